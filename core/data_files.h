@@ -1,0 +1,27 @@
+// DataFiles: the process-wide pair of open data files, with sharing denied to
+// others while they are open. A handle of 0 means the file is not open.
+#pragma once
+#include <string>
+#include "dos.h"
+
+struct DataFiles {
+    HFILE projectFile = 0;    // client.pro
+    HFILE timeLog = 0;        // client.prd
+    ULONG projectFileSize = 0;  // as last queried
+};
+extern DataFiles dataFiles;
+
+// Opens path read-write with sharing denied and the given open action.
+// Returns the handle, or 0 when the path is empty or the open fails.
+HFILE OpenDataFile(const std::string& path, ULONG openAction);
+// Closes the time log, then the project file, where open; both become 0.
+void CloseDataFiles();
+// Queries the project file's size into projectFileSize; returns it.
+ULONG RefreshProjectFileSize();
+
+// Reads the whole of an open file from offset 0 into a new buffer of its
+// current size. An empty file, a failed allocation or a failed read give an
+// empty DosBuffer; a short read gives a buffer whose size is what was read.
+DosBuffer ReadWholeFile(HFILE hf);
+// Positions at 0 and writes the buffer back, then syncs. 0 on success, 1 on failure.
+int RewriteWholeFile(HFILE hf, const BYTE* data, ULONG size);

@@ -1,0 +1,38 @@
+// client.prd: a headerless sequence of time events, only ever appended to.
+// An event is length (12 + 4n), kind (1 start, 0 stop; non-zero reads as a
+// start), time (signed seconds), then n project ids, all little-endian.
+#pragma once
+#include <cstdint>
+#include "bytes.h"
+
+constexpr uint32_t EVENT_STOP = 0;
+constexpr uint32_t EVENT_START = 1;
+constexpr uint32_t EVENT_HEADER_SIZE = 12;
+constexpr uint32_t START_EVENT_SIZE = 16;
+
+// Writes a 16-byte start event for id at out.
+void EncodeStartEvent(uint8_t* out, int32_t time, uint32_t id);
+// Writes the 12-byte header of a stop event naming idCount ids.
+void EncodeStopHeader(uint8_t* out, uint32_t idCount, int32_t time);
+
+// Appends bytes (whole events) to the open time log as one write, then syncs
+// it. When the write fails, is short, or the sync fails, the log is cut back
+// to its size before the call. Returns 0 on success, 1 on failure.
+int AppendTimeLog(const uint8_t* bytes, uint32_t length);
+
+// Calls visit(offset, length, kind, time, ids, idCount) for each event a walk
+// from the start reaches; stops at a record whose length is below 12 or that
+// runs past the end of the buffer. Never reads outside [buf, buf + size).
+template <typename Visit>
+void WalkTimeLog(const uint8_t* buf, uint32_t size, Visit visit) {
+    uint32_t off = 0;
+    while (size - off >= EVENT_HEADER_SIZE) {
+        uint32_t length = GetU32(buf + off);
+        if (length < EVENT_HEADER_SIZE || length > size - off) return;
+        const uint8_t* rec = buf + off;
+        if (!visit(off, length, GetU32(rec + 4), GetI32(rec + 8), rec + EVENT_HEADER_SIZE,
+                   (length - EVENT_HEADER_SIZE) / 4))
+            return;
+        off += length;
+    }
+}
