@@ -1,0 +1,48 @@
+// The process-wide data files and the whole-file reads and writes on them.
+#include "core/data_files.h"
+
+DataFiles dataFiles;
+
+HFILE OpenDataFile(const std::string& path, ULONG openAction) {
+    if (path.empty()) return 0;
+    HFILE hf = 0;
+    ULONG action = 0;
+    if (DosOpen(path.c_str(), &hf, &action, 0, FILE_NORMAL, openAction,
+                OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READWRITE, nullptr) != NO_ERROR)
+        return 0;
+    return hf;
+}
+
+void CloseDataFiles() {
+    if (dataFiles.timeLog) DosClose(dataFiles.timeLog);
+    if (dataFiles.projectFile) DosClose(dataFiles.projectFile);
+    dataFiles.timeLog = 0;
+    dataFiles.projectFile = 0;
+}
+
+ULONG RefreshProjectFileSize() {
+    ULONG size = 0;
+    DosQueryFileSize(dataFiles.projectFile, &size);
+    dataFiles.projectFileSize = size;
+    return size;
+}
+
+DosBuffer ReadWholeFile(HFILE hf) {
+    ULONG size = 0;
+    if (DosQueryFileSize(hf, &size) != NO_ERROR) return DosBuffer{};
+    DosBuffer buf = DosAllocBuffer(size);
+    if (!buf) return buf;
+    ULONG got = 0;
+    if (DosSetFilePtr(hf, 0, FILE_BEGIN, nullptr) != NO_ERROR ||
+        DosRead(hf, buf.get(), size, &got) != NO_ERROR || got == 0)
+        return DosBuffer{};
+    buf.size = got;
+    return buf;
+}
+
+int RewriteWholeFile(HFILE hf, const BYTE* data, ULONG size) {
+    ULONG written = 0;
+    if (DosSetFilePtr(hf, 0, FILE_BEGIN, nullptr) != NO_ERROR) return 1;
+    if (DosWrite(hf, data, size, &written) != NO_ERROR || written != size) return 1;
+    return DosResetBuffer(hf) == NO_ERROR ? 0 : 1;
+}

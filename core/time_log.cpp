@@ -1,0 +1,30 @@
+// Time events: encoding, and the append that lands a whole record or nothing.
+#include "core/time_log.h"
+#include "core/data_files.h"
+
+void EncodeStartEvent(uint8_t* out, int32_t time, uint32_t id) {
+    PutU32(out, START_EVENT_SIZE);
+    PutU32(out + 4, EVENT_START);
+    PutI32(out + 8, time);
+    PutU32(out + 12, id);
+}
+
+void EncodeStopHeader(uint8_t* out, uint32_t idCount, int32_t time) {
+    PutU32(out, EVENT_HEADER_SIZE + 4 * idCount);
+    PutU32(out + 4, EVENT_STOP);
+    PutI32(out + 8, time);
+}
+
+int AppendTimeLog(const uint8_t* bytes, uint32_t length) {
+    HFILE hf = dataFiles.timeLog;
+    ULONG size = 0, written = 0;
+    if (DosSetFilePtr(hf, 0, FILE_END, &size) != NO_ERROR) return 1;
+    if (DosWrite(hf, bytes, length, &written) == NO_ERROR && written == length &&
+        DosResetBuffer(hf) == NO_ERROR)
+        return 0;
+    // Cut back whatever part of the append reached the file: a record is in
+    // the log whole or not at all.
+    DosSetFileSize(hf, size);
+    DosResetBuffer(hf);
+    return 1;
+}
