@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <string>
+#include "app/command_line.h"
 #include "core/data_files.h"
 #include "core/find_on_path.h"
 #include "core/stop_all.h"
@@ -54,6 +55,6 @@ static int runWindowMode(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
-    if (argc > 1 && (argv[1][0] == 's' || argv[1][0] == 'S')) return runStopMode();
+    if (SelectsStopMode(argc, argv)) return runStopMode();
     return runWindowMode(argc, argv);
 }

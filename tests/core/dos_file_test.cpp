@@ -1,0 +1,85 @@
+// The file layer: open actions, the share lock against a second opener, the
+// lock taken before a replace truncates, and handles a child cannot inherit.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include "dos.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+APIRET openWith(const std::string& path, ULONG action, HFILE* hf, ULONG* did = nullptr) {
+    ULONG a = 0;
+    APIRET rc = DosOpen(path.c_str(), hf, &a, 0, FILE_NORMAL, action,
+                        OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READWRITE, nullptr);
+    if (did) *did = a;
+    return rc;
+}
+}  // namespace
+
+TEST(DosOpen, OpenActions) {
+    TempDir dir;
+    WriteFileBytes("there", Bytes{1, 2, 3});
+    struct { const char* name; ULONG action; APIRET rc; ULONG did; size_t sizeAfter; } cases[] = {
+        {"there", OPEN_ACTION_OPEN_IF_EXISTS, NO_ERROR, FILE_EXISTED, 3},
+        {"absent1", OPEN_ACTION_OPEN_IF_EXISTS, ERROR_FILE_NOT_FOUND, 0, 0},
+        {"absent2", OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW, NO_ERROR, FILE_CREATED, 0},
+        {"there", OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW, NO_ERROR, FILE_EXISTED, 3},
+        {"there", OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW, NO_ERROR, FILE_TRUNCATED, 0},
+        {"absent3", OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW, NO_ERROR, FILE_CREATED, 0},
+    };
+    for (auto& c : cases) {
+        HFILE hf = 0;
+        ULONG did = 0;
+        EXPECT_EQ(openWith(dir.file(c.name), c.action, &hf, &did), c.rc) << c.name;
+        if (c.rc != NO_ERROR) {
+            EXPECT_EQ(hf, 0u);
+            EXPECT_FALSE(FileExists(c.name));
+            continue;
+        }
+        EXPECT_EQ(did, c.did) << c.name;
+        DosClose(hf);
+        EXPECT_EQ(ReadFileBytes(c.name).size(), c.sizeAfter) << c.name;
+    }
+}
+
+TEST(DosOpen, SecondOpenerIsRefusedAndAReplaceDoesNotTruncate) {
+    TempDir dir;
+    WriteFileBytes("client.pro", Bytes{1, 2, 3});
+    HFILE first = 0, second = 0;
+    ASSERT_EQ(openWith(dir.file("client.pro"), OPEN_ACTION_OPEN_IF_EXISTS, &first), NO_ERROR);
+    EXPECT_EQ(openWith(dir.file("client.pro"), OPEN_ACTION_OPEN_IF_EXISTS, &second),
+              ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(openWith(dir.file("client.pro"), OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+                       &second), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(second, 0u);
+    EXPECT_EQ(ReadFileBytes("client.pro"), (Bytes{1, 2, 3}));
+    DosClose(first);
+    EXPECT_EQ(openWith(dir.file("client.pro"), OPEN_ACTION_OPEN_IF_EXISTS, &second), NO_ERROR);
+    DosClose(second);
+}
+
+TEST(DosOpen, AChildProcessDoesNotKeepTheLock) {
+    TempDir dir;
+    WriteFileBytes("client.prd", Bytes{});
+    HFILE hf = 0;
+    ASSERT_EQ(openWith(dir.file("client.prd"), OPEN_ACTION_OPEN_IF_EXISTS, &hf), NO_ERROR);
+    pid_t child;
+    char sh[] = "/bin/sh", c[] = "-c", cmd[] = "sleep 3";
+    char* argv[] = {sh, c, cmd, nullptr};
+    ASSERT_EQ(posix_spawn(&child, "/bin/sh", nullptr, nullptr, argv, environ), 0);
+    DosClose(hf);
+    HFILE again = 0;
+    EXPECT_EQ(openWith(dir.file("client.prd"), OPEN_ACTION_OPEN_IF_EXISTS, &again), NO_ERROR);
+    DosClose(again);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
+TEST(DosAllocBuffer, SizeZeroFails) {
+    EXPECT_FALSE(DosAllocBuffer(0));
+    DosBuffer b = DosAllocBuffer(64);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b.size, 64u);
+}

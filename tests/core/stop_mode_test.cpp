@@ -1,0 +1,91 @@
+// The stop mode as a whole process: which argument selects it, how it finds
+// the data files, and its exit codes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include "app/command_line.h"
+#include "core/data_files.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+// Runs client.exe with one argument in the current directory and PATH = path.
+int runClient(const std::string& arg, const std::string& path) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("PATH", path.c_str(), 1);
+        execl(CLIENT_EXE, "client.exe", arg.c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+const Bytes running = Concat({ProjectBytes("A", 1, 3), ProjectBytes("B", 0, 4)});
+}  // namespace
+
+TEST(CommandLine, OnlyAnArgumentStartingWithSSelectsTheStopMode) {
+    struct { std::vector<const char*> args; bool stop; } cases[] = {
+        {{"client.exe"}, false}, {{"client.exe", "x"}, false}, {{"client.exe", "-s"}, false},
+        {{"client.exe", ""}, false}, {{"client.exe", "s"}, true}, {{"client.exe", "S"}, true},
+        {{"client.exe", "stop"}, true}, {{"client.exe", "sync", "x"}, true},
+    };
+    for (auto& c : cases) {
+        std::vector<char*> argv;
+        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+        EXPECT_EQ(SelectsStopMode(int(argv.size()), argv.data()), c.stop)
+            << (argv.size() > 1 ? argv[1] : "(none)");
+    }
+}
+
+TEST(StopMode, ExitCodesFollowWhatWasFound) {
+    struct { bool pro, prd; int code; } cases[] = {
+        {false, false, 1}, {false, true, 1}, {true, false, 2}, {true, true, 0}};
+    for (auto& c : cases) {
+        TempDir dir;
+        if (c.pro) WriteFileBytes("client.pro", running);
+        if (c.prd) WriteFileBytes("client.prd", {});
+        EXPECT_EQ(runClient("stop", "/nonexistent"), c.code) << c.pro << c.prd;
+        Bytes stopped = Concat({ProjectBytes("A", 0, 3), ProjectBytes("B", 0, 4)});
+        if (c.pro) {
+            EXPECT_EQ(ReadFileBytes("client.pro"), c.code == 0 ? stopped : running);
+        }
+        if (c.prd) {
+            EXPECT_EQ(ReadFileBytes("client.prd").size(), c.code == 0 ? 16u : 0u);
+        }
+    }
+}
+
+TEST(StopMode, EachFileIsFoundByItsOwnSearch) {
+    TempDir dir;
+    mkdir("elsewhere", 0755);
+    WriteFileBytes("client.pro", running);
+    WriteFileBytes("elsewhere/client.prd", {});
+    EXPECT_EQ(runClient("S", dir.file("missing") + ":" + dir.file("elsewhere")), 0);
+    EXPECT_EQ(ReadFileBytes("elsewhere/client.prd").size(), 16u);
+    EXPECT_EQ(ReadFileBytes("client.pro")[52], 0);
+}
+
+TEST(StopMode, EmptyProjectFileStillEndsWithZero) {
+    TempDir dir;
+    WriteFileBytes("client.pro", {});
+    WriteFileBytes("client.prd", {});
+    EXPECT_EQ(runClient("s", "/nonexistent"), 0);
+    EXPECT_TRUE(ReadFileBytes("client.pro").empty());
+    EXPECT_TRUE(ReadFileBytes("client.prd").empty());
+}
+
+TEST(StopMode, FileHeldByAnotherInstanceIsNotTouched) {
+    struct { const char* held; int code; } cases[] = {{"client.pro", 1}, {"client.prd", 2}};
+    for (auto& c : cases) {
+        TempDir dir;
+        WriteFileBytes("client.pro", running);
+        WriteFileBytes("client.prd", {});
+        HFILE hf = OpenDataFile(dir.file(c.held), OPEN_ACTION_OPEN_IF_EXISTS);
+        ASSERT_NE(hf, 0u);
+        EXPECT_EQ(runClient("s", "/nonexistent"), c.code) << c.held;
+        DosClose(hf);
+        EXPECT_EQ(ReadFileBytes("client.pro"), running);
+        EXPECT_TRUE(ReadFileBytes("client.prd").empty());
+    }
+}
