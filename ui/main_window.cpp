@@ -1,0 +1,179 @@
+// The main window procedure: one case per message, then per command. The
+// client area shows nothing; the window exists for its menu. Every failure
+// the user must learn of is a message box with the exact texts below.
+#include <cstdlib>
+#include <string>
+#include "core/data_files.h"
+#include "core/delete_marked.h"
+#include "core/find_on_path.h"
+#include "core/project_file.h"
+#include "core/stop_all.h"
+#include "help.h"
+#include "res/client.h"
+#include "ui/app_state.h"
+#include "ui/main_window.h"
+
+namespace {
+
+constexpr ULONG OPEN_EXISTING_ONLY = OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW;
+constexpr ULONG OPEN_OR_CREATE = OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW;
+
+ULONG mwBox(HWND owner, const char* text, const char* caption, ULONG id, ULONG style) {
+    return WinMessageBox(HWND_DESKTOP, owner, text, caption, id, style);
+}
+
+void mwPostCommand(HWND hwnd, USHORT cmd) {
+    WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+}
+
+// A data file that cannot be made beside the executable: the box, then the
+// process ends with exitCode whatever the box answered (running on without
+// the data files would leave every command without its files).
+[[noreturn]] void mwInvalidPath(HWND hwnd, int exitCode) {
+    mwBox(hwnd, "", "Invalid Path/Filename !!!!", 0, MB_OK | MB_ERROR);
+    CloseDataFiles();
+    std::exit(exitCode);
+}
+
+// "X/client.exe" -> "X/client.pro" (ext "pro") or "X/client.prd".
+std::string mwBesideProgram(const std::string& programPath, const char* ext) {
+    if (programPath.size() < 3) return "";
+    return programPath.substr(0, programPath.size() - 3) + ext;
+}
+
+// Finds and opens both data files: along PATH when client.pro is in the
+// current directory, else beside the program's own file (first use here).
+void mwOpenDataFiles(HWND hwnd) {
+    if (DosQueryPathExists("client.pro") == NO_ERROR) {
+        dataFiles.projectFile = OpenDataFile(FindOnPath("client.pro", "PATH"), OPEN_EXISTING_ONLY);
+        if (!dataFiles.projectFile) RequestQuit();
+        dataFiles.timeLog = OpenDataFile(FindOnPath("client.prd", "PATH"), OPEN_EXISTING_ONLY);
+        if (!dataFiles.timeLog) {
+            mwBox(HWND_DESKTOP, "Terminating Program... Missing Client.prd ", " Vellmora", 0, MB_OK);
+            RequestQuit();
+        }
+        return;
+    }
+    std::string program = FindOnPath("client.exe", "PATH");
+    if (program.empty()) mwInvalidPath(hwnd, 1);
+    dataFiles.projectFile = OpenDataFile(mwBesideProgram(program, "pro"), OPEN_OR_CREATE);
+    if (!dataFiles.projectFile) mwInvalidPath(hwnd, 1);
+    dataFiles.timeLog = OpenDataFile(mwBesideProgram(program, "prd"), OPEN_OR_CREATE);
+    if (!dataFiles.timeLog) mwInvalidPath(hwnd, 2);
+    mwPostCommand(hwnd, IDM_NEWPROJECT);
+}
+
+void mwTimerControl(HWND hwnd) {
+    if (RefreshProjectFileSize() != 0) {
+        WinPostMsg(hwnd, WM_PROJECTREQUEST, MPFROMSHORT(1), MPFROMSHORT(1));
+        return;
+    }
+    if (mwBox(hwnd, "", " You Must Have A Least One Project ", PANEL_TIMERCONTROL,
+              MB_OK | MB_ERROR | MB_HELP) == MBID_OK)
+        mwPostCommand(hwnd, IDM_NEWPROJECT);
+}
+
+void mwStopAll(HWND hwnd) {
+    if (StopAllTimers() == 0)
+        mwBox(hwnd, "", " All Timers Stopped Successfully ", 0, MB_OK);
+    else
+        mwBox(hwnd, " ERROR", "  Timers Stopped Unsuccessfully ", ID_STOPALLFAILED, MB_OK);
+}
+
+void mwDeleteMarked(HWND hwnd) {
+    bool failed = false;
+    int held = DeleteMarkedProjects(&failed);
+    if (failed)
+        mwBox(hwnd, "The marked projects could not be deleted", " Delete Marked ", 0, MB_OK | MB_ERROR);
+    else if (held != 0)
+        mwBox(hwnd, "", " Records Deleted Successfully ", 0, MB_OK);
+    else
+        mwBox(hwnd, "", " None Marked", 0, MB_OK);
+}
+
+MRESULT mwCommand(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (SHORT1FROMMP(mp1)) {
+    case IDM_NEWPROJECT:      // the new project dialog comes with its own file
+        return 0;
+    case IDM_TIMERCONTROL:
+        mwTimerControl(hwnd);
+        return 0;
+    case IDM_EXIT:
+        RequestQuit();
+        return 0;
+    case IDM_STOPALL:
+        mwStopAll(hwnd);
+        return 0;
+    case IDM_DELETEMARKED:
+        mwDeleteMarked(hwnd);
+        return 0;
+    case IDM_SUMMARY:         // the summary, the product information and the
+    case IDM_VIEWSUMMARY:     // help commands come with their dialogs and the
+    case IDM_PRODUCTINFO:     // help library
+    case IDM_HELPINDEX:
+    case IDM_GENERALHELP:
+    case IDM_USINGHELP:
+    case IDM_KEYSHELP:
+    case IDM_PRODUCTNOTICE:
+        return 0;
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+// mp1 0: the dialog's input made no sense. mp2 3: append pendingRecord first;
+// mp2 3 or 1: open the timer control dialog.
+MRESULT mwProjectRequest(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+    if (LONGFROMMP(mp1) == 0) {
+        ULONG answer = mwBox(hwnd, "", " Possible You Have Made Not Made An Entry ", PANEL_NEWPROJECT,
+                             MB_OK | MB_ERROR | MB_HELP);
+        return MRFROMLONG(answer == MBID_OK ? 1 : 0);
+    }
+    LONG code = LONGFROMMP(mp2);
+    if (code == 3) {
+        uint8_t record[RECORD_SIZE];
+        EncodeProjectRecord(pendingRecord, record);
+        if (AppendProjectRecord(record) != 0) {
+            mwBox(hwnd, "The new project could not be saved", " Vellmora", 0, MB_OK | MB_ERROR);
+            return 0;
+        }
+    }
+    if (code == 3 || code == 1) {
+        RefreshProjectFileSize();
+        // The timer control dialog runs here once it is built.
+    }
+    return 0;
+}
+
+void mwPaint(HWND hwnd) {
+    RECTL update{};
+    HPS hps = WinBeginPaint(hwnd, 0, &update);
+    WinFillRect(hps, &update, SYSCLR_WINDOW);
+    WinEndPaint(hps);
+}
+
+}  // namespace
+
+MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_CREATE:
+        mwOpenDataFiles(hwnd);
+        return 0;
+    case WM_COMMAND:
+        return mwCommand(hwnd, msg, mp1, mp2);
+    case WM_PROJECTREQUEST:
+        return mwProjectRequest(hwnd, mp1, mp2);
+    case WM_PAINT:
+        mwPaint(hwnd);
+        return 0;
+    case WM_ERASEBACKGROUND:
+        return MRFROMLONG(TRUE);
+    case HM_QUERY_KEYS_HELP:
+        return MRFROMLONG(PANEL_KEYS);
+    case WM_DESTROY:
+        CloseDataFiles();   // ending the report viewer joins here with the summary
+        return 0;
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
