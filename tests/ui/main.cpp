@@ -1,0 +1,12 @@
+// The ui tests' entry: headless (offscreen) unless told otherwise; run as a
+// child of a test (VM_UI_CHILD_FLOW set), it runs the window mode instead.
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include "tests/ui/flow.h"
+
+int main(int argc, char** argv) {
+    if (std::getenv("VM_UI_CHILD_FLOW")) return ChildWindowModeMain();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,143 @@
+// Start-up flows: finding or creating the data files, the boxes of a failed
+// open and the exits they lead to, and the quit that every path ends with.
+#include <filesystem>
+#include <gtest/gtest.h>
+#include "core/data_files.h"
+#include "res/client.h"
+#include "tests/ui/flow.h"
+#include "ui/app_state.h"
+#include "ui/startup.h"
+
+namespace {
+
+const Bytes kProject = ProjectBytes("Audit", 0, 17);
+const Bytes kLog = StartEventBytes(1000, 17);
+
+struct FirstRunCase {
+    const char* name;
+    bool filesExist;
+};
+
+class FirstRun : public UiFlow, public ::testing::WithParamInterface<FirstRunCase> {};
+
+TEST_P(FirstRun, OpensTheDataFilesBesideTheProgramAndAsksForAProject) {
+    if (GetParam().filesExist) {
+        WriteFileBytes(sandbox.bin("client.pro"), kProject);
+        WriteFileBytes(sandbox.bin("client.prd"), kLog);
+    }
+    Pumped started = Start();
+    EXPECT_TRUE(started.TookCommand(IDM_NEWPROJECT));
+    EXPECT_FALSE(started.quit);
+    EXPECT_NE(dataFiles.projectFile, 0u);
+    EXPECT_NE(dataFiles.timeLog, 0u);
+    EXPECT_FALSE(FileExists(sandbox.here("client.pro")));
+    EXPECT_FALSE(FileExists(sandbox.here("client.prd")));
+    EXPECT_EQ(ReadFileBytes(sandbox.bin("client.pro")), GetParam().filesExist ? kProject : Bytes{});
+    EXPECT_EQ(ReadFileBytes(sandbox.bin("client.prd")), GetParam().filesExist ? kLog : Bytes{});
+
+    EXPECT_TRUE(Command(IDM_EXIT).quit);
+    ShutDownNow();
+    EXPECT_EQ(dataFiles.projectFile, 0u);
+    EXPECT_EQ(dataFiles.timeLog, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FirstRun,
+                         ::testing::Values(FirstRunCase{"New", false}, FirstRunCase{"Existing", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using StartUpFlow = UiFlow;
+
+TEST_F(StartUpFlow, FindsBothFilesAlongPathWhenTheProjectFileIsHere) {
+    WriteFileBytes(sandbox.here("client.pro"), kProject);
+    WriteFileBytes(sandbox.bin("client.prd"), kLog);
+    Pumped started = Start();
+    EXPECT_FALSE(started.quit);
+    EXPECT_FALSE(started.TookCommand(IDM_NEWPROJECT));
+    EXPECT_NE(dataFiles.projectFile, 0u);
+    EXPECT_NE(dataFiles.timeLog, 0u);
+    EXPECT_FALSE(FileExists(sandbox.bin("client.pro")));
+}
+
+TEST_F(StartUpFlow, MissingTimeLogShowsTheBoxThenEnds) {
+    WriteFileBytes(sandbox.here("client.pro"), kProject);
+    script.ExpectBox({" Vellmora", "Terminating Program... Missing Client.prd ", 0, MB_OK});
+    Pumped started = Start();
+    EXPECT_TRUE(started.quit);
+    ShutDownNow();
+    EXPECT_EQ(ReadFileBytes(sandbox.here("client.pro")), kProject);
+    EXPECT_FALSE(FileExists(sandbox.here("client.prd")));
+    EXPECT_FALSE(FileExists(sandbox.bin("client.prd")));
+}
+
+struct HeldCase {
+    const char* name;
+    bool holdProjectFile, holdTimeLog;
+};
+
+class HeldFiles : public UiFlow, public ::testing::WithParamInterface<HeldCase> {};
+
+// Another instance holds the files (sharing denied): the program ends
+// without touching them, with the missing-log box only when the log is held.
+TEST_P(HeldFiles, EndWithoutTouchingTheFiles) {
+    WriteFileBytes(sandbox.here("client.pro"), kProject);
+    WriteFileBytes(sandbox.here("client.prd"), kLog);
+    HFILE heldPro = GetParam().holdProjectFile ? OpenDataFile(sandbox.here("client.pro"), OPEN_ACTION_OPEN_IF_EXISTS) : 0;
+    HFILE heldPrd = GetParam().holdTimeLog ? OpenDataFile(sandbox.here("client.prd"), OPEN_ACTION_OPEN_IF_EXISTS) : 0;
+    ASSERT_EQ(heldPro != 0, GetParam().holdProjectFile);
+    ASSERT_EQ(heldPrd != 0, GetParam().holdTimeLog);
+    if (GetParam().holdTimeLog)
+        script.ExpectBox({" Vellmora", "Terminating Program... Missing Client.prd ", 0, MB_OK});
+    Pumped started = Start();
+    EXPECT_TRUE(started.quit);
+    ShutDownNow();
+    if (heldPro) DosClose(heldPro);
+    if (heldPrd) DosClose(heldPrd);
+    EXPECT_EQ(ReadFileBytes(sandbox.here("client.pro")), kProject);
+    EXPECT_EQ(ReadFileBytes(sandbox.here("client.prd")), kLog);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holder, HeldFiles,
+                         ::testing::Values(HeldCase{"Both", true, true}, HeldCase{"ProjectFile", true, false},
+                                           HeldCase{"TimeLog", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Flows that end the process inside the window's creation run in a child.
+struct ExitCase {
+    const char* name;
+    bool programOnPath;
+    const char* blockedFile;   // made a directory beside the program, so it cannot be opened
+    int exitCode;
+};
+
+class ExitDuringCreation : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(ExitDuringCreation, ShowsInvalidPathThenEndsWithItsCode) {
+    UiSandbox sandbox;
+    std::string pathValue = sandbox.bin("");
+    if (!GetParam().programOnPath) {
+        std::filesystem::create_directory(sandbox.here("empty"));
+        pathValue = sandbox.here("empty");
+    }
+    if (GetParam().blockedFile) std::filesystem::create_directory(sandbox.bin(GetParam().blockedFile));
+    std::vector<std::string> boxes;
+    EXPECT_EQ(RunWindowModeInChild(sandbox.path(), pathValue, &boxes), GetParam().exitCode);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Invalid Path/Filename !!!!||0x40"});
+    EXPECT_FALSE(FileExists(sandbox.here("CLIENT.INI")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExitDuringCreation,
+                         ::testing::Values(ExitCase{"NoProgramOnPath", false, nullptr, 1},
+                                           ExitCase{"ProjectFileCannotBeMade", true, "client.pro", 1},
+                                           ExitCase{"TimeLogCannotBeMade", true, "client.prd", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WindowModeInChild, EndsWithZeroAfterAQuit) {
+    UiSandbox sandbox;
+    std::vector<std::string> boxes;
+    EXPECT_EQ(RunWindowModeInChild(sandbox.path(), sandbox.bin(""), &boxes), 0);
+    EXPECT_EQ(boxes, std::vector<std::string>{"|HELP is not AVAILABLE see READ.ME!|0x4030"});
+    EXPECT_TRUE(FileExists(sandbox.bin("client.pro")));
+    EXPECT_TRUE(FileExists(sandbox.here("CLIENT.INI")));
+}
+
+}  // namespace
