@@ -8,9 +8,14 @@
 int32_t periodStart = 0;
 
 uint32_t CountIdWordsIn(const uint8_t* log, uint32_t size, uint32_t id) {
+    // Eight counters side by side, so that the compiler can compare a block
+    // of words at once: the summary counts the whole log once per project.
+    uint32_t words = size / 4, k = 0, lanes[8] = {};
+    for (; words - k >= 8; k += 8)
+        for (int j = 0; j < 8; j++) lanes[j] += GetU32(log + 4 * (size_t(k) + j)) == id;
     uint32_t count = 0;
-    for (uint32_t off = 0; size - off >= 4; off += 4)
-        if (GetU32(log + off) == id) count++;
+    for (uint32_t lane : lanes) count += lane;
+    for (; k < words; k++) count += GetU32(log + 4 * size_t(k)) == id;
     return count;
 }
 

@@ -59,9 +59,16 @@ int WriteSummaryReport(const uint32_t* selectedIds, uint32_t count) {
                                                                   : dataFiles.projectFileSize;
     uint32_t records = projectBytes / RECORD_SIZE;
 
+    // The log is read once and both readers work on that copy: the same
+    // results as reading it for every call, without the repeated reads.
+    ULONG logSize = 0;
+    if (DosQueryFileSize(dataFiles.timeLog, &logSize) != NO_ERROR) return REPORT_FAILED;
+    DosBuffer log = ReadWholeFile(dataFiles.timeLog);
+    if (!log && logSize != 0) return REPORT_FAILED;
+
     uint32_t limit = 0;
     for (uint32_t k = 0; k < count; k++) {
-        uint32_t words = CountIdWords(selectedIds[k]);
+        uint32_t words = CountIdWordsIn(log.get(), log.size, selectedIds[k]);
         if (words > limit) limit = words;
     }
     size_t slots = size_t(limit / 2) + 1;
@@ -83,7 +90,8 @@ int WriteSummaryReport(const uint32_t* selectedIds, uint32_t count) {
     for (uint32_t k = 0; k < count && ok; k++) {
         const uint8_t* rec = rwFindRecord(projects, records, selectedIds[k]);
         if (!rec) continue;
-        uint32_t n = ExtractIntervals(selectedIds[k], limit, startTimes.get(), stopTimes.get());
+        uint32_t n = ExtractIntervalsIn(log.get(), log.size, selectedIds[k], limit,
+                                        startTimes.get(), stopTimes.get());
         if (n == 0) continue;
         static const char head[2] = {0x0A, 0x0D}, tail[2] = {0x0D, 0x00};
         out.insert(out.end(), head, head + 2);

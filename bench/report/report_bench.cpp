@@ -1,0 +1,108 @@
+// The report writer for 40 selected projects over a 60,000-event log (about
+// 1 MB), beside a floor that reads the log once per project and formats the
+// same number of lines with asctime and "%7.2f". Files in a temporary
+// directory; run by hand: ./report_bench
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+#include "core/data_files.h"
+#include "core/project_file.h"
+#include "core/time_log.h"
+#include "report/intervals.h"
+#include "report/report_writer.h"
+
+namespace {
+
+constexpr int projectCount = 40;
+constexpr int eventCount = 60000;
+constexpr int32_t firstTime = 1262304000;  // 2010-01-01, ten years of use follow
+
+std::vector<uint32_t> ids;
+int linesPerProject[projectCount];
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& b) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+// 40 projects taking turns: each start is closed by a stop an hour later.
+void MakeData() {
+    char tmpl[] = "/tmp/vellmora-bench-XXXXXX";
+    if (!mkdtemp(tmpl)) std::abort();
+    std::filesystem::current_path(tmpl);
+    std::vector<uint8_t> pro(projectCount * RECORD_SIZE, 0), log;
+    for (int p = 0; p < projectCount; p++) {
+        ProjectRecord r;
+        SetRecordDescription(r, "Project " + std::to_string(p));
+        r.projectId = 1000 + p;
+        EncodeProjectRecord(r, pro.data() + p * RECORD_SIZE);
+        ids.push_back(r.projectId);
+    }
+    int32_t t = firstTime;
+    uint8_t ev[16];
+    for (int k = 0; k < eventCount / 2; k++, t += 10500) {
+        int p = k % projectCount;
+        EncodeStartEvent(ev, t, ids[p]);
+        log.insert(log.end(), ev, ev + 16);
+        EncodeStopHeader(ev, 1, t + 3600 + k % 600);
+        PutU32(ev + 12, ids[p]);
+        log.insert(log.end(), ev, ev + 16);
+        linesPerProject[p]++;
+    }
+    WriteFile("client.pro", pro);
+    WriteFile("client.prd", log);
+    dataFiles.projectFile = OpenDataFile("client.pro", OPEN_ACTION_OPEN_IF_EXISTS);
+    dataFiles.timeLog = OpenDataFile("client.prd", OPEN_ACTION_OPEN_IF_EXISTS);
+    RefreshProjectFileSize();
+}
+
+void BM_WriteSummaryReport(benchmark::State& state) {
+    for (auto _ : state) {
+        if (WriteSummaryReport(ids.data(), uint32_t(ids.size())) != REPORT_WRITTEN)
+            state.SkipWithError("report not written");
+    }
+    state.counters["log_bytes"] = double(std::filesystem::file_size("client.prd"));
+}
+BENCHMARK(BM_WriteSummaryReport)->Unit(benchmark::kMillisecond);
+
+// The floor: one read of the log per project and the same lines formatted.
+void BM_Floor(benchmark::State& state) {
+    tzset();
+    char line[REPORT_LINE_SIZE], when[32];
+    for (auto _ : state) {
+        for (int p = 0; p < projectCount; p++) {
+            DosBuffer log = ReadWholeFile(dataFiles.timeLog);
+            benchmark::DoNotOptimize(log.get());
+            double total = 0;
+            for (int j = 0; j < linesPerProject[p]; j++) {
+                time_t t = firstTime + j;
+                struct tm tm;
+                localtime_r(&t, &tm);
+                std::snprintf(line, sizeof line, "\n%s%7.2f Hours \n", asctime_r(&tm, when), 1.25);
+                total += 1.25;
+                benchmark::DoNotOptimize(line);
+            }
+            std::snprintf(line, sizeof line, "\n%7.2f Total Hours\n", total);
+            benchmark::DoNotOptimize(line);
+        }
+    }
+}
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    MakeData();
+    std::string dir = std::filesystem::current_path().string();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    CloseDataFiles();
+    std::filesystem::remove_all(dir);
+    return 0;
+}
