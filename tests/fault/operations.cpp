@@ -1,0 +1,204 @@
+// The table of write operations and the attempt runner shared by the fault
+// and crash tests. Fixtures are small: a few records, a few events, and for
+// the report writer a log long enough that the report takes several writes.
+#include "tests/fault/operations.h"
+#include <set>
+#include <stdexcept>
+#include "core/data_files.h"
+#include "core/delete_marked.h"
+#include "core/project_file.h"
+#include "core/quit.h"
+#include "core/stop_all.h"
+#include "core/timer_batch.h"
+#include "report/intervals.h"
+#include "report/report_writer.h"
+
+namespace {
+
+int quitCount = 0;
+void countQuit() { quitCount++; }
+
+// The timer control dialog's lists, as the batch sees them.
+struct Lists {
+    std::vector<std::string> projects, timed;
+    std::set<int> selectedTimed;
+    BatchLists bind() {
+        BatchLists l;
+        l.appendProject = [this](const std::string& t) { projects.push_back(t); };
+        l.projectText = [this](int i) { return projects.at(size_t(i)); };
+        l.setProjectText = [this](int i, const std::string& t) { projects.at(size_t(i)) = t; };
+        l.projectCount = [this]() { return int(projects.size()); };
+        l.appendTimed = [this](const std::string& t) { timed.push_back(t); };
+        l.nextSelectedTimed = [this](int after) {
+            auto it = selectedTimed.upper_bound(after);
+            return it == selectedTimed.end() ? -1 : *it;
+        };
+        l.clearMarkBox = [] {};
+        return l;
+    }
+};
+Lists lists;
+
+const Bytes tail3 = {0xAA, 0xBB, 0xCC};
+const Bytes tail5 = {1, 2, 3, 4, 5};
+const Bytes newRecord = ProjectBytes("New", 0, 77);
+
+// A log in which project 5 has 1500 intervals and project 6 as many, so
+// that the report is written in several pieces.
+Bytes reportLog() {
+    Bytes log;
+    int32_t t = 700000000;
+    for (int i = 0; i < 1500; i++, t += 7200)
+        log = Concat({log, StartEventBytes(t, 5), StartEventBytes(t + 10, 6),
+                      StopEventBytes(t + 1800, {5, 6})});
+    return log;
+}
+
+Operation row(const char* name, OpShape shape) {
+    Operation op;
+    op.name = name;
+    op.shape = shape;
+    return op;
+}
+
+std::vector<Operation> makeOperations() {
+    std::vector<Operation> ops;
+    {
+        Operation op = row("StopAllTimers", OP_LOG_THEN_PROJECT);
+        op.pro = Concat({ProjectBytes("A", 1, 1), ProjectBytes("B", 0, 2), ProjectBytes("C", 1, 3), tail3});
+        op.prd = Concat({StartEventBytes(100, 1), StartEventBytes(200, 3)});
+        op.okPro = Concat({ProjectBytes("A", 0, 1), ProjectBytes("B", 0, 2), ProjectBytes("C", 0, 3), tail3});
+        op.okPrd = Concat({op.prd, StopEventBytes(FAULT_NOW, {1, 3})});
+        op.run = [] { return StopAllTimers() != 0; };
+        ops.push_back(op);
+    }
+    {
+        // Starts A and C, stops B (running before) and A, marks D.
+        Operation op = row("CommitBatch", OP_LOG_THEN_PROJECT);
+        op.pro = Concat({ProjectBytes("A", 0, 10), ProjectBytes("B", 1, 11), ProjectBytes("C", 0, 12),
+                         ProjectBytes("D", 0, 13)});
+        op.prd = StartEventBytes(50, 11);
+        op.okPro = Concat({ProjectBytes("A", 0, 10), ProjectBytes("B", 0, 11), ProjectBytes("C", 1, 12),
+                           ProjectBytes("D", 0, 13, 1)});
+        op.okPrd = Concat({op.prd, StartEventBytes(FAULT_NOW, 10), StartEventBytes(FAULT_NOW, 12),
+                           StopEventBytes(FAULT_NOW, {11, 10})});
+        op.prepare = [] {
+            lists = Lists();
+            OpenBatch(lists.bind());
+            Activate(0);
+            Activate(2);
+            SetMarkMode(1);
+            Activate(3);
+            lists.selectedTimed = {0, 1};  // B, then A
+        };
+        op.run = [] { return CommitBatch(false) != 0; };
+        ops.push_back(op);
+    }
+    {
+        Operation op = row("DeleteMarkedProjects", OP_PROJECT_ONLY);
+        op.pro = Concat({ProjectBytes("A", 0, 1), ProjectBytes("B", 0, 2, 1), ProjectBytes("C", 0, 3),
+                         ProjectBytes("D", 0, 4, 1), Bytes(10, 0x5A)});
+        op.prd = StartEventBytes(100, 2);
+        op.okPro = Concat({ProjectBytes("A", 0, 1), ProjectBytes("C", 0, 3)});
+        op.okPrd = op.prd;
+        op.run = [] {
+            bool failed = false;
+            DeleteMarkedProjects(&failed);
+            return failed;
+        };
+        ops.push_back(op);
+    }
+    {
+        Operation op = row("DeleteAllMarked", OP_PROJECT_ONLY);
+        op.pro = Concat({ProjectBytes("A", 0, 1, 1), ProjectBytes("B", 0, 2, 1)});
+        op.okPro = {};
+        op.run = [] {
+            bool failed = false;
+            DeleteMarkedProjects(&failed);
+            return failed;
+        };
+        ops.push_back(op);
+    }
+    {
+        Operation op = row("AppendProjectRecord", OP_PROJECT_ONLY);
+        op.pro = ProjectBytes("A", 0, 1);
+        op.okPro = Concat({op.pro, newRecord});
+        op.run = [] { return AppendProjectRecord(newRecord.data()) != 0; };
+        ops.push_back(op);
+    }
+    {
+        Operation op = row("AppendOverPartialTail", OP_PROJECT_ONLY);
+        op.pro = Concat({ProjectBytes("A", 0, 1), ProjectBytes("B", 0, 2), tail5});
+        op.okPro = Concat({ProjectBytes("A", 0, 1), ProjectBytes("B", 0, 2), newRecord});
+        op.run = [] { return AppendProjectRecord(newRecord.data()) != 0; };
+        ops.push_back(op);
+    }
+    {
+        Operation op = row("WriteSummaryReport", OP_REPORT);
+        op.pro = Concat({ProjectBytes("P", 0, 5), ProjectBytes("Q", 0, 6)});
+        op.prd = reportLog();
+        op.okPro = op.pro;
+        op.okPrd = op.prd;
+        op.run = [] {
+            periodStart = 0;
+            const uint32_t ids[] = {5, 6, 99};
+            return WriteSummaryReport(ids, 3) != REPORT_WRITTEN;
+        };
+        ops.push_back(op);
+    }
+    return ops;
+}
+
+}  // namespace
+
+const std::vector<Operation>& WriteOperations() {
+    static const std::vector<Operation> ops = makeOperations();
+    return ops;
+}
+
+const Operation& OperationNamed(const std::string& name) {
+    for (const Operation& op : WriteOperations())
+        if (op.name == name) return op;
+    throw std::runtime_error("no operation " + name);
+}
+
+std::vector<uint32_t> FixtureIds() { return {1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 77}; }
+
+bool StartAttempt(const Operation& op, const TempDir& dir, const Fault& fault,
+                  const std::function<void()>& beforeRun) {
+    WriteFileBytes(dir.file("client.pro"), op.pro);
+    WriteFileBytes(dir.file("client.prd"), op.prd);
+    dataFiles.projectFile = OpenDataFile(dir.file("client.pro"), OPEN_ACTION_OPEN_IF_EXISTS);
+    dataFiles.timeLog = OpenDataFile(dir.file("client.prd"), OPEN_ACTION_OPEN_IF_EXISTS);
+    if (!dataFiles.projectFile || !dataFiles.timeLog) throw std::runtime_error("cannot open the data files");
+    RefreshProjectFileSize();
+    quitCount = 0;
+    SetQuitFunction(countQuit);
+    DosFaultInstall();
+    DosFaultSetTime(FAULT_NOW);
+    if (op.prepare) op.prepare();
+    if (fault.call != DOS_CALL_COUNT) DosFaultArm(fault.call, fault.nth, fault.err, fault.mode);
+    if (beforeRun) beforeRun();
+    return op.run();
+}
+
+void FinishAttempt(const TempDir& dir, Attempt& a) {
+    a.quitRequests = quitCount;
+    CancelBatch();
+    DosFaultUninstall();
+    CloseDataFiles();
+    SetQuitFunction(nullptr);
+    a.pro = ReadFileBytes(dir.file("client.pro"));
+    a.prd = ReadFileBytes(dir.file("client.prd"));
+    a.reportExists = FileExists(dir.file(REPORT_FILE_NAME));
+    a.report = ReadFileBytes(dir.file(REPORT_FILE_NAME));
+}
+
+Attempt RunAttempt(const Operation& op, const Fault& fault, const std::function<void()>& beforeRun) {
+    TempDir dir;
+    Attempt a;
+    a.failed = StartAttempt(op, dir, fault, beforeRun);
+    a.tripped = fault.call != DOS_CALL_COUNT && DosFaultCount(fault.call) >= fault.nth;
+    FinishAttempt(dir, a);
+    return a;
+}
