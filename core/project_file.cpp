@@ -65,8 +65,9 @@ int AppendProjectRecord(const uint8_t rec[RECORD_SIZE]) {
         DosWrite(hf, rec, RECORD_SIZE, &written) == NO_ERROR && written == RECORD_SIZE &&
         DosResetBuffer(hf) == NO_ERROR)
         return 0;
-    // Put the file back as it was: its old size, and its old tail.
-    DosSetFileSize(hf, at);
+    // Put the file back as it was: its old tail over what the append wrote,
+    // then its old size. The tail is never cut first: when it cannot be
+    // written back, the bytes that are there are still the best left.
     if (tailLength > 0 && DosSetFilePtr(hf, LONG(at), FILE_BEGIN, nullptr) == NO_ERROR)
         DosWrite(hf, tail, tailLength, &written);
     DosSetFileSize(hf, size);
