@@ -209,6 +209,7 @@ BOOL WinIsWindow(HAB hab, HWND hwnd);
 HWND WinWindowFromID(HWND parent, ULONG id);
 HWND WinQueryWindow(HWND hwnd, LONG cmd);
 constexpr LONG QW_PARENT = 5, QW_OWNER = 6, QW_FRAMEHWND = 10;
+constexpr ULONG FID_CLIENT = 0x8008;   // id of a frame's client window
 BOOL WinSetFocus(HWND desktop, HWND hwnd);
 BOOL WinEnableWindow(HWND hwnd, BOOL enable);
 

@@ -1,0 +1,206 @@
+// Modal dialogs from templates: the dialog window and its controls laid out
+// in dialog units (horizontal: a quarter of the font's average character
+// width, vertical: an eighth of its height; from the bottom left), WM_INITDLG
+// with the creation parameter, the modal loop, and the default procedure.
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWindow>
+#include "pm_internal.h"
+#include "pm_qt.h"
+
+namespace {
+
+class PmDialogWidget : public QWidget {
+public:
+    PmDialogWidget(HWND h, Qt::WindowFlags f) : QWidget(nullptr, f), hwnd(h) {}
+    HWND hwnd;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        e->ignore();
+        if (isEnabled())
+            WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        Qt::KeyboardModifiers m = e->modifiers() & ~Qt::KeypadModifier;
+        if (e->key() == Qt::Key_Escape && m == Qt::NoModifier) {
+            WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+            return;
+        }
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m == Qt::NoModifier) {
+            // Enter anywhere else presses the default push button, if any.
+            for (PmWindow* c : PmChildren(hwnd))
+                if (c->controlClass == WC_BUTTON && (c->style & 0x000F) == BS_PUSHBUTTON &&
+                    (c->style & BS_DEFAULT) && c->widget && c->widget->isEnabled()) {
+                    static_cast<QPushButton*>(c->widget.data())->click();
+                    return;
+                }
+        }
+        QWidget::keyPressEvent(e);
+    }
+};
+
+struct PmUnits {
+    int cw, ch;   // average character width and height of the dialog font
+    int x(int du) const { return (du * cw + 2) / 4; }
+    int y(int du) const { return (du * ch + 4) / 8; }
+};
+
+PmUnits pmUnits(const QWidget* w)
+{
+    QFontMetrics fm(w->font());
+    return PmUnits{std::max(1, fm.averageCharWidth()), std::max(1, fm.height())};
+}
+
+// A control's rectangle in Qt coordinates of a client area of height h.
+QRect pmItemRect(const PmUnits& u, const DLGITEMDEF& it, int h)
+{
+    int left = u.x(it.x), right = u.x(it.x + it.cx);
+    int bottom = h - u.y(it.y), top = h - u.y(it.y + it.cy);
+    QRect r(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    if (it.controlClass == WC_ENTRYFIELD && (it.style & ES_MARGIN)) {
+        // The margin lies outside the given rectangle, as on PM; keep the text readable.
+        int need = u.ch + 8;
+        int grow = std::max(2, (need - r.height() + 1) / 2);
+        r.adjust(-2, -grow, 2, grow);
+    }
+    return r;
+}
+
+// Where a dialog goes: its template position from the screen's bottom left
+// (FS_SCREENALIGN) or from the owner's, kept on the screen.
+QRect pmDialogFrame(const DLGTEMPLATEDEF* t, const PmUnits& u, HWND owner, QSize client)
+{
+    QPoint origin(0, 0);
+    if (!(t->frameStyle & FS_SCREENALIGN)) {
+        HWND ownerFrame = WinQueryWindow(owner, QW_FRAMEHWND);
+        SWP swp;
+        if (ownerFrame && WinQueryWindowPos(ownerFrame, &swp))
+            origin = QPoint(swp.x, swp.y);
+    }
+    QRect pm(origin.x() + u.x(t->x), origin.y() + u.y(t->y), client.width(), client.height());
+    return PmKeepOnScreen(pm);
+}
+
+HWND pmCreateDialog(HWND parent, HWND owner, PFNWP proc, const DLGTEMPLATEDEF* t)
+{
+    HWND dlg = PmCreateWindow(PmKind::Dialog, parent ? parent : HWND_DESKTOP, owner, t->id, proc);
+    PmWindow* w = PmFind(dlg);
+    w->style = t->frameStyle;
+    w->text = t->title ? t->title : "";
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
+    if (t->frameFlags & FCF_TITLEBAR)
+        flags |= Qt::WindowTitleHint;
+    if (t->frameFlags & FCF_SYSMENU)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    auto* d = new PmDialogWidget(dlg, flags);
+    w->widget = d;
+    d->setWindowTitle(PmQText(w->text.c_str()));
+    d->setFocusPolicy(Qt::StrongFocus);
+    PmApplyColors(d, t->foreground, t->background);
+    PmUnits u = pmUnits(d);
+    QSize client(std::max(1, u.x(t->cx)), std::max(1, u.y(t->cy)));
+    d->setFixedSize(client);
+    int group = 0;
+    for (USHORT i = 0; t->items && i < t->count; ++i) {
+        const DLGITEMDEF& it = t->items[i];
+        if (it.style & WS_GROUP)
+            ++group;
+        HWND c = PmCreateControl(dlg, it, d, group);
+        if (QWidget* cw = PmWidget(c))
+            cw->setGeometry(pmItemRect(u, it, client.height()));
+    }
+    QRect frame = pmDialogFrame(t, u, owner, client);
+    d->move(PmToQt(frame).topLeft());
+    if (QWidget* ow = PmWidget(owner))
+        if (ow->window()->windowHandle()) {
+            d->winId();
+            d->windowHandle()->setTransientParent(ow->window()->windowHandle());
+        }
+    return dlg;
+}
+
+// The first enabled control that is a tab stop: where the focus starts.
+HWND pmFirstTabStop(HWND dlg)
+{
+    for (PmWindow* c : PmChildren(dlg))
+        if ((c->style & WS_TABSTOP) && !(c->style & WS_DISABLED))
+            return c->hwnd;
+    return 0;
+}
+
+} // namespace
+
+ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dlgProc, HMODULE, ULONG dlgId, PVOID createParams)
+{
+    const DLGTEMPLATEDEF* t = PmFindDialog(dlgId);
+    if (!PmAppReady() || !t || !dlgProc)
+        return DID_ERROR;
+    HWND dlg = pmCreateDialog(parent, owner, dlgProc, t);
+    HWND focus = pmFirstTabStop(dlg);
+    MRESULT r = WinSendMsg(dlg, WM_INITDLG, MPFROMHWND(focus), createParams);
+    PmWindow* w = PmFind(dlg);
+    if (w && !w->dismissed) {
+        // FALSE from WM_INITDLG: the focus goes to the first tab stop.
+        if (!r && focus)
+            WinSetFocus(HWND_DESKTOP, focus);
+        w->widget->show();
+        PmRaise(w->widget);
+        w->widget->activateWindow();
+        PmRunModal(dlg, [dlg, t] {
+            PmModalStart s;
+            s.hwnd = dlg;
+            s.id = t->id;
+            s.caption = t->title ? t->title : "";
+            PmCallModalHook(s);
+        });
+    }
+    w = PmFind(dlg);
+    ULONG result = w && w->dismissed ? w->result : DID_ERROR;
+    if (w)
+        WinDestroyWindow(dlg);
+    if (QWidget* ow = PmWidget(owner))
+        ow->window()->activateWindow();
+    return result;
+}
+
+BOOL WinDismissDlg(HWND hwnd, ULONG result)
+{
+    PmWindow* w = PmFind(hwnd);
+    if (!w || w->kind != PmKind::Dialog)
+        return FALSE;
+    w->dismissed = true;
+    w->result = result;
+    if (w->widget)
+        w->widget->hide();
+    PmWake();
+    return TRUE;
+}
+
+MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_INITDLG:
+        return MRFROMLONG(FALSE);
+    case WM_COMMAND:
+        WinDismissDlg(hwnd, SHORT1FROMMP(mp1));
+        return 0;
+    case WM_CLOSE:
+        // Closing a dialog cancels it; it never ends the program.
+        WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        return 0;
+    case WM_CONTROL:
+        return 0;
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+MRESULT WinSendDlgItemMsg(HWND dlg, ULONG id, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    return WinSendMsg(WinWindowFromID(dlg, id), msg, mp1, mp2);
+}

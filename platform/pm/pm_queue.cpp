@@ -1,0 +1,196 @@
+// The one message queue and its loops: start-up of Qt, posting, getting and
+// dispatching, and the modal loop that dialogs and message boxes share.
+// Qt events are pumped only while the queue is empty; posting wakes Qt.
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include "pm_internal.h"
+
+namespace {
+
+constexpr HAB pmHab = 1;
+constexpr HMQ pmHmq = 1;
+std::deque<QMSG> queue;
+bool queueCreated = false;
+int modalDepth = 0;
+
+bool pmMatches(const QMSG& m, HWND hwndFilter, ULONG first, ULONG last)
+{
+    if (hwndFilter && m.hwnd != hwndFilter)
+        return false;
+    if (first == 0 && last == 0)
+        return true;
+    return m.msg >= first && m.msg <= last;
+}
+
+bool pmTake(QMSG* q, HWND hwndFilter, ULONG first, ULONG last)
+{
+    for (auto it = queue.begin(); it != queue.end(); ++it)
+        if (pmMatches(*it, hwndFilter, first, last)) {
+            *q = *it;
+            queue.erase(it);
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+bool PmAppReady() { return QCoreApplication::instance() != nullptr; }
+
+HAB WinInitialize(ULONG)
+{
+    if (!QApplication::instance()) {
+        // Wayland lets no program place its windows; ask for X11 (XWayland too).
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+                std::fprintf(stderr, "client.exe: no X display (DISPLAY is not set)\n");
+                return 0;
+            }
+            qputenv("QT_QPA_PLATFORM", "xcb");
+        }
+        static int argc = 1;
+        static char name[] = "client.exe";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);   // lives as long as the process
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+    PmAccelInstall();
+    return pmHab;
+}
+
+BOOL WinTerminate(HAB)
+{
+    for (PmWindow* w : PmTopLevels())
+        WinDestroyWindow(w->hwnd);
+    PmFlushDeletes();
+    return TRUE;
+}
+
+HMQ WinCreateMsgQueue(HAB hab, LONG)
+{
+    if (hab != pmHab || !PmAppReady())
+        return 0;
+    queueCreated = true;
+    return pmHmq;
+}
+
+BOOL WinDestroyMsgQueue(HMQ hmq)
+{
+    if (hmq != pmHmq || !queueCreated)
+        return FALSE;
+    queue.clear();
+    queueCreated = false;
+    return TRUE;
+}
+
+void PmWake()
+{
+    if (auto* d = QAbstractEventDispatcher::instance())
+        d->wakeUp();
+}
+
+void PmQueueAppend(const QMSG& m)
+{
+    queue.push_back(m);
+    PmWake();
+}
+
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (hwnd != 0 && !PmFind(hwnd))
+        return FALSE;
+    QMSG m{hwnd, msg, mp1, mp2, 0, {0, 0}};
+    PmQueueAppend(m);
+    return TRUE;
+}
+
+BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (hmq != pmHmq)
+        return FALSE;
+    QMSG m{0, msg, mp1, mp2, 0, {0, 0}};
+    PmQueueAppend(m);
+    return TRUE;
+}
+
+bool PmWaitMsg(QMSG* q, const std::function<bool()>& stop)
+{
+    for (;;) {
+        PmFlushDeletes();
+        if (pmTake(q, 0, 0, 0))
+            return true;
+        if (stop && stop())
+            return false;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+    }
+}
+
+BOOL WinGetMsg(HAB, QMSG* pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast)
+{
+    QMSG dummy;
+    QMSG* q = pqmsg ? pqmsg : &dummy;
+    if (!PmAppReady()) {
+        *q = QMSG{0, WM_QUIT, 0, 0, 0, {0, 0}};
+        return FALSE;
+    }
+    if (hwndFilter || msgFirst || msgLast) {
+        while (!pmTake(q, hwndFilter, msgFirst, msgLast)) {
+            PmFlushDeletes();
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+        }
+    } else {
+        PmWaitMsg(q, nullptr);
+    }
+    return q->msg == WM_QUIT ? FALSE : TRUE;
+}
+
+MRESULT WinDispatchMsg(HAB, QMSG* pqmsg)
+{
+    if (!pqmsg || pqmsg->hwnd == 0)
+        return 0;
+    return WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+}
+
+bool PmModalActive() { return modalDepth > 0; }
+
+void PmRunModal(HWND hwnd, const std::function<void()>& started)
+{
+    // Keep input away from every other window of the program, as a disabled
+    // owner does; remember which ones to enable again.
+    std::vector<HWND> disabled;
+    for (PmWindow* w : PmTopLevels())
+        if (w->hwnd != hwnd && !(w->style & WS_DISABLED)) {
+            WinEnableWindow(w->hwnd, FALSE);
+            disabled.push_back(w->hwnd);
+        }
+    ++modalDepth;
+    if (started)
+        started();
+    bool quitTaken = false;
+    QMSG quit{};
+    auto done = [hwnd] {
+        PmWindow* w = PmFind(hwnd);
+        return !w || w->dismissed;
+    };
+    QMSG q;
+    while (!done()) {
+        if (!PmWaitMsg(&q, done))
+            break;
+        if (q.msg == WM_QUIT) {
+            // Held: the dialog stays until the user closes it.
+            quitTaken = true;
+            quit = q;
+            continue;
+        }
+        WinDispatchMsg(pmHab, &q);
+    }
+    --modalDepth;
+    for (HWND h : disabled)
+        WinEnableWindow(h, TRUE);
+    if (quitTaken)
+        PmQueueAppend(quit);
+}
