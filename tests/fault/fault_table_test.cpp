@@ -28,6 +28,7 @@ const FaultKind faultKinds[] = {
     {"lseek EIO from then on", DOS_LSEEK, EIO, DOS_FAULT_PERSISTENT},
     {"ftruncate EIO once", DOS_FTRUNCATE, EIO, DOS_FAULT_ONCE},
     {"ftruncate ENOSPC from then on", DOS_FTRUNCATE, ENOSPC, DOS_FAULT_PERSISTENT},
+    {"read EIO once", DOS_READ, EIO, DOS_FAULT_ONCE},
 };
 
 // True when after has the length of both and each byte is the one of before
@@ -88,7 +89,9 @@ TEST_P(FaultTable, CleanRunLeavesTheExpectedFiles) {
     EXPECT_FALSE(a.failed);
     EXPECT_EQ(a.pro, op.okPro);
     EXPECT_EQ(a.prd, op.okPrd);
-    if (op.shape == OP_REPORT) EXPECT_GT(a.report.size(), 3u * 65536u) << "several writes";
+    if (op.shape == OP_REPORT) {
+        EXPECT_GT(a.report.size(), 3u * 65536u) << "several writes";
+    }
 }
 
 TEST_P(FaultTable, FaultAtEveryCallKeepsTheRules) {
@@ -108,7 +111,9 @@ TEST_P(FaultTable, FaultAtEveryCallKeepsTheRules) {
     // report sync.
     EXPECT_GT(positions[DOS_WRITE] + positions[DOS_FTRUNCATE], 0);
     EXPECT_GT(positions[DOS_LSEEK], 0);
-    if (op.shape != OP_REPORT) EXPECT_GT(positions[DOS_FDATASYNC], 0);
+    if (op.shape != OP_REPORT) {
+        EXPECT_GT(positions[DOS_FDATASYNC], 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, FaultTable,
