@@ -44,7 +44,8 @@ void Activate(int index);
 // stop event of the projects selected in the timed list to the time log as one
 // record set, then rewrites the project file. Returns 0 on success, 1 when
 // anything could not be saved (a failed log append leaves the project file as
-// it was). The batch is closed either way; "Done" asks to quit either way.
+// it was), or when the project file could not be read at open (then nothing
+// is written). The batch is closed either way; "Done" asks to quit either way.
 int CommitBatch(bool quit);
 // Closes the batch without writing anything.
 void CancelBatch();

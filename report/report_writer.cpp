@@ -1,7 +1,7 @@
 // The report writer: sizes its interval arrays by the largest CountIdWords,
 // looks each id up in the project file (first record with that id), and
-// writes PRINTFL.DAT byte for byte. Output is gathered in a buffer and
-// written in large pieces; every write is checked.
+// writes PRINTFL.DAT byte for byte. The log is read once for all projects;
+// output is gathered in a buffer and written in large pieces, every write checked.
 #include "report/report_writer.h"
 #include <cstdio>
 #include <cstring>

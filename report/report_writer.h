@@ -14,7 +14,9 @@ enum : int {
 };
 
 // Writes the report for count ids (in that order) over the open data files,
-// counting intervals that stopped after periodStart. Returns a REPORT_ code.
+// counting intervals that stopped after periodStart. Returns a REPORT_ code:
+// REPORT_FAILED also when a data file that is not empty cannot be read (then
+// PRINTFL.DAT is left as it was).
 int WriteSummaryReport(const uint32_t* selectedIds, uint32_t count);
 
 // The 70-byte lines, NUL-filled: an interval from start to stop, and a total
