@@ -239,6 +239,21 @@ TEST_F(TimerBatchTest, StartOnRecordWithStrayScratchByteJoinsTheTimedList) {
     EXPECT_EQ(Prd(), Start(40, 1) + Stop(45, {1})) << "the selected entry stops A, not another";
 }
 
+TEST_F(TimerBatchTest, UnreadableProjectFileGivesAnEmptyBatchThatWritesNothing) {
+    Bytes pro = Rec("A", 1, 1);
+    OpenFiles(pro, {});
+    DosFaultInstall();
+    DosFaultArm(DOS_READ, 1, EIO, DOS_FAULT_ONCE);
+    OpenBatch(dlg.Bind());
+    DosFaultUninstall();
+    EXPECT_TRUE(dlg.projectList.empty());
+    Activate(0);
+    EXPECT_EQ(CommitBatch(true), 1);
+    EXPECT_EQ(quitRequests, 1);
+    EXPECT_EQ(Pro(), pro);
+    EXPECT_TRUE(Prd().empty());
+}
+
 // A failed save: the log append fails (write 1) or the project rewrite fails
 // (write 2). "Done" ends the program either way.
 struct CommitFault {
