@@ -71,9 +71,9 @@ QRect pmItemRect(const PmUnits& u, const DLGITEMDEF& it, int h)
     return r;
 }
 
-// Where a dialog goes: its template position from the screen's bottom left
-// (FS_SCREENALIGN) or from the owner's, kept on the screen.
-QRect pmDialogFrame(const DLGTEMPLATEDEF* t, const PmUnits& u, HWND owner, QSize client)
+// Where a dialog's bottom left goes: its template position from the screen's
+// bottom left (FS_SCREENALIGN) or from the owner's.
+QPoint pmDialogOrigin(const DLGTEMPLATEDEF* t, const PmUnits& u, HWND owner)
 {
     QPoint origin(0, 0);
     if (!(t->frameStyle & FS_SCREENALIGN)) {
@@ -82,8 +82,17 @@ QRect pmDialogFrame(const DLGTEMPLATEDEF* t, const PmUnits& u, HWND owner, QSize
         if (ownerFrame && WinQueryWindowPos(ownerFrame, &swp))
             origin = QPoint(swp.x, swp.y);
     }
-    QRect pm(origin.x() + u.x(t->x), origin.y() + u.y(t->y), client.width(), client.height());
-    return PmKeepOnScreen(pm);
+    return origin + QPoint(u.x(t->x), u.y(t->y));
+}
+
+// Moves a dialog's frame, decorations included as far as known, to its place
+// and keeps it on the screen.
+void pmMoveDialog(QWidget* d, QPoint pmBottomLeft)
+{
+    QRect fg = d->frameGeometry(), g = d->geometry();
+    QSize frame(d->width() + fg.width() - g.width(), d->height() + fg.height() - g.height());
+    QRect pm = PmKeepOnScreen(QRect(pmBottomLeft, frame));
+    d->move(PmToQt(pm).topLeft());
 }
 
 HWND pmCreateDialog(HWND parent, HWND owner, PFNWP proc, const DLGTEMPLATEDEF* t)
@@ -114,8 +123,7 @@ HWND pmCreateDialog(HWND parent, HWND owner, PFNWP proc, const DLGTEMPLATEDEF* t
         if (QWidget* cw = PmWidget(c))
             cw->setGeometry(pmItemRect(u, it, client.height()));
     }
-    QRect frame = pmDialogFrame(t, u, owner, client);
-    d->move(PmToQt(frame).topLeft());
+    pmMoveDialog(d, pmDialogOrigin(t, u, owner));
     if (QWidget* ow = PmWidget(owner))
         if (ow->window()->windowHandle()) {
             d->winId();
@@ -149,6 +157,8 @@ ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dlgProc, HMODULE, ULONG dlgId, PV
         if (!r && focus)
             WinSetFocus(HWND_DESKTOP, focus);
         w->widget->show();
+        // Decorations are known now: place the frame again.
+        pmMoveDialog(w->widget, pmDialogOrigin(t, pmUnits(w->widget), owner));
         PmRaise(w->widget);
         w->widget->activateWindow();
         PmRunModal(dlg, [dlg, t] {

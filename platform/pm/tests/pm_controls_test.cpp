@@ -1,0 +1,275 @@
+// The controls of dialogs driven with real input: list boxes (LN_ENTER on a
+// double-click or Enter, the item messages), push buttons, radio groups, the
+// check box, the entry field, Escape, and WM_INITDLG with its parameter.
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <cstring>
+#include "pm_test_support.h"
+
+namespace {
+
+void fillList(HWND dlg, ULONG id, std::initializer_list<const char*> texts)
+{
+    for (const char* t : texts)
+        WinSendDlgItemMsg(dlg, id, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(t));
+}
+
+QPoint itemCenter(QListWidget* list, int row)
+{
+    return list->visualItemRect(list->item(row)).center();
+}
+
+SHORT querySelection(HWND dlg, ULONG id, SHORT from)
+{
+    return SHORT(SHORT1FROMMR(WinSendDlgItemMsg(dlg, id, LM_QUERYSELECTION, MPFROMSHORT(from), 0)));
+}
+
+LONG checked(HWND dlg, ULONG id) { return LONGFROMMR(WinSendDlgItemMsg(dlg, id, BM_QUERYCHECK, 0, 0)); }
+
+// A click on the box of a check box or radio button.
+void clickBox(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
+
+} // namespace
+
+using PmControlsTest = PmLayerTest;
+
+TEST_F(PmControlsTest, DoubleClickAndEnterOnAListItemSendLnEnterButASingleClickDoesNot)
+{
+    SHORT selectedAtEnter = -2;
+    HWND listHwnd = 0;
+    pmFinish = [&](HWND dlg) { selectedAtEnter = querySelection(dlg, IDC_SINGLELIST, LIT_FIRST); };
+    ULONG r = RunDialog([&](HWND dlg) {
+        fillList(dlg, IDC_SINGLELIST, {"Audit", "Billing", "Coding"});
+        listHwnd = WinWindowFromID(dlg, IDC_SINGLELIST);
+        auto* list = static_cast<QListWidget*>(Item(dlg, IDC_SINGLELIST));
+        QPoint p = itemCenter(list, 1);
+        // A double-click on an item view needs a press and release first.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, p);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTest::keyClick(list, Qt::Key_Enter);
+        WinPostMsg(dlg, WM_TEST_FINISH, 0, 0);
+    });
+    EXPECT_EQ(r, 77u);
+    EXPECT_EQ(Notifications(IDC_SINGLELIST, LN_ENTER), 3);
+    EXPECT_EQ(selectedAtEnter, 2);
+    for (const PmSeen& s : Seen(WM_CONTROL))
+        if (SHORT2FROMMP(s.mp1) == LN_ENTER) {
+            EXPECT_EQ(HWNDFROMMP(s.mp2), listHwnd);
+        }
+}
+
+TEST_F(PmControlsTest, AClickAloneSelectsWithoutLnEnter)
+{
+    RunDialog([&](HWND dlg) {
+        fillList(dlg, IDC_SINGLELIST, {"Audit", "Billing"});
+        auto* list = static_cast<QListWidget*>(Item(dlg, IDC_SINGLELIST));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, itemCenter(list, 0));
+        EXPECT_EQ(querySelection(dlg, IDC_SINGLELIST, LIT_FIRST), 0);
+        WinPostMsg(dlg, WM_TEST_FINISH, 0, 0);
+    });
+    EXPECT_EQ(Notifications(IDC_SINGLELIST, LN_ENTER), 0);
+    EXPECT_GE(Notifications(IDC_SINGLELIST, LN_SELECT), 1);
+}
+
+TEST_F(PmControlsTest, ListItemMessagesInsertReadReplaceAndWalkTheSelection)
+{
+    RunDialog([&](HWND dlg) {
+        fillList(dlg, IDC_MULTILIST, {"zero", "one", "two", "three"});
+        // Insert in the middle, at the end, and at an index past the end.
+        EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_INSERTITEM, MPFROMSHORT(1),
+                                               MPFROMP("half"))), 1);
+        EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_INSERTITEM, MPFROMSHORT(99),
+                                               MPFROMP("last"))), 5);
+        EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_QUERYITEMCOUNT, 0, 0)), 6);
+
+        char buf[51];
+        EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_QUERYITEMTEXT,
+                                               MPFROM2SHORT(1, sizeof buf), MPFROMP(buf))), 4);
+        EXPECT_STREQ(buf, "half");
+        EXPECT_TRUE(WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_SETITEMTEXT, MPFROMSHORT(1),
+                                      MPFROMP("* half")));
+        WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_QUERYITEMTEXT, MPFROM2SHORT(1, sizeof buf), MPFROMP(buf));
+        EXPECT_STREQ(buf, "* half");
+
+        // A text longer than the buffer is cut, with its NUL inside the buffer.
+        std::string longText(60, 'L');
+        WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_SETITEMTEXT, MPFROMSHORT(0), MPFROMP(longText.c_str()));
+        std::memset(buf, 'x', sizeof buf);
+        EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_QUERYITEMTEXT,
+                                               MPFROM2SHORT(0, sizeof buf), MPFROMP(buf))), 50);
+        EXPECT_EQ(std::string(buf), std::string(50, 'L'));
+
+        // Indexes that name no item change nothing and read as empty.
+        buf[0] = 'x';
+        EXPECT_EQ(WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_QUERYITEMTEXT, MPFROM2SHORT(40, sizeof buf),
+                                    MPFROMP(buf)), nullptr);
+        EXPECT_EQ(buf[0], 0);
+        EXPECT_FALSE(WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_SETITEMTEXT, MPFROMSHORT(40), MPFROMP("x")));
+
+        // Clicks in the multiple-selection list toggle; the walk gives them in list order.
+        auto* list = static_cast<QListWidget*>(Item(dlg, IDC_MULTILIST));
+        for (int row : {4, 1, 3})
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, itemCenter(list, row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, itemCenter(list, 3));
+        std::vector<SHORT> walk;
+        for (SHORT i = querySelection(dlg, IDC_MULTILIST, LIT_FIRST); i != LIT_NONE && walk.size() < 10;
+             i = querySelection(dlg, IDC_MULTILIST, i))
+            walk.push_back(i);
+        EXPECT_EQ(walk, (std::vector<SHORT>{1, 4}));
+        EXPECT_EQ(querySelection(dlg, IDC_SINGLELIST, LIT_FIRST), LIT_NONE);
+        WinPostMsg(dlg, WM_TEST_FINISH, 0, 0);
+    });
+}
+
+TEST_F(PmControlsTest, PushButtonsPostWmCommandWithTheirId)
+{
+    struct Case { ULONG id; ULONG result; } cases[] = {{DID_OK, DID_OK}, {DID_CANCEL, DID_CANCEL},
+                                                       {IDC_OTHER, IDC_OTHER}};
+    for (const Case& c : cases) {
+        pmSeen.clear();
+        ULONG r = RunDialog([&](HWND dlg) {
+            QTest::mouseClick(Item(dlg, c.id), Qt::LeftButton);
+        });
+        // The default dialog procedure dismisses with the command's id.
+        EXPECT_EQ(r, c.result) << c.id;
+        auto commands = Seen(WM_COMMAND);
+        ASSERT_EQ(commands.size(), 1u) << c.id;
+        EXPECT_EQ(SHORT1FROMMP(commands[0].mp1), c.id);
+        EXPECT_EQ(SHORT1FROMMP(commands[0].mp2), CMDSRC_PUSHBUTTON);
+    }
+}
+
+TEST_F(PmControlsTest, RadioGroupsKeepOneCheckedPerGroupAndNotifyOnClick)
+{
+    RunDialog([&](HWND dlg) {
+        for (ULONG id : {IDC_RADIO_A1, IDC_RADIO_A2, IDC_RADIO_B1, IDC_RADIO_B2})
+            EXPECT_EQ(checked(dlg, id), 0) << id;   // none checked at the start
+        clickBox(Item(dlg, IDC_RADIO_B1));
+        clickBox(Item(dlg, IDC_RADIO_A1));
+        clickBox(Item(dlg, IDC_RADIO_A2));
+        clickBox(Item(dlg, IDC_RADIO_A2));   // stays checked
+        EXPECT_EQ(checked(dlg, IDC_RADIO_A1), 0);
+        EXPECT_EQ(checked(dlg, IDC_RADIO_A2), 1);
+        EXPECT_EQ(checked(dlg, IDC_RADIO_B1), 1);   // the other group keeps its choice
+        // Setting a check from the program also keeps one per group, and notifies no one.
+        EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(dlg, IDC_RADIO_A1, BM_SETCHECK, MPFROMSHORT(1), 0)), 0);
+        EXPECT_EQ(checked(dlg, IDC_RADIO_A1), 1);
+        EXPECT_EQ(checked(dlg, IDC_RADIO_A2), 0);
+        EXPECT_EQ(checked(dlg, IDC_RADIO_B1), 1);
+        WinPostMsg(dlg, WM_TEST_FINISH, 0, 0);
+    });
+    EXPECT_EQ(Notifications(IDC_RADIO_A1, BN_CLICKED), 1);
+    EXPECT_EQ(Notifications(IDC_RADIO_A2, BN_CLICKED), 2);
+    EXPECT_EQ(Notifications(IDC_RADIO_B1, BN_CLICKED), 1);
+}
+
+TEST_F(PmControlsTest, CheckBoxTogglesOnClickAndAnswersQueryAndSetCheck)
+{
+    RunDialog([&](HWND dlg) {
+        EXPECT_EQ(checked(dlg, IDC_CHECK), 0);
+        clickBox(Item(dlg, IDC_CHECK));
+        EXPECT_EQ(checked(dlg, IDC_CHECK), 1);
+        // BM_SETCHECK answers the state before and does not notify.
+        EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(dlg, IDC_CHECK, BM_SETCHECK, MPFROMSHORT(0), 0)), 1);
+        EXPECT_EQ(checked(dlg, IDC_CHECK), 0);
+        QTest::keyClick(Item(dlg, IDC_CHECK), Qt::Key_Space);
+        EXPECT_EQ(checked(dlg, IDC_CHECK), 1);
+        WinPostMsg(dlg, WM_TEST_FINISH, 0, 0);
+    });
+    EXPECT_EQ(Notifications(IDC_CHECK, BN_CLICKED), 2);
+}
+
+TEST_F(PmControlsTest, EntryFieldSendsEnChangeAndKeepsItsTextLimit)
+{
+    RunDialog([&](HWND dlg) {
+        HWND entry = WinWindowFromID(dlg, IDC_ENTRY);
+        WinSendMsg(entry, EM_SETTEXTLIMIT, MPFROMSHORT(5), 0);
+        QTest::keyClicks(Item(dlg, IDC_ENTRY), "Audit trail");
+        EXPECT_EQ(WinQueryWindowTextLength(entry), 5);
+        char buf[4];
+        EXPECT_EQ(WinQueryWindowText(entry, sizeof buf, buf), 3);
+        EXPECT_STREQ(buf, "Aud");
+        WinPostMsg(dlg, WM_TEST_FINISH, 0, 0);
+    });
+    EXPECT_EQ(Notifications(IDC_ENTRY, EN_CHANGE), 5);
+    for (const PmSeen& s : Seen(WM_CONTROL))
+        if (SHORT1FROMMP(s.mp1) == IDC_ENTRY) {
+            EXPECT_EQ(SHORT2FROMMP(s.mp1), 4);   // EN_CHANGE is 4
+        }
+}
+
+TEST_F(PmControlsTest, EscapeAndTheCloseButtonCancelTheDialog)
+{
+    struct Case { const char* name; std::function<void(HWND)> act; } cases[] = {
+        {"escape in the entry field", [this](HWND dlg) { QTest::keyClick(Item(dlg, IDC_ENTRY), Qt::Key_Escape); }},
+        {"escape in a list", [this](HWND dlg) { QTest::keyClick(Item(dlg, IDC_SINGLELIST), Qt::Key_Escape); }},
+        {"title bar close", [](HWND dlg) { PmWidget(dlg)->close(); }},
+    };
+    for (const Case& c : cases) {
+        pmSeen.clear();
+        EXPECT_EQ(RunDialog(c.act), DID_CANCEL) << c.name;
+        auto commands = Seen(WM_COMMAND);
+        ASSERT_EQ(commands.size(), 1u) << c.name;
+        EXPECT_EQ(SHORT1FROMMP(commands[0].mp1), DID_CANCEL) << c.name;
+    }
+}
+
+TEST_F(PmControlsTest, InitDlgCarriesTheCreationParameterAndComesBeforeTheModalHook)
+{
+    int request = 42;
+    HWND seenInHook = 0, firstTabStop = 0;
+    std::size_t messagesBeforeHook = 0;
+    RunDialog([&](HWND dlg) {
+        seenInHook = dlg;
+        firstTabStop = WinWindowFromID(dlg, IDC_SINGLELIST);
+        messagesBeforeHook = pmSeen.size();
+        // The dialog is the desktop's child with its template id.
+        EXPECT_EQ(WinWindowFromID(HWND_DESKTOP, IDD_LAYERTEST), dlg);
+        WinDismissDlg(dlg, 5);
+    }, &request);
+    auto init = Seen(WM_INITDLG);
+    ASSERT_EQ(init.size(), 1u);
+    EXPECT_EQ(init[0].hwnd, seenInHook);
+    EXPECT_EQ(PVOIDFROMMP(init[0].mp2), &request);
+    // mp1 is the first tab stop, where the focus goes.
+    EXPECT_EQ(HWNDFROMMP(init[0].mp1), firstTabStop);
+    EXPECT_GE(messagesBeforeHook, 1u);
+    EXPECT_FALSE(WinIsWindow(hab_, seenInHook));   // gone once WinDlgBox returns
+}
+
+TEST_F(PmControlsTest, DialogUnitsFollowTheFontFromTheBottomLeft)
+{
+    RunDialog([&](HWND dlg) {
+        QWidget* d = PmWidget(dlg);
+        QFontMetrics fm(d->font());
+        int cw = fm.averageCharWidth(), ch = fm.height();
+        EXPECT_NEAR(d->width(), 270 * cw / 4.0, 1);
+        EXPECT_NEAR(d->height(), 180 * ch / 8.0, 1);
+        // "Ok" at x 8, y 8 (from the bottom), 50 x 14.
+        QRect ok = Item(dlg, DID_OK)->geometry();
+        EXPECT_NEAR(ok.x(), 8 * cw / 4.0, 1);
+        EXPECT_NEAR(d->height() - (ok.y() + ok.height()), 8 * ch / 8.0, 1);
+        EXPECT_NEAR(ok.width(), 50 * cw / 4.0, 1);
+        EXPECT_NEAR(ok.height(), 14 * ch / 8.0, 1);
+        // Screen-aligned: the dialog's own bottom left at x 20, y 10 from the screen's.
+        SWP swp;
+        ASSERT_TRUE(WinQueryWindowPos(dlg, &swp));
+        EXPECT_NEAR(swp.x, 20 * cw / 4.0, 1);
+        EXPECT_NEAR(swp.y, 10 * ch / 8.0, 1);
+        WinDismissDlg(dlg, 1);
+    });
+}
+
+TEST_F(PmControlsTest, ADialogPlacedBeyondTheScreenIsKeptOnIt)
+{
+    RunDialog([&](HWND dlg) {
+        QRect screen = PmWidget(dlg)->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(PmWidget(dlg)->frameGeometry())) << "dialog off the screen";
+        WinDismissDlg(dlg, 1);
+    }, nullptr, IDD_OFFSCREEN);
+}
