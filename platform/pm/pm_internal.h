@@ -34,6 +34,8 @@ struct PmWindow {
     QRect restore;             // PM frame rectangle of the normal state
     bool hasRestore = false;
     bool placed = false;       // given a position already (else shell position)
+    QRect pendingPlace;        // placed while hidden: placed again once the
+    bool hasPendingPlace = false;   // window manager's decorations are known
     // Dialog and message box
     bool dismissed = false;
     ULONG result = 0;

@@ -76,6 +76,12 @@ void PmFrameGeometryChanged(PmWindow* w)
         return;
     if (!w->widget->isVisible())
         return;
+    QWidget* wd = w->widget;
+    if (w->hasPendingPlace && wd->frameGeometry().size() != wd->geometry().size()) {
+        // The frame was sized before its decorations existed; size it again.
+        w->hasPendingPlace = false;
+        PmPlaceTopLevel(wd, w->pendingPlace);
+    }
     w->restore = PmToPm(w->widget->frameGeometry());
     w->hasRestore = true;
 }
@@ -142,6 +148,8 @@ static void pmSetTopLevelPos(PmWindow* w, HWND behind, LONG x, LONG y, LONG cx, 
         if (wd->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
             wd->setWindowState(Qt::WindowNoState);
         PmPlaceTopLevel(wd, r);
+        w->pendingPlace = r;
+        w->hasPendingPlace = !wd->isVisible();
         w->restore = r;
         w->hasRestore = true;
         w->placed = true;
