@@ -160,8 +160,10 @@ static void pmSetTopLevelPos(PmWindow* w, HWND behind, LONG x, LONG y, LONG cx, 
     } else if (fl & SWP_RESTORE) {
         wd->setWindowState(Qt::WindowNoState);
     }
-    if (fl & SWP_SHOW)
+    if (fl & SWP_SHOW) {
         wd->show();
+        PmFrameGeometryChanged(w);   // decorations may be known now
+    }
     if (fl & SWP_HIDE)
         wd->hide();
     if ((fl & SWP_ZORDER) && behind == HWND_TOP)
@@ -206,6 +208,7 @@ BOOL WinShowWindow(HWND hwnd, BOOL show)
     if (show) {
         w->style |= WS_VISIBLE;
         w->widget->show();
+        PmFrameGeometryChanged(w);
         if (w->widget->isWindow()) {
             PmRaise(w->widget);
             w->widget->activateWindow();

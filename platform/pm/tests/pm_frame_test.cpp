@@ -166,6 +166,19 @@ TEST_F(PmFrameTest, PlacementRoundTripsThroughQueryAndSetWindowPos)
     EXPECT_EQ(WinQueryWindowUShort(frame_, QWS_CYRESTORE), 320);
 }
 
+TEST_F(PmFrameTest, PlacementOfAHiddenFrameRoundTripsOnceItIsShown)
+{
+    // As at start-up: the frame is placed and shown in one call, before its
+    // decorations exist.
+    ULONG fl = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_SHELLPOSITION;
+    frame_ = WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "LayerClient", "Hidden", 0, 0, IDR_FRAME, &client_);
+    ASSERT_TRUE(WinSetWindowPos(frame_, 0, 70, 60, 420, 300, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE));
+    QTest::qWait(0);
+    SWP swp;
+    ASSERT_TRUE(WinQueryWindowPos(frame_, &swp));
+    EXPECT_EQ(QRect(swp.x, swp.y, swp.cx, swp.cy), QRect(70, 60, 420, 300));
+}
+
 TEST_F(PmFrameTest, AMaximisedFrameKeepsItsRestoreRectangle)
 {
     MakeFrame();
