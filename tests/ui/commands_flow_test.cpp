@@ -57,11 +57,12 @@ struct StopAllCase {
     bool fail;
     ExpectedBox box;
     size_t logGrowth;    // bytes appended to the time log
+    friend void PrintTo(const StopAllCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class StopAll : public Commands, public ::testing::WithParamInterface<StopAllCase> {};
+class StopAllCommand : public Commands, public ::testing::WithParamInterface<StopAllCase> {};
 
-TEST_P(StopAll, ShowsTheOutcomeOfTheStop) {
+TEST_P(StopAllCommand, ShowsTheOutcomeOfTheStop) {
     const StopAllCase& c = GetParam();
     StartOn(c.projects, kLogStart());
     if (c.fail) FailNextWrite();
@@ -78,7 +79,7 @@ TEST_P(StopAll, ShowsTheOutcomeOfTheStop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, StopAll,
+    Cases, StopAllCommand,
     ::testing::Values(
         StopAllCase{"TwoRunning", Concat({ProjectBytes("A", 1, 1), ProjectBytes("B", 0, 2), ProjectBytes("C", 1, 3)}),
                     false, kStopped, 20},

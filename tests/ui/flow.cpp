@@ -104,6 +104,9 @@ int RunWindowModeInChild(const std::string& dir, const std::string& pathValue,
     std::string pathEntry = "PATH=" + pathValue;
     std::string childEntry = std::string(CHILD_ENV) + "=1";
     std::vector<std::string> env = {pathEntry, childEntry, "QT_QPA_PLATFORM=offscreen"};
+    // A sanitizer build's options (leak suppressions among them) reach the child too.
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = getenv(name)) env.push_back(std::string(name) + "=" + value);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

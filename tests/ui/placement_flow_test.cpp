@@ -57,6 +57,7 @@ TEST_F(Placement, FirstRunSavesAThirtySixByteEntry) {
 struct RestoreCase {
     const char* name;
     ULONG fl;
+    friend void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RestoredPlacement : public UiFlow, public ::testing::WithParamInterface<RestoreCase> {};

@@ -16,6 +16,7 @@ const Bytes kLog = StartEventBytes(1000, 17);
 struct FirstRunCase {
     const char* name;
     bool filesExist;
+    friend void PrintTo(const FirstRunCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FirstRun : public UiFlow, public ::testing::WithParamInterface<FirstRunCase> {};
@@ -72,6 +73,7 @@ TEST_F(StartUpFlow, MissingTimeLogShowsTheBoxThenEnds) {
 struct HeldCase {
     const char* name;
     bool holdProjectFile, holdTimeLog;
+    friend void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class HeldFiles : public UiFlow, public ::testing::WithParamInterface<HeldCase> {};
@@ -107,6 +109,7 @@ struct ExitCase {
     bool programOnPath;
     const char* blockedFile;   // made a directory beside the program, so it cannot be opened
     int exitCode;
+    friend void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ExitDuringCreation : public ::testing::TestWithParam<ExitCase> {};
