@@ -132,6 +132,10 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index)
     }
 }
 
+// A frame position read back through a 16-bit restore word: a frame that lay
+// a little left of or below the screen comes back as 65531, not -5.
+static LONG pmUnwrap16(LONG v) { return v >= 32768 && v <= 65535 ? v - 65536 : v; }
+
 // Applies position, size, state and visibility to a top-level window.
 static void pmSetTopLevelPos(PmWindow* w, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl)
 {
@@ -140,7 +144,7 @@ static void pmSetTopLevelPos(PmWindow* w, HWND behind, LONG x, LONG y, LONG cx, 
     if (fl & (SWP_MOVE | SWP_SIZE)) {
         QRect r = w->hasRestore ? w->restore : PmToPm(pmFrameOf(wd));
         if (fl & SWP_MOVE)
-            r.moveTo(x, y);
+            r.moveTo(w->kind == PmKind::Frame ? pmUnwrap16(x) : x, w->kind == PmKind::Frame ? pmUnwrap16(y) : y);
         if (fl & SWP_SIZE)
             r.setSize(QSize(std::max<LONG>(1, cx), std::max<LONG>(1, cy)));
         if (w->kind == PmKind::Frame)

@@ -213,4 +213,7 @@ TEST_F(PmFrameTest, ARestoredFrameIsKeptOnAScreen)
         EXPECT_TRUE(avail.contains(PmWidget(frame_)->frameGeometry()))
             << c.x << "," << c.y << " " << c.cx << "x" << c.cy;
     }
+    // The one saved at x -5 comes back at the left edge, where it was.
+    ASSERT_TRUE(WinSetWindowPos(frame_, 0, 65531, 40, 300, 200, SWP_SIZE | SWP_MOVE));
+    EXPECT_EQ(PmWidget(frame_)->frameGeometry().left(), avail.left());
 }
