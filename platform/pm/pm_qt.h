@@ -9,5 +9,8 @@ class QWidget;
 // The widget that shows hwnd (a frame, client, dialog, control or message
 // box), or nullptr for no such window.
 QWidget* PmWidget(HWND hwnd);
+// The window a widget belongs to: the nearest widget, itself or a parent,
+// that shows a window of the layer; 0 for none (for help on the focus).
+HWND PmHandleOf(const QWidget* widget);
 // The message box on top of the modal stack, or nullptr when none is up.
 QWidget* PmActiveMessageBox();

@@ -108,6 +108,14 @@ QWidget* PmWidget(HWND hwnd)
     return w ? w->widget.data() : nullptr;
 }
 
+HWND PmHandleOf(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (PmWindow* pw = PmFromWidget(w))
+            return pw->hwnd;
+    return 0;
+}
+
 QString PmQText(const char* s) { return s ? QString::fromLatin1(s) : QString(); }
 
 std::string PmCText(const QString& s)

@@ -230,6 +230,10 @@ TEST_F(PmControlsTest, InitDlgCarriesTheCreationParameterAndComesBeforeTheModalH
         messagesBeforeHook = pmSeen.size();
         // The dialog is the desktop's child with its template id.
         EXPECT_EQ(WinWindowFromID(HWND_DESKTOP, IDD_LAYERTEST), dlg);
+        // Widgets lead back to their handles, the list's viewport to the list.
+        auto* list = static_cast<QListWidget*>(Item(dlg, IDC_SINGLELIST));
+        EXPECT_EQ(PmHandleOf(list->viewport()), firstTabStop);
+        EXPECT_EQ(PmHandleOf(PmWidget(dlg)), dlg);
         WinDismissDlg(dlg, 5);
     }, &request);
     auto init = Seen(WM_INITDLG);
