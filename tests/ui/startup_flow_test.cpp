@@ -1,5 +1,6 @@
 // Start-up flows: finding or creating the data files, the boxes of a failed
 // open and the exits they lead to, and the quit that every path ends with.
+#include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include "core/data_files.h"
@@ -51,7 +52,11 @@ using StartUpFlow = UiFlow;
 TEST_F(StartUpFlow, FindsBothFilesAlongPathWhenTheProjectFileIsHere) {
     WriteFileBytes(sandbox.here("client.pro"), kProject);
     WriteFileBytes(sandbox.bin("client.prd"), kLog);
+    LONG before = LONG(time(nullptr));
     Pumped started = Start();
+    LONG after = LONG(time(nullptr));
+    EXPECT_GE(programStartTime, before);
+    EXPECT_LE(programStartTime, after);
     EXPECT_FALSE(started.quit);
     EXPECT_FALSE(started.TookCommand(IDM_NEWPROJECT));
     EXPECT_NE(dataFiles.projectFile, 0u);
