@@ -7,6 +7,7 @@
 // not be written is reported; and a fault that was reached is never success.
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <algorithm>
 #include <sstream>
 #include "tests/fault/operations.h"
 
@@ -116,10 +117,71 @@ TEST_P(FaultTable, FaultAtEveryCallKeepsTheRules) {
     }
 }
 
+// After the first fault the disk refuses everything: every later write,
+// seek, sync and size change fails, so no undo can work.
+DosSyscalls beneath;
+Fault firstFault;
+bool diskGone() { return DosFaultCount(firstFault.call) >= firstFault.nth; }
+ssize_t goneWrite(int fd, const void* b, size_t n) { return diskGone() ? (errno = EIO, -1) : beneath.write(fd, b, n); }
+off_t goneLseek(int fd, off_t o, int w) { return diskGone() ? (errno = EIO, -1) : beneath.lseek(fd, o, w); }
+int goneSync(int fd) { return diskGone() ? (errno = EIO, -1) : beneath.fdatasync(fd); }
+int goneTruncate(int fd, off_t s) { return diskGone() ? (errno = EIO, -1) : beneath.ftruncate(fd, s); }
+void refuseAllAfterTheFirstFault() {
+    beneath = dosSyscalls;
+    dosSyscalls.write = goneWrite;
+    dosSyscalls.lseek = goneLseek;
+    dosSyscalls.fdatasync = goneSync;
+    dosSyscalls.ftruncate = goneTruncate;
+}
+
+// True when every whole record of kept is a whole record of file.
+bool KeepsEveryRecord(const Bytes& file, const Bytes& kept) {
+    for (size_t k = 0; k + 64 <= kept.size(); k += 64) {
+        bool found = false;
+        for (size_t f = 0; f + 64 <= file.size() && !found; f += 64)
+            found = std::equal(kept.begin() + k, kept.begin() + k + 64, file.begin() + f);
+        if (!found) return false;
+    }
+    return true;
+}
+
+TEST_P(FaultTable, FailureWhoseUndoFailsTooIsReportedAndLosesNoRecord) {
+    const Operation& op = OperationNamed(GetParam());
+    const FaultKind firsts[] = {faultKinds[0], faultKinds[2], faultKinds[3], faultKinds[5], faultKinds[7]};
+    for (const FaultKind& k : firsts) {
+        for (int nth = 1; nth < 1000; nth++) {
+            firstFault = Fault{k.call, nth, k.err, k.mode};
+            Attempt a = RunAttempt(op, firstFault, refuseAllAfterTheFirstFault);
+            if (!a.tripped) break;
+            std::string where = op.name + ": " + k.name + " at call " + std::to_string(nth);
+            EXPECT_TRUE(a.failed) << where;
+            EXPECT_TRUE(std::equal(op.prd.begin(), op.prd.end(), a.prd.begin()) && a.prd.size() >= op.prd.size())
+                << where << ": the log lost what it held";
+            switch (op.shape) {
+            case OP_LOG_THEN_PROJECT:
+                if (a.prd != op.okPrd) {
+                    EXPECT_TRUE(a.pro == op.pro) << where << ": project file changed without its events";
+                }
+                break;
+            case OP_PROJECT_ONLY:
+                EXPECT_EQ(a.quitRequests, 0) << where;
+                EXPECT_TRUE(a.prd == op.prd) << where;
+                EXPECT_TRUE(KeepsEveryRecord(a.pro, op.okPro.size() < op.pro.size() ? op.okPro : op.pro))
+                    << where << ": a record that was to stay is gone";
+                break;
+            case OP_REPORT:
+                EXPECT_TRUE(a.pro == op.pro && a.prd == op.prd) << where;
+                break;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Operations, FaultTable,
                          ::testing::Values("StopAllTimers", "CommitBatch", "DeleteMarkedProjects",
                                            "DeleteAllMarked", "AppendProjectRecord",
-                                           "AppendOverPartialTail", "WriteSummaryReport"),
+                                           "AppendOverPartialTail", "WriteSummaryReport",
+                                           "WriteSummaryReportOverAnOldOne"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

@@ -146,6 +146,13 @@ std::vector<Operation> makeOperations() {
         };
         ops.push_back(op);
     }
+    {
+        // The same over an old report, which the writer empties first.
+        Operation op = ops.back();
+        op.name = "WriteSummaryReportOverAnOldOne";
+        op.prepare = [] { WriteFileBytes(REPORT_FILE_NAME, Bytes(100, 'x')); };
+        ops.push_back(op);
+    }
     return ops;
 }
 
