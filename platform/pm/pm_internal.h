@@ -27,6 +27,7 @@ struct PmWindow {
     std::string text;          // title or control text as the program gave it
     QPointer<QWidget> widget;
     int busy = 0;              // messages of this window being handled now
+    bool destroying = false;   // WM_DESTROY sent, children not yet gone
     bool destroyed = false;
     // Frame
     HWND client = 0;

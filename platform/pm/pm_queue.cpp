@@ -124,7 +124,6 @@ bool PmWaitMsg(QMSG* q, const std::function<bool()>& stop)
             return true;
         if (stop && stop())
             return false;
-        QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
     }
 }

@@ -170,6 +170,9 @@ BOOL WinDestroyWindow(HWND hwnd)
     PmWindow* w = PmFind(hwnd);
     if (!w)
         return FALSE;
+    if (w->destroying)
+        return TRUE;   // asked again from its own WM_DESTROY
+    w->destroying = true;
     // The window hears WM_DESTROY first, then its children are destroyed.
     WinSendMsg(hwnd, WM_DESTROY, 0, 0);
     w = PmFind(hwnd);

@@ -71,6 +71,9 @@ MRESULT testClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     switch (msg) {
     case WM_CREATE:
         return pmCreateAnswer;
+    case WM_DESTROY:
+        WinDestroyWindow(hwnd);   // asking again from WM_DESTROY changes nothing
+        return 0;
     case WM_TEST_DESTROY:
         WinDestroyWindow(WinQueryWindow(hwnd, QW_PARENT));
         // Still usable while its own message is handled: calls fail, nothing breaks.
