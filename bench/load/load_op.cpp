@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 #include "core/data_files.h"
@@ -16,25 +15,14 @@
 #include "core/stop_all.h"
 #include "core/timer_batch.h"
 #include "report/report_writer.h"
+#include "tests/fault/vector_lists.h"
 
 static int runBatch() {
-    std::vector<std::string> projects, timed;
-    std::set<int> selected;
-    BatchLists l;
-    l.appendProject = [&](const std::string& t) { projects.push_back(t); };
-    l.projectText = [&](int i) { return projects.at(size_t(i)); };
-    l.setProjectText = [&](int i, const std::string& t) { projects.at(size_t(i)) = t; };
-    l.projectCount = [&]() { return int(projects.size()); };
-    l.appendTimed = [&](const std::string& t) { timed.push_back(t); };
-    l.nextSelectedTimed = [&](int after) {
-        auto it = selected.upper_bound(after);
-        return it == selected.end() ? -1 : *it;
-    };
-    l.clearMarkBox = [] {};
-    OpenBatch(l);
-    int count = int(projects.size());
+    VectorLists lists;
+    OpenBatch(lists.Bind());
+    int count = int(lists.projects.size());
     for (int i = 2, started = 0; i < count && started < 1000; i += 97, started++) Activate(i);
-    for (int k = 0; k < int(timed.size()) && k < 1000; k++) selected.insert(k);
+    for (int k = 0; k < int(lists.timed.size()) && k < 1000; k++) lists.selectedTimed.insert(k);
     return CommitBatch(false);
 }
 

@@ -2,7 +2,6 @@
 // and crash tests. Fixtures are small: a few records, a few events, and for
 // the report writer a log long enough that the report takes several writes.
 #include "tests/fault/operations.h"
-#include <set>
 #include <stdexcept>
 #include "core/data_files.h"
 #include "core/delete_marked.h"
@@ -12,32 +11,14 @@
 #include "core/timer_batch.h"
 #include "report/intervals.h"
 #include "report/report_writer.h"
+#include "tests/fault/vector_lists.h"
 
 namespace {
 
 int quitCount = 0;
 void countQuit() { quitCount++; }
 
-// The timer control dialog's lists, as the batch sees them.
-struct Lists {
-    std::vector<std::string> projects, timed;
-    std::set<int> selectedTimed;
-    BatchLists bind() {
-        BatchLists l;
-        l.appendProject = [this](const std::string& t) { projects.push_back(t); };
-        l.projectText = [this](int i) { return projects.at(size_t(i)); };
-        l.setProjectText = [this](int i, const std::string& t) { projects.at(size_t(i)) = t; };
-        l.projectCount = [this]() { return int(projects.size()); };
-        l.appendTimed = [this](const std::string& t) { timed.push_back(t); };
-        l.nextSelectedTimed = [this](int after) {
-            auto it = selectedTimed.upper_bound(after);
-            return it == selectedTimed.end() ? -1 : *it;
-        };
-        l.clearMarkBox = [] {};
-        return l;
-    }
-};
-Lists lists;
+VectorLists lists;
 
 const Bytes tail3 = {0xAA, 0xBB, 0xCC};
 const Bytes tail5 = {1, 2, 3, 4, 5};
@@ -83,8 +64,8 @@ std::vector<Operation> makeOperations() {
         op.okPrd = Concat({op.prd, StartEventBytes(FAULT_NOW, 10), StartEventBytes(FAULT_NOW, 12),
                            StopEventBytes(FAULT_NOW, {11, 10})});
         op.prepare = [] {
-            lists = Lists();
-            OpenBatch(lists.bind());
+            lists = VectorLists();
+            OpenBatch(lists.Bind());
             Activate(0);
             Activate(2);
             SetMarkMode(1);

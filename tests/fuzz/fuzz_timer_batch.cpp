@@ -1,31 +1,17 @@
 // Fuzz target: OpenBatch, a run of Activate and mark toggles chosen by the
 // input (also indexes outside the list), and CommitBatch. It ends; the
 // project file keeps its size; the log only grows, by whole records.
-#include <set>
-#include <string>
-#include "core/timer_batch.h"
 #include "core/time_log.h"
+#include "tests/fault/vector_lists.h"
 #include "tests/fuzz/fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in = SplitFuzzInput(data, size);
     OpenFuzzFiles(in);
-    std::vector<std::string> projects, timed;
-    std::set<int> selected;
-    BatchLists l;
-    l.appendProject = [&](const std::string& t) { projects.push_back(t); };
-    l.projectText = [&](int i) { return projects.at(size_t(i)); };
-    l.setProjectText = [&](int i, const std::string& t) { projects.at(size_t(i)) = t; };
-    l.projectCount = [&]() { return int(projects.size()); };
-    l.appendTimed = [&](const std::string& t) { timed.push_back(t); };
-    l.nextSelectedTimed = [&](int after) {
-        auto it = selected.upper_bound(after);
-        return it == selected.end() ? -1 : *it;
-    };
-    l.clearMarkBox = [] {};
-    OpenBatch(l);
+    VectorLists lists;
+    OpenBatch(lists.Bind());
     // Two bits of a per entry: 0 nothing, 1 start, 2 toggle the mark, 3 both.
-    int count = int(projects.size());
+    int count = int(lists.projects.size());
     for (int i = -1; i <= count; i++) {
         uint32_t action = (in.a >> (2 * ((i + 1) % 16))) & 3;
         if (action & 2) {
@@ -34,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (action & 1) Activate(i);
     }
-    for (size_t k = 0; k < timed.size(); k++)
-        if ((in.b >> (k % 32)) & 1) selected.insert(int(k));
+    for (size_t k = 0; k < lists.timed.size(); k++)
+        if ((in.b >> (k % 32)) & 1) lists.selectedTimed.insert(int(k));
     CommitBatch(false);
     CloseFuzzFiles();
     Bytes pro = ReadFuzzFile("client.pro"), prd = ReadFuzzFile("client.prd");
