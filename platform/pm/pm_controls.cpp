@@ -267,7 +267,8 @@ void PmApplyColors(QWidget* w, LONG foreground, LONG background)
     if (background >= 0) {
         QColor c = QColor(QRgb(ULONG(background) & 0xFFFFFF));
         pal.setColor(QPalette::Window, c);
-        pal.setColor(QPalette::Button, c);
+        if (!w->isWindow())
+            pal.setColor(QPalette::Button, c);   // a dialog's colour leaves its buttons alone
         w->setAutoFillBackground(true);
     }
     w->setPalette(pal);

@@ -277,3 +277,19 @@ TEST_F(PmControlsTest, ADialogPlacedBeyondTheScreenIsKeptOnIt)
         WinDismissDlg(dlg, 1);
     }, nullptr, IDD_OFFSCREEN);
 }
+
+TEST_F(PmControlsTest, TemplateColoursAreShown)
+{
+    RunDialog([&](HWND dlg) {
+        EXPECT_EQ(Item(dlg, IDC_CHECK)->palette().color(QPalette::WindowText), QColor(0xFF, 0, 0));
+        EXPECT_EQ(Item(dlg, IDC_LABEL)->palette().color(QPalette::WindowText), QColor(0x32, 0x32, 0xC8));
+        WinDismissDlg(dlg, 1);
+    });
+    RunDialog([&](HWND dlg) {
+        // The dialog's background fills it; its push button keeps its own colour.
+        QImage img = PmWidget(dlg)->grab().toImage();
+        EXPECT_EQ(img.pixelColor(img.width() - 2, img.height() / 2), QColor(0xFF, 0xFF, 0x32));
+        EXPECT_NE(Item(dlg, DID_OK)->palette().color(QPalette::Button), QColor(0xFF, 0xFF, 0x32));
+        WinDismissDlg(dlg, 1);
+    }, nullptr, IDD_OFFSCREEN);
+}
