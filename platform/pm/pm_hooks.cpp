@@ -12,40 +12,34 @@ PmModalHook modalHook;
 
 void WinSetResources(const PMRESOURCES* r) { resources = r; }
 
+// The entry of a resource table with this id, or nullptr.
+template <class T>
+const T* pmFindById(const T* table, USHORT count, ULONG id)
+{
+    for (USHORT i = 0; table && i < count; ++i)
+        if (table[i].id == id)
+            return &table[i];
+    return nullptr;
+}
+
 const MENUDEF* PmFindMenu(ULONG id)
 {
-    if (resources && resources->menus)
-        for (USHORT i = 0; i < resources->menuCount; ++i)
-            if (resources->menus[i].id == id)
-                return &resources->menus[i];
-    return nullptr;
+    return resources ? pmFindById(resources->menus, resources->menuCount, id) : nullptr;
 }
 
 const ACCELTABLEDEF* PmFindAccel(ULONG id)
 {
-    if (resources && resources->accelTables)
-        for (USHORT i = 0; i < resources->accelTableCount; ++i)
-            if (resources->accelTables[i].id == id)
-                return &resources->accelTables[i];
-    return nullptr;
+    return resources ? pmFindById(resources->accelTables, resources->accelTableCount, id) : nullptr;
 }
 
 const DLGTEMPLATEDEF* PmFindDialog(ULONG id)
 {
-    if (resources && resources->dialogs)
-        for (USHORT i = 0; i < resources->dialogCount; ++i)
-            if (resources->dialogs[i].id == id)
-                return &resources->dialogs[i];
-    return nullptr;
+    return resources ? pmFindById(resources->dialogs, resources->dialogCount, id) : nullptr;
 }
 
 const ICONDEF* PmFindIcon(ULONG id)
 {
-    if (resources && resources->icons)
-        for (USHORT i = 0; i < resources->iconCount; ++i)
-            if (resources->icons[i].id == id)
-                return &resources->icons[i];
-    return nullptr;
+    return resources ? pmFindById(resources->icons, resources->iconCount, id) : nullptr;
 }
 
 BOOL WinSetHook(HAB, HMQ, LONG hookType, PFNHELPHOOK hook, HMODULE)
