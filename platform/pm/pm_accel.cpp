@@ -7,8 +7,6 @@
 #include <cctype>
 #include "pm_internal.h"
 
-bool PmOpenSubmenu(HWND frame, USHORT id);
-
 namespace {
 
 // The letter or digit of a key, upper case, or 0.

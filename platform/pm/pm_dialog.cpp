@@ -124,11 +124,7 @@ HWND pmCreateDialog(HWND parent, HWND owner, PFNWP proc, const DLGTEMPLATEDEF* t
             cw->setGeometry(pmItemRect(u, it, client.height()));
     }
     pmMoveDialog(d, pmDialogOrigin(t, u, owner));
-    if (QWidget* ow = PmWidget(owner))
-        if (ow->window()->windowHandle()) {
-            d->winId();
-            d->windowHandle()->setTransientParent(ow->window()->windowHandle());
-        }
+    PmSetTransient(d, owner);
     return dlg;
 }
 

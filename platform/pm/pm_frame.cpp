@@ -10,9 +10,6 @@
 #include <QScreen>
 #include "pm_internal.h"
 
-void PmFrameGeometryChanged(PmWindow* w);
-void PmPaintClient(HWND hwnd, QWidget* widget, const QRect& update);
-
 namespace {
 
 class PmFrameWidget : public QMainWindow {
@@ -91,7 +88,6 @@ QIcon pmIcon(const ICONDEF* def)
 
 } // namespace
 
-// The submenu of the frame's menu bar with this id, opened; false when none.
 bool PmOpenSubmenu(HWND frame, USHORT id)
 {
     PmWindow* w = PmFind(frame);

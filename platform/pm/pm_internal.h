@@ -66,7 +66,6 @@ bool PmWaitMsg(QMSG* q, const std::function<bool()>& stop);
 // other top-level window disabled; a WM_QUIT taken meanwhile is posted again.
 // started runs once the others are disabled, before the first message.
 void PmRunModal(HWND hwnd, const std::function<void()>& started);
-bool PmModalActive();
 
 // Hooks and resources.
 const MENUDEF* PmFindMenu(ULONG id);
@@ -89,6 +88,10 @@ QRect PmToQt(const QRect& pmFrame);
 QRect PmKeepOnScreen(const QRect& pmFrame);
 void PmPlaceTopLevel(QWidget* w, const QRect& pmFrame);
 void PmRaise(QWidget* w);                    // raise, where the platform can
+// Keeps a dialog or box above its owner's window (window managers honour it).
+void PmSetTransient(QWidget* w, HWND owner);
+// Tracks a frame's restore rectangle; sizes it again once decorations show.
+void PmFrameGeometryChanged(PmWindow* w);
 
 // Controls.
 HWND PmCreateControl(HWND dialog, const DLGITEMDEF& item, QWidget* parent, int group);
@@ -101,3 +104,5 @@ void PmApplyColors(QWidget* w, LONG foreground, LONG background);
 PFNWP PmClassProc(const char* className);
 MRESULT PmFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void PmAccelInstall();
+bool PmOpenSubmenu(HWND frame, USHORT id);   // false when the menu bar has none
+void PmPaintClient(HWND hwnd, QWidget* widget, const QRect& update);

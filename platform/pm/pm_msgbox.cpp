@@ -186,6 +186,7 @@ ULONG WinMessageBox(HWND, HWND owner, const char* text, const char* caption, ULO
     w->widget = box;
     pmBuildBox(box, hwnd, start.text.c_str(), start.caption.c_str(), flStyle);
     box->adjustSize();
+    PmSetTransient(box, owner);
     QWidget* ownerWidget = PmWidget(owner);
     QRect area = ownerWidget && ownerWidget->isVisible() ? ownerWidget->window()->frameGeometry()
                                                          : PmDesktop();

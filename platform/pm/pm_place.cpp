@@ -3,7 +3,9 @@
 // in the same place; the restore words of frames; keeping frames on a screen.
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include "pm_internal.h"
+#include "pm_qt.h"
 
 QRect PmDesktop()
 {
@@ -66,6 +68,15 @@ void PmRaise(QWidget* w)
     // The headless platform has no stacking and warns on every raise.
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         w->raise();
+}
+
+void PmSetTransient(QWidget* w, HWND owner)
+{
+    QWidget* ow = PmWidget(owner);
+    if (!ow || !ow->window()->windowHandle())
+        return;
+    w->winId();   // makes the window handle
+    w->windowHandle()->setTransientParent(ow->window()->windowHandle());
 }
 
 void PmFrameGeometryChanged(PmWindow* w)

@@ -14,7 +14,6 @@ constexpr HAB pmHab = 1;
 constexpr HMQ pmHmq = 1;
 std::deque<QMSG> queue;
 bool queueCreated = false;
-int modalDepth = 0;
 
 bool pmMatches(const QMSG& m, HWND hwndFilter, ULONG first, ULONG last)
 {
@@ -154,8 +153,6 @@ MRESULT WinDispatchMsg(HAB, QMSG* pqmsg)
     return WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
 }
 
-bool PmModalActive() { return modalDepth > 0; }
-
 void PmRunModal(HWND hwnd, const std::function<void()>& started)
 {
     // Keep input away from every other window of the program, as a disabled
@@ -166,7 +163,6 @@ void PmRunModal(HWND hwnd, const std::function<void()>& started)
             WinEnableWindow(w->hwnd, FALSE);
             disabled.push_back(w->hwnd);
         }
-    ++modalDepth;
     if (started)
         started();
     bool quitTaken = false;
@@ -187,7 +183,6 @@ void PmRunModal(HWND hwnd, const std::function<void()>& started)
         }
         WinDispatchMsg(pmHab, &q);
     }
-    --modalDepth;
     for (HWND h : disabled)
         WinEnableWindow(h, TRUE);
     if (quitTaken)
