@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QValidator>
 #include <cstring>
 #include "pm_internal.h"
 
@@ -35,6 +36,20 @@ protected:
             return;
         }
         QListWidget::keyPressEvent(e);
+    }
+};
+
+// Program texts are single bytes (Latin-1): a character that has no byte is
+// refused as it is typed, rather than stored as "?".
+class PmByteTextValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& text, int&) const override
+    {
+        for (QChar c : text)
+            if (c.unicode() > 0xFF)
+                return Invalid;
+        return Acceptable;
     }
 };
 
@@ -116,6 +131,7 @@ QWidget* pmMakeEntry(HWND hwnd, const DLGITEMDEF& item, QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
     e->setMaxLength(pmDefaultTextLimit);
+    e->setValidator(new PmByteTextValidator(e));
     e->setFrame((item.style & ES_MARGIN) != 0);
     e->setText(PmQText(item.text));
     QObject::connect(e, &QLineEdit::textChanged, [hwnd] { pmNotify(hwnd, EN_CHANGE); });

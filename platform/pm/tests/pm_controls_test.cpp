@@ -2,6 +2,8 @@
 // double-click or Enter, the item messages), push buttons, radio groups, the
 // check box, the entry field, Escape, and WM_INITDLG with its parameter.
 #include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -190,13 +192,22 @@ TEST_F(PmControlsTest, EntryFieldSendsEnChangeAndKeepsItsTextLimit)
         HWND entry = WinWindowFromID(dlg, IDC_ENTRY);
         WinSendMsg(entry, EM_SETTEXTLIMIT, MPFROMSHORT(5), 0);
         QTest::keyClicks(Item(dlg, IDC_ENTRY), "Audit trail");
+        // A character with no single byte is refused, not stored as "?".
+        QTest::keyClick(Item(dlg, IDC_ENTRY), Qt::Key_Backspace);
+        for (const char* typed : {"\u20ac", "\u00e9"}) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(typed));
+            QApplication::sendEvent(Item(dlg, IDC_ENTRY), &key);
+        }
         EXPECT_EQ(WinQueryWindowTextLength(entry), 5);
+        char all[8];
+        WinQueryWindowText(entry, sizeof all, all);
+        EXPECT_STREQ(all, "Audi\xe9");
         char buf[4];
         EXPECT_EQ(WinQueryWindowText(entry, sizeof buf, buf), 3);
         EXPECT_STREQ(buf, "Aud");
         WinPostMsg(dlg, WM_TEST_FINISH, 0, 0);
     });
-    EXPECT_EQ(Notifications(IDC_ENTRY, EN_CHANGE), 5);
+    EXPECT_EQ(Notifications(IDC_ENTRY, EN_CHANGE), 7);
     for (const PmSeen& s : Seen(WM_CONTROL))
         if (SHORT1FROMMP(s.mp1) == IDC_ENTRY) {
             EXPECT_EQ(SHORT2FROMMP(s.mp1), 4);   // EN_CHANGE is 4
