@@ -150,7 +150,9 @@ struct ACCELDEF { USHORT fs; USHORT key; USHORT cmd; };
 struct ACCELTABLEDEF { ULONG id; USHORT codepage; const ACCELDEF* entries; USHORT count; };
 
 // One control of a dialog template. x, y, cx, cy in dialog units from the
-// dialog's bottom left.
+// dialog's bottom left. Every control of a template is shown; WS_GROUP starts
+// a new radio group; an entry field with ES_MARGIN gets its margin outside
+// the rectangle, as on PM.
 struct DLGITEMDEF {
     ULONG controlClass;      // PmControlClass
     ULONG id;
@@ -234,6 +236,8 @@ ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dlgProc, HMODULE module, ULONG dl
 MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinDismissDlg(HWND hwnd, ULONG result);
 MRESULT WinSendDlgItemMsg(HWND dlg, ULONG id, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Texts are single bytes (Latin-1) both ways; an entry field accepts only
+// characters that have one.
 LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, char* buffer);
 LONG WinQueryWindowTextLength(HWND hwnd);
 BOOL WinSetWindowText(HWND hwnd, const char* text);
