@@ -11,6 +11,7 @@ static void extract(uint32_t id, uint32_t limit) {
     std::unique_ptr<int32_t[]> starts(new int32_t[slots]), stops(new int32_t[slots]);
     uint32_t n = ExtractIntervals(id, limit, starts.get(), stops.get());
     FUZZ_CHECK(n % 2 == 0 && n / 2 <= slots);
+    FUZZ_CHECK(n <= limit + limit % 2);  // the walk ends once 2 x pairs reaches the limit
     for (uint32_t j = 0; j < n / 2; j++) FUZZ_CHECK(stops[j] > periodStart);
 }
 
