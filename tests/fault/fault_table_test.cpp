@@ -50,6 +50,8 @@ std::string Violations(const Operation& op, const FaultKind& k, const Attempt& a
     bool completed = k.mode == DOS_FAULT_SHORT && a.pro == op.okPro && a.prd == op.okPrd &&
                      (op.shape != OP_REPORT || a.report == okReport);
     if (a.tripped && !a.failed && !completed) v << "a failed call was reported as success; ";
+    if (a.quitRequests != (a.failed ? op.failedQuits : op.okQuits))
+        v << a.quitRequests << " quit requests; ";
     if (!a.tripped) {
         if (a.failed) v << "reported failure with no fault; ";
         if (a.pro != op.okPro) v << "project file is not the clean run's; ";
@@ -72,7 +74,6 @@ std::string Violations(const Operation& op, const FaultKind& k, const Attempt& a
     case OP_PROJECT_ONLY:
         if (a.pro != op.pro) v << "project file not put back (" << a.pro.size() << " bytes); ";
         if (a.prd != op.prd) v << "time log changed; ";
-        if (a.quitRequests != 0) v << "a failed operation asked to quit; ";
         break;
     case OP_REPORT:
         if (a.pro != op.pro || a.prd != op.prd) v << "a data file changed; ";
@@ -155,6 +156,7 @@ TEST_P(FaultTable, FailureWhoseUndoFailsTooIsReportedAndLosesNoRecord) {
             if (!a.tripped) break;
             std::string where = op.name + ": " + k.name + " at call " + std::to_string(nth);
             EXPECT_TRUE(a.failed) << where;
+            EXPECT_EQ(a.quitRequests, op.failedQuits) << where;
             EXPECT_TRUE(std::equal(op.prd.begin(), op.prd.end(), a.prd.begin()) && a.prd.size() >= op.prd.size())
                 << where << ": the log lost what it held";
             switch (op.shape) {
@@ -164,7 +166,6 @@ TEST_P(FaultTable, FailureWhoseUndoFailsTooIsReportedAndLosesNoRecord) {
                 }
                 break;
             case OP_PROJECT_ONLY:
-                EXPECT_EQ(a.quitRequests, 0) << where;
                 EXPECT_TRUE(a.prd == op.prd) << where;
                 EXPECT_TRUE(KeepsEveryRecord(a.pro, op.okPro.size() < op.pro.size() ? op.okPro : op.pro))
                     << where << ": a record that was to stay is gone";
@@ -178,7 +179,7 @@ TEST_P(FaultTable, FailureWhoseUndoFailsTooIsReportedAndLosesNoRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, FaultTable,
-                         ::testing::Values("StopAllTimers", "CommitBatch", "DeleteMarkedProjects",
+                         ::testing::Values("StopAllTimers", "CommitBatch", "CommitBatchDone", "DeleteMarkedProjects",
                                            "DeleteAllMarked", "AppendProjectRecord",
                                            "AppendOverPartialTail", "WriteSummaryReport",
                                            "WriteSummaryReportOverAnOldOne"),

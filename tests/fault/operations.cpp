@@ -74,6 +74,11 @@ std::vector<Operation> makeOperations() {
         };
         op.run = [] { return CommitBatch(false) != 0; };
         ops.push_back(op);
+        // "Done": the same commit, and the program ends whether or not it was saved.
+        op.name = "CommitBatchDone";
+        op.okQuits = op.failedQuits = 1;
+        op.run = [] { return CommitBatch(true) != 0; };
+        ops.push_back(op);
     }
     {
         Operation op = row("DeleteMarkedProjects", OP_PROJECT_ONLY);
@@ -93,6 +98,7 @@ std::vector<Operation> makeOperations() {
         Operation op = row("DeleteAllMarked", OP_PROJECT_ONLY);
         op.pro = Concat({ProjectBytes("A", 0, 1, 1), ProjectBytes("B", 0, 2, 1)});
         op.okPro = {};
+        op.okQuits = 1;  // no project left: the program ends
         op.run = [] {
             bool failed = false;
             DeleteMarkedProjects(&failed);

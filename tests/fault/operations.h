@@ -21,6 +21,7 @@ struct Operation {
     OpShape shape;
     Bytes pro, prd;                     // the data files before
     Bytes okPro, okPrd;                 // after a clean run (the report row: unchanged)
+    int okQuits = 0, failedQuits = 0;   // quit requests of a clean and of a failed run
     std::function<void()> prepare;      // after the files are open, before any fault
     std::function<bool()> run;          // the operation; true when it reported failure
 };
