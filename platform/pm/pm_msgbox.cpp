@@ -4,6 +4,7 @@
 // A Help button calls the HK_HELP hook with HLPM_WINDOW and the box's id.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -114,7 +115,8 @@ QStyle::StandardPixmap pmIconOf(ULONG style, bool* has)
 
 void pmBuildBox(PmBoxWidget* box, HWND hwnd, const char* text, const char* caption, ULONG style)
 {
-    box->setWindowTitle(PmQText(caption));
+    // Qt puts the program's name into an empty title; a blank keeps it empty.
+    box->setWindowTitle(*caption ? PmQText(caption) : QStringLiteral(" "));
     auto* outer = new QVBoxLayout(box);
     auto* body = new QHBoxLayout;
     bool hasIcon = false;
@@ -148,8 +150,11 @@ void pmBuildBox(PmBoxWidget* box, HWND hwnd, const char* text, const char* capti
     }
     row->addStretch();
     outer->addLayout(row);
-    // The message is often in the caption alone: keep the title bar readable.
-    int captionWidth = box->fontMetrics().horizontalAdvance(box->windowTitle()) + 120;
+    // The message is often in the caption alone: keep the whole title readable.
+    // Window managers draw titles bold and put up to four buttons beside them.
+    QFont titleFont = box->font();
+    titleFont.setBold(true);
+    int captionWidth = QFontMetrics(titleFont).horizontalAdvance(box->windowTitle()) * 5 / 4 + 170;
     box->setMinimumWidth(std::min(std::max(240, captionWidth), 900));
 }
 

@@ -163,7 +163,8 @@ TEST_F(PmModalTest, AShownMessageBoxHasTheCaptionInItsTitleAndTheTextInItsBody)
     ULONG style = MB_OK | MB_INFORMATION | MB_MOVEABLE | MB_HELP;
     EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "HELP is not AVAILABLE see READ.ME!", "", 0, style),
               MBID_OK);
-    EXPECT_EQ(title, QString());
+    // An empty caption shows no text (not the program's name, Qt's fallback).
+    EXPECT_TRUE(title.trimmed().isEmpty()) << title.toStdString();
     EXPECT_EQ(body, QLatin1String("HELP is not AVAILABLE see READ.ME!"));
 }
 
