@@ -165,13 +165,7 @@ ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dlgProc, HMODULE, ULONG dlgId, PV
             PmCallModalHook(s);
         });
     }
-    w = PmFind(dlg);
-    ULONG result = w && w->dismissed ? w->result : DID_ERROR;
-    if (w)
-        WinDestroyWindow(dlg);
-    if (QWidget* ow = PmWidget(owner))
-        ow->window()->activateWindow();
-    return result;
+    return PmEndModal(dlg, owner, DID_ERROR);
 }
 
 BOOL WinDismissDlg(HWND hwnd, ULONG result)

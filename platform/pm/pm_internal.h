@@ -66,6 +66,9 @@ bool PmWaitMsg(QMSG* q, const std::function<bool()>& stop);
 // other top-level window disabled; a WM_QUIT taken meanwhile is posted again.
 // started runs once the others are disabled, before the first message.
 void PmRunModal(HWND hwnd, const std::function<void()>& started);
+// Ends a modal window after its loop: its dismiss result (whenGone when it was
+// destroyed without one), the window destroyed, the owner active again.
+ULONG PmEndModal(HWND hwnd, HWND owner, ULONG whenGone);
 
 // Hooks and resources.
 const MENUDEF* PmFindMenu(ULONG id);

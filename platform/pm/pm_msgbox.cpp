@@ -203,11 +203,5 @@ ULONG WinMessageBox(HWND, HWND owner, const char* text, const char* caption, ULO
     box->activateWindow();
 
     PmRunModal(hwnd, nullptr);
-    w = PmFind(hwnd);
-    ULONG result = w && w->dismissed ? w->result : MBID_ERROR;
-    if (w)
-        WinDestroyWindow(hwnd);
-    if (QWidget* ow = PmWidget(owner))
-        ow->window()->activateWindow();
-    return result;
+    return PmEndModal(hwnd, owner, MBID_ERROR);
 }

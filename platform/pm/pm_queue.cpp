@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <deque>
 #include "pm_internal.h"
+#include "pm_qt.h"
 
 namespace {
 
@@ -187,4 +188,15 @@ void PmRunModal(HWND hwnd, const std::function<void()>& started)
         WinEnableWindow(h, TRUE);
     if (quitTaken)
         PmQueueAppend(quit);
+}
+
+ULONG PmEndModal(HWND hwnd, HWND owner, ULONG whenGone)
+{
+    PmWindow* w = PmFind(hwnd);
+    ULONG result = w && w->dismissed ? w->result : whenGone;
+    if (w)
+        WinDestroyWindow(hwnd);
+    if (QWidget* ow = PmWidget(owner))
+        ow->window()->activateWindow();
+    return result;
 }
