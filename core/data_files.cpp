@@ -27,9 +27,16 @@ ULONG RefreshProjectFileSize() {
     return size;
 }
 
-DosBuffer ReadWholeFile(HFILE hf) {
+DosBuffer ReadWholeFile(HFILE hf, bool* failed) {
+    bool dummy = false;
+    bool& fail = failed ? *failed : dummy;
+    fail = true;
     ULONG size = 0;
     if (DosQueryFileSize(hf, &size) != NO_ERROR) return DosBuffer{};
+    if (size == 0) {
+        fail = false;
+        return DosBuffer{};
+    }
     DosBuffer buf = DosAllocBuffer(size);
     if (!buf) return buf;
     ULONG got = 0;
@@ -37,12 +44,18 @@ DosBuffer ReadWholeFile(HFILE hf) {
         DosRead(hf, buf.get(), size, &got) != NO_ERROR || got == 0)
         return DosBuffer{};
     buf.size = got;
+    fail = false;
     return buf;
 }
 
-int RewriteWholeFile(HFILE hf, const BYTE* data, ULONG size) {
+int WriteAtStart(HFILE hf, const BYTE* data, ULONG size) {
     ULONG written = 0;
     if (DosSetFilePtr(hf, 0, FILE_BEGIN, nullptr) != NO_ERROR) return 1;
     if (DosWrite(hf, data, size, &written) != NO_ERROR || written != size) return 1;
+    return 0;
+}
+
+int RewriteWholeFile(HFILE hf, const BYTE* data, ULONG size) {
+    if (WriteAtStart(hf, data, size) != 0) return 1;
     return DosResetBuffer(hf) == NO_ERROR ? 0 : 1;
 }

@@ -5,8 +5,8 @@
 #include "dos.h"
 
 struct DataFiles {
-    HFILE projectFile = 0;    // client.pro
-    HFILE timeLog = 0;        // client.prd
+    HFILE projectFile = 0;      // client.pro
+    HFILE timeLog = 0;          // client.prd
     ULONG projectFileSize = 0;  // as last queried
 };
 extern DataFiles dataFiles;
@@ -22,6 +22,10 @@ ULONG RefreshProjectFileSize();
 // Reads the whole of an open file from offset 0 into a new buffer of its
 // current size. An empty file, a failed allocation or a failed read give an
 // empty DosBuffer; a short read gives a buffer whose size is what was read.
-DosBuffer ReadWholeFile(HFILE hf);
-// Positions at 0 and writes the buffer back, then syncs. 0 on success, 1 on failure.
+// *failed (where given) tells the failures from an empty file.
+DosBuffer ReadWholeFile(HFILE hf, bool* failed = nullptr);
+// Positions at 0 and writes size bytes in one write, no sync. 0 on success,
+// 1 on failure (also a short write).
+int WriteAtStart(HFILE hf, const BYTE* data, ULONG size);
+// WriteAtStart, then syncs. 0 on success, 1 on failure.
 int RewriteWholeFile(HFILE hf, const BYTE* data, ULONG size);

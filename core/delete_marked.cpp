@@ -7,17 +7,9 @@
 #include "core/project_file.h"
 #include "core/quit.h"
 
-// Positions at 0 and writes size bytes in one write; 0 on success.
-static int dmWriteAtStart(HFILE hf, const BYTE* data, ULONG size) {
-    ULONG done = 0;
-    if (DosSetFilePtr(hf, 0, FILE_BEGIN, nullptr) != NO_ERROR) return 1;
-    if (DosWrite(hf, data, size, &done) != NO_ERROR || done != size) return 1;
-    return 0;
-}
-
 // Puts the file back as it was read: the original bytes and size.
 static void dmRestore(HFILE hf, const DosBuffer& original) {
-    dmWriteAtStart(hf, original.get(), original.size);
+    WriteAtStart(hf, original.get(), original.size);
     DosSetFileSize(hf, original.size);
     DosResetBuffer(hf);
     dataFiles.projectFileSize = original.size;
@@ -54,8 +46,7 @@ int DeleteMarkedProjects(bool* failed) {
     }
 
     bool ok = true;
-    if (keptBytes > 0)
-        ok = dmWriteAtStart(hf, kept.get(), keptBytes) == 0 && DosResetBuffer(hf) == NO_ERROR;
+    if (keptBytes > 0) ok = RewriteWholeFile(hf, kept.get(), keptBytes) == 0;
     ok = ok && DosSetFileSize(hf, keptBytes) == NO_ERROR && DosResetBuffer(hf) == NO_ERROR;
     if (!ok) {
         dmRestore(hf, original);

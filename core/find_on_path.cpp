@@ -1,46 +1,46 @@
 // FindOnPath: the current directory, then each ':'-separated directory of an
-// environment variable. Absent directories and files (ENOENT, ENOTDIR) are
-// passed over; any other failure (EACCES, ELOOP, ...) ends the search empty.
+// environment variable. Absent places and files (ENOENT, ENOTDIR) and
+// directories with the file's name are passed over; any other failure
+// (EACCES, ELOOP, ...) ends the search empty.
 #include "core/find_on_path.h"
+#include <climits>
 #include <cstdlib>
 #include "dos.h"
-
-static std::string currentDir() {
-    char buf[4096];
-    if (DosQueryCurrentDir(buf, sizeof buf) != NO_ERROR) return "";
-    return buf;
-}
 
 static std::string joinPath(const std::string& dir, const std::string& name) {
     return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-static bool isPassedOver(APIRET rc) {
-    return rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND;
+// The hit as the caller gets it: absolute where that can be opened.
+static std::string asFound(const std::string& path) {
+    if (path[0] == '/') return path;
+    char cwd[PATH_MAX];
+    if (DosQueryCurrentDir(cwd, sizeof cwd) != NO_ERROR) return path;
+    std::string absolute = joinPath(cwd, path);
+    return absolute.size() < PATH_MAX ? absolute : path;
+}
+
+enum Look { LOOK_HIT, LOOK_PASS, LOOK_END };
+
+static Look look(const std::string& candidate) {
+    ULONG attr = FILE_NORMAL;
+    APIRET rc = DosQueryPathInfo(candidate.c_str(), &attr);
+    if (rc == NO_ERROR) return attr & FILE_DIRECTORY ? LOOK_PASS : LOOK_HIT;
+    return rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND ? LOOK_PASS : LOOK_END;
 }
 
 std::string FindOnPath(const std::string& fileName, const char* envVar) {
     if (fileName.empty()) return "";
-    std::string cwd = currentDir();
-    if (cwd.empty()) return "";
-    APIRET rc = DosQueryPathExists(fileName.c_str());
-    if (rc == NO_ERROR) return fileName[0] == '/' ? fileName : joinPath(cwd, fileName);
-    if (!isPassedOver(rc)) return "";
+    Look l = look(fileName);
+    if (l == LOOK_HIT) return asFound(fileName);
+    if (l == LOOK_END) return "";
 
-    const char* list = envVar ? std::getenv(envVar) : nullptr;
-    if (!list) return "";
-    std::string entries(list);
-    size_t begin = 0;
-    while (begin <= entries.size()) {
-        size_t end = entries.find(':', begin);
-        if (end == std::string::npos) end = entries.size();
-        std::string dir = entries.substr(begin, end - begin);
-        begin = end + 1;
-        if (dir.empty()) continue;
+    std::string found;
+    DosWalkPathList(envVar ? std::getenv(envVar) : nullptr, [&](const std::string& dir) {
         std::string candidate = joinPath(dir, fileName);
-        rc = DosQueryPathExists(candidate.c_str());
-        if (rc == NO_ERROR) return candidate[0] == '/' ? candidate : joinPath(cwd, candidate);
-        if (!isPassedOver(rc)) return "";
-    }
-    return "";
+        l = look(candidate);
+        if (l == LOOK_HIT) found = asFound(candidate);
+        return l == LOOK_PASS;
+    });
+    return found;
 }

@@ -3,8 +3,12 @@
 #pragma once
 #include <string>
 
-// The absolute path of the first hit, or "" when none. The current directory
-// is the first place; a directory of the list that does not exist or does not
-// hold the file is passed over, as is an empty entry; any other failure ends
-// the search with "".
+// The first hit, or "" when none. The current directory is the first place;
+// a place that does not exist or does not hold the file is passed over, as is
+// an empty entry, a current directory that was removed, and a directory that
+// has the file's name (anything else that exists is a hit); any other failure
+// ends the search with "". A hit is returned as an absolute path when the
+// current directory can be had and the whole path fits in PATH_MAX; otherwise
+// (a current directory longer than that) a hit through a relative name is
+// returned by that relative name, which can still be opened.
 std::string FindOnPath(const std::string& fileName, const char* envVar);

@@ -7,7 +7,7 @@
 #include "bytes.h"
 
 constexpr uint32_t RECORD_SIZE = 64;
-constexpr uint32_t DESCRIPTION_SIZE = 51;   // 50 characters and a NUL
+constexpr uint32_t DESCRIPTION_SIZE = 51;  // 50 characters and a NUL
 constexpr uint32_t DESCRIPTION_MAX = 50;
 constexpr uint32_t OFF_DESCRIPTION = 0;
 constexpr uint32_t OFF_ACTIVE = 52;

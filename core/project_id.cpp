@@ -44,6 +44,4 @@ std::vector<bool> TakenProjectIds() {
     return taken;
 }
 
-uint32_t NewProjectId() {
-    return NewProjectIdFrom(DosMillisecondsSinceStart(), TakenProjectIds());
-}
+uint32_t NewProjectId() { return NewProjectIdFrom(DosMillisecondsSinceStart(), TakenProjectIds()); }

@@ -13,17 +13,16 @@ int StopAllTimers() {
     dataFiles.projectFileSize = pro.size;
     uint32_t count = pro.size / RECORD_SIZE;
 
-    std::vector<uint8_t> event(EVENT_HEADER_SIZE);
+    std::vector<uint32_t> stopped;
     for (uint32_t i = 0; i < count; i++) {
         uint8_t* rec = pro.get() + i * RECORD_SIZE;
         if (RecordActive(rec) == 0) continue;
-        event.resize(event.size() + 4);
-        PutU32(event.data() + event.size() - 4, RecordId(rec));
+        stopped.push_back(RecordId(rec));
         SetRecordActive(rec, 0);
     }
-    uint32_t stopped = (event.size() - EVENT_HEADER_SIZE) / 4;
-    if (stopped == 0) return 0;
-    EncodeStopHeader(event.data(), stopped, DosTimeNow());
+    if (stopped.empty()) return 0;
+    std::vector<uint8_t> event;
+    AppendStopEvent(event, DosTimeNow(), stopped.data(), uint32_t(stopped.size()));
     if (AppendTimeLog(event.data(), uint32_t(event.size())) != 0) return 2;
     return RewriteWholeFile(dataFiles.projectFile, pro.get(), pro.size) == 0 ? 0 : 2;
 }

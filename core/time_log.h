@@ -3,6 +3,7 @@
 // start), time (signed seconds), then n project ids, all little-endian.
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "bytes.h"
 
 constexpr uint32_t EVENT_STOP = 0;
@@ -12,8 +13,8 @@ constexpr uint32_t START_EVENT_SIZE = 16;
 
 // Writes a 16-byte start event for id at out.
 void EncodeStartEvent(uint8_t* out, int32_t time, uint32_t id);
-// Writes the 12-byte header of a stop event naming idCount ids.
-void EncodeStopHeader(uint8_t* out, uint32_t idCount, int32_t time);
+// Appends to out a stop event at time naming the count ids, in that order.
+void AppendStopEvent(std::vector<uint8_t>& out, int32_t time, const uint32_t* ids, uint32_t count);
 
 // Appends bytes (whole events) to the open time log as one write, then syncs
 // it. When the write fails, is short, or the sync fails, the log is cut back

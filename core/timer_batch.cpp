@@ -11,9 +11,11 @@
 
 TimerBatch timerBatch;
 
-static void tbClose() {
-    timerBatch = TimerBatch();
-}
+// acted holds this many entries beyond the records, as the batch's table has
+// always had; Activate refuses any index at or past recordCount, so they stay 0.
+static constexpr size_t tbActedSpare = 4;
+
+static void tbClose() { timerBatch = TimerBatch(); }
 
 void OpenBatch(const BatchLists& lists) {
     TimerBatch& b = timerBatch;
@@ -25,7 +27,7 @@ void OpenBatch(const BatchLists& lists) {
     b.timedIds.clear();
     b.projects = ReadWholeFile(dataFiles.projectFile);
     b.recordCount = b.projects.size / RECORD_SIZE;
-    b.acted.assign(size_t(b.recordCount) + 4, 0);
+    b.acted.assign(size_t(b.recordCount) + tbActedSpare, 0);
     for (uint32_t i = 0; i < b.recordCount; i++) {
         const uint8_t* rec = b.projects.get() + size_t(i) * RECORD_SIZE;
         if (b.lists.appendProject) b.lists.appendProject(ListText(rec));
@@ -38,9 +40,7 @@ void OpenBatch(const BatchLists& lists) {
     b.batchOpen = true;
 }
 
-void SetMarkMode(int checked) {
-    timerBatch.markMode = checked ? 1 : 0;
-}
+void SetMarkMode(int checked) { timerBatch.markMode = checked ? 1 : 0; }
 
 void Activate(int index) {
     TimerBatch& b = timerBatch;
@@ -56,7 +56,7 @@ void Activate(int index) {
         b.markMode = 0;
         rec[OFF_MARKED] = rec[OFF_MARKED] == 0 ? 1 : 0;
         rec[OFF_PREVIOUS_MARK] = 0;  // scratch byte; 0 whenever the file is written
-        if (b.lists.setProjectText) b.lists.setProjectText(index, ToggleMarkPrefix(text));
+        if (b.lists.setProjectText) b.lists.setProjectText(index, ListText(rec));
         return;
     }
     if (RecordMarked(rec) != 0) return;  // a marked project is never started
@@ -107,28 +107,28 @@ static std::vector<uint32_t> tbStopSelected() {
     return stopped;
 }
 
+// A batch over an empty project file: nothing could be changed, so there is
+// nothing to save, and that is no failure.
+static bool tbNothingToSave() {
+    ULONG size = 1;
+    return !timerBatch.projects && DosQueryFileSize(dataFiles.projectFile, &size) == NO_ERROR && size == 0;
+}
+
 int CommitBatch(bool quit) {
     TimerBatch& b = timerBatch;
     int result = 1;
-    if (b.batchOpen && b.projects) {
+    if (b.batchOpen && tbNothingToSave()) {
+        result = 0;
+    } else if (b.batchOpen && b.projects) {
         std::vector<uint32_t> stopped = tbStopSelected();
         std::vector<uint8_t> events = b.pending;
-        if (!stopped.empty()) {
-            size_t at = events.size();
-            events.resize(at + EVENT_HEADER_SIZE + 4 * stopped.size());
-            EncodeStopHeader(events.data() + at, uint32_t(stopped.size()), DosTimeNow());
-            for (size_t k = 0; k < stopped.size(); k++)
-                PutU32(events.data() + at + EVENT_HEADER_SIZE + 4 * k, stopped[k]);
-        }
+        if (!stopped.empty()) AppendStopEvent(events, DosTimeNow(), stopped.data(), uint32_t(stopped.size()));
         bool logged = events.empty() || AppendTimeLog(events.data(), uint32_t(events.size())) == 0;
-        if (logged)
-            result = RewriteWholeFile(dataFiles.projectFile, b.projects.get(), b.projects.size);
+        if (logged) result = RewriteWholeFile(dataFiles.projectFile, b.projects.get(), b.projects.size);
     }
     tbClose();
     if (quit) CoreRequestQuit();
     return result == 0 ? 0 : 1;
 }
 
-void CancelBatch() {
-    tbClose();
-}
+void CancelBatch() { tbClose(); }

@@ -1,6 +1,5 @@
-// Interval extraction. A stop pairs with the latest start of the project
-// since that project's previous stop; a stop with no such start is passed
-// over. The walk ends at a damaged record (length below 12 or past the end).
+// Interval extraction for one project, by the pairing rule of PairEvent.
+// The walk ends at a damaged record (length below 12 or past the end).
 #include "report/intervals.h"
 #include "core/data_files.h"
 #include "core/time_log.h"
@@ -22,23 +21,20 @@ uint32_t CountIdWordsIn(const uint8_t* log, uint32_t size, uint32_t id) {
 uint32_t ExtractIntervalsIn(const uint8_t* log, uint32_t size, uint32_t id, uint32_t limit,
                             int32_t* startTimes, int32_t* stopTimes) {
     uint32_t pairs = 0;
-    bool started = false;  // a start has named id since its previous stop
-    WalkTimeLog(log, size, [&](uint32_t, uint32_t, uint32_t kind, int32_t time,
-                               const uint8_t* ids, uint32_t idCount) {
-        for (uint32_t k = 0; k < idCount; k++) {
-            if (GetU32(ids + 4 * k) != id) continue;
-            if (kind != EVENT_STOP) {
-                startTimes[pairs] = time;
-                started = true;
-            } else if (started) {
-                stopTimes[pairs] = time;
-                started = false;
-                if (time > periodStart) pairs++;
-            }
-            break;  // a record acts at most once
-        }
-        return 2 * uint64_t(pairs) < limit;
-    });
+    PairSlot slot;
+    WalkTimeLog(log, size,
+                [&](uint32_t, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids, uint32_t idCount) {
+                    for (uint32_t k = 0; k < idCount; k++) {
+                        if (GetU32(ids + 4 * k) != id) continue;
+                        if (PairEvent(slot, kind, time) && time > periodStart) {
+                            startTimes[pairs] = slot.start;
+                            stopTimes[pairs] = time;
+                            pairs++;
+                        }
+                        break;  // a record acts at most once
+                    }
+                    return 2 * uint64_t(pairs) < limit;
+                });
     return 2 * pairs;
 }
 

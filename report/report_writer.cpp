@@ -14,6 +14,9 @@
 #include "report/intervals.h"
 
 static constexpr size_t rwFlushSize = 64 * 1024;
+// The most one write is asked for: 1 GiB fits a ULONG count with room to
+// spare, and the system writes at most about 2 GiB at a time anyway.
+static constexpr size_t rwMaxPiece = 0x40000000;
 
 void FormatIntervalLine(char out[REPORT_LINE_SIZE], int32_t start, int32_t stop) {
     std::memset(out, 0, REPORT_LINE_SIZE);
@@ -36,7 +39,7 @@ void FormatTotalLine(char out[REPORT_LINE_SIZE], double totalSeconds) {
 static bool rwWriteAll(HFILE hf, const char* data, size_t size) {
     while (size > 0) {
         ULONG done = 0;
-        ULONG piece = size > 0x40000000 ? 0x40000000 : ULONG(size);
+        ULONG piece = ULONG(size > rwMaxPiece ? rwMaxPiece : size);
         if (DosWrite(hf, data, piece, &done) != NO_ERROR || done == 0 || done > piece) return false;
         data += done;
         size -= done;
@@ -52,66 +55,103 @@ static const uint8_t* rwFindRecord(const DosBuffer& projects, uint32_t records, 
     return nullptr;
 }
 
-int WriteSummaryReport(const uint32_t* selectedIds, uint32_t count) {
-    DosBuffer projects = ReadWholeFile(dataFiles.projectFile);
-    if (!projects && dataFiles.projectFileSize != 0) return REPORT_FAILED;
-    ULONG projectBytes = projects.size < dataFiles.projectFileSize ? projects.size
-                                                                  : dataFiles.projectFileSize;
-    uint32_t records = projectBytes / RECORD_SIZE;
+// What the report is made from: both files read once, and the interval
+// arrays sized by the largest count of id words among the selected ids.
+struct RwInputs {
+    DosBuffer projects;
+    uint32_t records = 0;
+    DosBuffer log;
+    uint32_t limit = 0;
+    std::unique_ptr<int32_t[]> startTimes, stopTimes;
+};
+
+// Reads the inputs; REPORT_WRITTEN when they are all there, else the code to return.
+static int rwReadInputs(const uint32_t* selectedIds, uint32_t count, RwInputs& in) {
+    in.projects = ReadWholeFile(dataFiles.projectFile);
+    if (!in.projects && dataFiles.projectFileSize != 0) return REPORT_UNREADABLE;
+    ULONG projectBytes =
+        in.projects.size < dataFiles.projectFileSize ? in.projects.size : dataFiles.projectFileSize;
+    in.records = projectBytes / RECORD_SIZE;
 
     // The log is read once and both readers work on that copy: the same
     // results as reading it for every call, without the repeated reads.
-    ULONG logSize = 0;
-    if (DosQueryFileSize(dataFiles.timeLog, &logSize) != NO_ERROR) return REPORT_FAILED;
-    DosBuffer log = ReadWholeFile(dataFiles.timeLog);
-    if (!log && logSize != 0) return REPORT_FAILED;
+    bool logFailed = false;
+    in.log = ReadWholeFile(dataFiles.timeLog, &logFailed);
+    if (logFailed) return REPORT_UNREADABLE;
 
-    uint32_t limit = 0;
     for (uint32_t k = 0; k < count; k++) {
-        uint32_t words = CountIdWordsIn(log.get(), log.size, selectedIds[k]);
-        if (words > limit) limit = words;
+        uint32_t words = CountIdWordsIn(in.log.get(), in.log.size, selectedIds[k]);
+        if (words > in.limit) in.limit = words;
     }
-    size_t slots = size_t(limit / 2) + 1;
-    std::unique_ptr<int32_t[]> startTimes(new (std::nothrow) int32_t[slots]);
-    std::unique_ptr<int32_t[]> stopTimes(new (std::nothrow) int32_t[slots]);
-    if (!startTimes || !stopTimes) return REPORT_NO_MEMORY;
+    size_t slots = size_t(in.limit / 2) + 1;
+    in.startTimes.reset(new (std::nothrow) int32_t[slots]);
+    in.stopTimes.reset(new (std::nothrow) int32_t[slots]);
+    if (!in.startTimes || !in.stopTimes) return REPORT_NO_MEMORY;
+    return REPORT_WRITTEN;
+}
 
-    HFILE report = 0;
+// The report file being written: output gathered in a buffer and written in
+// large pieces; ok turns false at the first failed write and stays so.
+struct RwOutput {
+    HFILE hf = 0;
+    std::vector<char> buffer;
+    bool ok = true;
+};
+
+static void rwAppend(RwOutput& out, const void* bytes, size_t size) {
+    const char* p = static_cast<const char*>(bytes);
+    out.buffer.insert(out.buffer.end(), p, p + size);
+}
+
+// Writes out what is gathered, once at least minimum bytes are.
+static void rwFlush(RwOutput& out, size_t minimum) {
+    if (!out.ok || out.buffer.empty() || out.buffer.size() < minimum) return;
+    out.ok = rwWriteAll(out.hf, out.buffer.data(), out.buffer.size());
+    out.buffer.clear();
+}
+
+// One project's block: the header with its description, a line per interval
+// (pairs start/stop of the n times), and the total line.
+static void rwProjectBlock(RwOutput& out, const uint8_t* rec, const int32_t* starts, const int32_t* stops,
+                           uint32_t n) {
+    static const char head[2] = {0x0A, 0x0D}, tail[2] = {0x0D, 0x00};
+    rwAppend(out, head, 2);
+    rwAppend(out, rec, DESCRIPTION_SIZE);
+    rwAppend(out, tail, 2);
+    char line[REPORT_LINE_SIZE];
+    double totalSeconds = 0;
+    for (uint32_t j = 0; j < n / 2; j++) {
+        FormatIntervalLine(line, starts[j], stops[j]);
+        rwAppend(out, line, REPORT_LINE_SIZE);
+        totalSeconds += double(int64_t(stops[j]) - int64_t(starts[j]));
+        rwFlush(out, rwFlushSize);
+        if (!out.ok) break;
+    }
+    FormatTotalLine(line, totalSeconds);
+    rwAppend(out, line, REPORT_LINE_SIZE);
+}
+
+int WriteSummaryReport(const uint32_t* selectedIds, uint32_t count) {
+    RwInputs in;
+    if (int code = rwReadInputs(selectedIds, count, in); code != REPORT_WRITTEN) return code;
+
+    RwOutput out;
     ULONG action = 0;
-    if (DosOpen(REPORT_FILE_NAME, &report, &action, 0, FILE_NORMAL,
+    if (DosOpen(REPORT_FILE_NAME, &out.hf, &action, 0, FILE_NORMAL,
                 OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
                 OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READWRITE, nullptr) != NO_ERROR)
         return REPORT_FAILED;
 
     tzset();  // once: localtime_r does not look at TZ itself
-    bool ok = true;
-    std::vector<char> out;
-    char line[REPORT_LINE_SIZE];
-    for (uint32_t k = 0; k < count && ok; k++) {
-        const uint8_t* rec = rwFindRecord(projects, records, selectedIds[k]);
+    for (uint32_t k = 0; k < count && out.ok; k++) {
+        const uint8_t* rec = rwFindRecord(in.projects, in.records, selectedIds[k]);
         if (!rec) continue;
-        uint32_t n = ExtractIntervalsIn(log.get(), log.size, selectedIds[k], limit,
-                                        startTimes.get(), stopTimes.get());
+        uint32_t n = ExtractIntervalsIn(in.log.get(), in.log.size, selectedIds[k], in.limit,
+                                        in.startTimes.get(), in.stopTimes.get());
         if (n == 0) continue;
-        static const char head[2] = {0x0A, 0x0D}, tail[2] = {0x0D, 0x00};
-        out.insert(out.end(), head, head + 2);
-        out.insert(out.end(), rec, rec + DESCRIPTION_SIZE);
-        out.insert(out.end(), tail, tail + 2);
-        double totalSeconds = 0;
-        for (uint32_t j = 0; j < n / 2; j++) {
-            FormatIntervalLine(line, startTimes[j], stopTimes[j]);
-            out.insert(out.end(), line, line + REPORT_LINE_SIZE);
-            totalSeconds += double(int64_t(stopTimes[j]) - int64_t(startTimes[j]));
-            if (out.size() >= rwFlushSize) {
-                ok = rwWriteAll(report, out.data(), out.size());
-                out.clear();
-                if (!ok) break;
-            }
-        }
-        FormatTotalLine(line, totalSeconds);
-        out.insert(out.end(), line, line + REPORT_LINE_SIZE);
+        rwProjectBlock(out, rec, in.startTimes.get(), in.stopTimes.get(), n);
     }
-    if (ok && !out.empty()) ok = rwWriteAll(report, out.data(), out.size());
-    if (DosClose(report) != NO_ERROR) ok = false;
-    return ok ? REPORT_WRITTEN : REPORT_FAILED;
+    rwFlush(out, 0);
+    if (DosClose(out.hf) != NO_ERROR) out.ok = false;
+    return out.ok ? REPORT_WRITTEN : REPORT_FAILED;
 }

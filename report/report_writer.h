@@ -8,15 +8,15 @@ constexpr const char* REPORT_FILE_NAME = "PRINTFL.DAT";
 constexpr uint32_t REPORT_LINE_SIZE = 70;
 
 enum : int {
-    REPORT_WRITTEN = 0,      // PRINTFL.DAT was created and fully written
-    REPORT_FAILED = 1,       // it could not be created or not fully written
-    REPORT_NO_MEMORY = 2,    // the interval arrays could not be had; nothing was touched
+    REPORT_WRITTEN = 0,     // PRINTFL.DAT was created and fully written
+    REPORT_FAILED = 1,      // it could not be created or not fully written
+    REPORT_NO_MEMORY = 2,   // the interval arrays could not be had; nothing was touched
+    REPORT_UNREADABLE = 3,  // a data file that is not empty could not be read; nothing was touched
 };
 
 // Writes the report for count ids (in that order) over the open data files,
-// counting intervals that stopped after periodStart. Returns a REPORT_ code:
-// REPORT_FAILED also when a data file that is not empty cannot be read (then
-// PRINTFL.DAT is left as it was).
+// counting intervals that stopped after periodStart. Returns a REPORT_ code;
+// on REPORT_UNREADABLE and REPORT_NO_MEMORY PRINTFL.DAT is left as it was.
 int WriteSummaryReport(const uint32_t* selectedIds, uint32_t count);
 
 // The 70-byte lines, NUL-filled: an interval from start to stop, and a total

@@ -8,12 +8,24 @@
 // Main frame: menu, accelerator table and icon share one resource id.
 constexpr ULONG ID_WINDOW = 10;
 
-// Asks the main window for work: mp1 1 / mp2 3 append pendingRecord and open
-// the timer control dialog; 1 / 1 open it; 0 / 2 warn of an entry that made no sense.
+// Asks the main window for work; the (mp1, mp2) pair says which.
 constexpr ULONG WM_PROJECTREQUEST = WM_USER + 1;
 
+// The (mp1, mp2) pairs of WM_PROJECTREQUEST.
+struct ProjectRequest {
+    LONG mp1, mp2;
+};
+constexpr ProjectRequest PR_APPENDPROJECT{
+    1, 3};  // pendingRecord holds a new project: append it, then open the timer control dialog
+constexpr ProjectRequest PR_TIMERCONTROL{1, 1};  // open the timer control dialog
+constexpr ProjectRequest PR_NOENTRY{0, 2};       // the dialog's input made no sense: warn
+// Posts a request to the main window (the client of the main frame).
+inline BOOL PostProjectRequest(HWND client, ProjectRequest r) {
+    return WinPostMsg(client, WM_PROJECTREQUEST, MPFROMLONG(r.mp1), MPFROMLONG(r.mp2));
+}
+
 // Main menu and its commands.
-constexpr USHORT IDM_CONTROLS = 200;       // the "~Controls" submenu (Alt+C opens it)
+constexpr USHORT IDM_CONTROLS = 200;  // the "~Controls" submenu (Alt+C opens it)
 constexpr USHORT IDM_NEWPROJECT = 201;
 constexpr USHORT IDM_TIMERCONTROL = 202;
 constexpr USHORT IDM_EXIT = 203;
@@ -22,7 +34,7 @@ constexpr USHORT IDM_DELETEMARKED = 205;
 constexpr USHORT IDM_SUMMARY = 206;
 constexpr USHORT IDM_VIEWSUMMARY = 207;
 constexpr USHORT IDM_PRODUCTINFO = 208;
-constexpr USHORT IDM_HELPMENU = 920;       // the "~Help" submenu
+constexpr USHORT IDM_HELPMENU = 920;  // the "~Help" submenu
 constexpr USHORT IDM_HELPINDEX = 921;
 constexpr USHORT IDM_GENERALHELP = 922;
 constexpr USHORT IDM_USINGHELP = 923;
@@ -31,12 +43,12 @@ constexpr USHORT IDM_PRODUCTNOTICE = 925;
 
 // New project dialog.
 constexpr ULONG IDD_NEWPROJECT = 100;
-constexpr ULONG IDC_TIMEACCOUNT = 101;     // group box "Time Account"
+constexpr ULONG IDC_TIMEACCOUNT = 101;  // group box "Time Account"
 constexpr ULONG IDC_NEWCLIENT = 102;
-constexpr ULONG IDC_PROJECTINFO = 106;     // static "Project Information..."
+constexpr ULONG IDC_PROJECTINFO = 106;  // static "Project Information..."
 constexpr ULONG IDC_STARTTIMER = 108;
 constexpr ULONG IDC_DESCRIPTION = 109;
-constexpr ULONG IDC_HINT1 = 110;           // the four lines of instructions
+constexpr ULONG IDC_HINT1 = 110;  // the four lines of instructions
 constexpr ULONG IDC_HINT2 = 111;
 constexpr ULONG IDC_HINT3 = 112;
 constexpr ULONG IDC_HINT4 = 113;
@@ -47,7 +59,7 @@ constexpr ULONG IDC_WEEK = 301;
 constexpr ULONG IDC_MONTH = 302;
 constexpr ULONG IDC_QUARTER = 304;
 constexpr ULONG IDC_EARLIEST = 305;
-constexpr ULONG IDC_SUMMARIZEFROM = 307;   // group box "Summarize From"
+constexpr ULONG IDC_SUMMARIZEFROM = 307;  // group box "Summarize From"
 constexpr ULONG IDC_SUMMARYLIST = 308;
 
 // Timer control dialog.
@@ -80,7 +92,7 @@ constexpr ULONG PANEL_STOPALL = 814;
 constexpr ULONG PANEL_DELETEMARKED = 815;
 constexpr ULONG PANEL_SUMMARY = 816;
 constexpr ULONG PANEL_VIEWSUMMARY = 817;
-constexpr ULONG ID_STOPALLFAILED = 818;    // id of the stop-all failure box
+constexpr ULONG ID_STOPALLFAILED = 818;  // id of the stop-all failure box
 constexpr ULONG PANEL_STARTTIMER = 819;
 constexpr ULONG PANEL_NEWCLIENT = 820;
 constexpr ULONG PANEL_DESCRIPTION = 821;
@@ -92,5 +104,5 @@ constexpr ULONG PANEL_GENERALHELP = 922;
 constexpr ULONG PANEL_USINGHELP = 923;
 constexpr ULONG PANEL_KEYSHELPMENU = 924;
 constexpr ULONG PANEL_PRODUCTNOTICE = 925;
-constexpr ULONG PANEL_MAIN = 859;          // extended help of the main frame
-constexpr ULONG PANEL_KEYS = 860;          // returned for HM_QUERY_KEYS_HELP
+constexpr ULONG PANEL_MAIN = 859;  // extended help of the main frame
+constexpr ULONG PANEL_KEYS = 860;  // returned for HM_QUERY_KEYS_HELP

@@ -34,14 +34,10 @@ static const MENUITEMDEF menuBar[] = {
 const MENUDEF clientMenu = {ID_WINDOW, menuBar, USHORT(sizeof menuBar / sizeof menuBar[0])};
 
 static const ACCELDEF accelEntries[] = {
-    {AF_CHAR | AF_ALT, 'C', IDM_CONTROLS},
-    {AF_CHAR | AF_ALT, 'N', IDM_NEWPROJECT},
-    {AF_CHAR | AF_ALT, 'T', IDM_TIMERCONTROL},
-    {AF_CHAR | AF_ALT, 'x', IDM_EXIT},
-    {AF_CHAR | AF_ALT, 'S', IDM_STOPALL},
-    {AF_CHAR | AF_ALT, 'D', IDM_DELETEMARKED},
-    {AF_CHAR | AF_ALT, 'P', IDM_SUMMARY},
-    {AF_CHAR | AF_ALT, 'V', IDM_VIEWSUMMARY},
+    {AF_CHAR | AF_ALT, 'C', IDM_CONTROLS},     {AF_CHAR | AF_ALT, 'N', IDM_NEWPROJECT},
+    {AF_CHAR | AF_ALT, 'T', IDM_TIMERCONTROL}, {AF_CHAR | AF_ALT, 'x', IDM_EXIT},
+    {AF_CHAR | AF_ALT, 'S', IDM_STOPALL},      {AF_CHAR | AF_ALT, 'D', IDM_DELETEMARKED},
+    {AF_CHAR | AF_ALT, 'P', IDM_SUMMARY},      {AF_CHAR | AF_ALT, 'V', IDM_VIEWSUMMARY},
 };
 
 const ACCELTABLEDEF clientAccelTable = {ID_WINDOW, 437, accelEntries,

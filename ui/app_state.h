@@ -5,12 +5,12 @@
 #include "os2def.h"
 #include "pm.h"
 
-extern LONG programStartTime;    // seconds, taken once at start-up
-extern HAB habMain;              // anchor block of the window mode's thread
-extern HMQ hmqMain;              // its queue; RequestQuit's target while no frame exists
-extern HWND hwndFrame;           // main frame; 0 before it is created and after it is destroyed
-extern HWND hwndClient;          // its client, whose procedure is MainWindowProc
-extern HWND hwndHelpInstance;    // 0 when help is unavailable
+extern LONG programStartTime;  // seconds, taken once at start-up
+extern HAB habMain;            // anchor block of the window mode's thread
+extern HMQ hmqMain;            // its queue; RequestQuit's target while no frame exists
+extern HWND hwndFrame;         // main frame; 0 before it is created and after it is destroyed
+extern HWND hwndClient;        // its client, whose procedure is MainWindowProc
+extern HWND hwndHelpInstance;  // 0 when help is unavailable
 
 // Ends the main loop: posts WM_QUIT to the main frame, or to the thread's
 // queue while the frame does not exist yet.

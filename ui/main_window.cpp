@@ -9,14 +9,21 @@
 #include "core/project_file.h"
 #include "core/stop_all.h"
 #include "help.h"
+#include "report/viewer.h"
 #include "res/client.h"
 #include "ui/app_state.h"
 #include "ui/main_window.h"
+#include "ui/new_project_dialog.h"
+#include "ui/product_info_dialog.h"
+#include "ui/summary_command.h"
+#include "ui/timer_control_dialog.h"
 
 namespace {
 
 constexpr ULONG OPEN_EXISTING_ONLY = OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW;
 constexpr ULONG OPEN_OR_CREATE = OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW;
+constexpr const char* PRODUCT_NOTICE =
+    "Vellmora " VELLMORA_VERSION ": a time tracker for one user. Press F1 for help.";
 
 ULONG mwBox(HWND owner, const char* text, const char* caption, ULONG id, ULONG style) {
     return WinMessageBox(HWND_DESKTOP, owner, text, caption, id, style);
@@ -24,6 +31,11 @@ ULONG mwBox(HWND owner, const char* text, const char* caption, ULONG id, ULONG s
 
 void mwPostCommand(HWND hwnd, USHORT cmd) {
     WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+}
+
+// A help menu command: the message to the help instance, if there is one.
+void mwHelp(ULONG msg) {
+    if (hwndHelpInstance) WinSendMsg(hwndHelpInstance, msg, MPVOID, MPVOID);
 }
 
 // A data file that cannot be made beside the executable: the box, then the
@@ -65,7 +77,7 @@ void mwOpenDataFiles(HWND hwnd) {
 
 void mwTimerControl(HWND hwnd) {
     if (RefreshProjectFileSize() != 0) {
-        WinPostMsg(hwnd, WM_PROJECTREQUEST, MPFROMSHORT(1), MPFROMSHORT(1));
+        PostProjectRequest(hwnd, PR_TIMERCONTROL);
         return;
     }
     if (mwBox(hwnd, "", " You Must Have A Least One Project ", PANEL_TIMERCONTROL,
@@ -93,7 +105,8 @@ void mwDeleteMarked(HWND hwnd) {
 
 MRESULT mwCommand(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (SHORT1FROMMP(mp1)) {
-    case IDM_NEWPROJECT:      // the new project dialog comes with its own file
+    case IDM_NEWPROJECT:
+        WinDlgBox(HWND_DESKTOP, hwnd, NewProjectDlgProc, 0, IDD_NEWPROJECT, nullptr);
         return 0;
     case IDM_TIMERCONTROL:
         mwTimerControl(hwnd);
@@ -107,30 +120,45 @@ MRESULT mwCommand(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case IDM_DELETEMARKED:
         mwDeleteMarked(hwnd);
         return 0;
-    case IDM_SUMMARY:         // the summary, the product information and the
-    case IDM_VIEWSUMMARY:     // help commands come with their dialogs and the
-    case IDM_PRODUCTINFO:     // help library
+    case IDM_SUMMARY:
+        SummaryCommand(hwnd);
+        return 0;
+    case IDM_VIEWSUMMARY:
+        ViewSummaryCommand();
+        return 0;
+    case IDM_PRODUCTINFO:
+        WinDlgBox(HWND_DESKTOP, hwnd, ProductInfoDlgProc, 0, IDD_PRODUCTINFO, nullptr);
+        return 0;
     case IDM_HELPINDEX:
+        mwHelp(HM_HELP_INDEX);
+        return 0;
     case IDM_GENERALHELP:
+        mwHelp(HM_EXT_HELP);
+        return 0;
     case IDM_USINGHELP:
+        mwHelp(HM_DISPLAY_HELP);  // mp1 0: the help on using help
+        return 0;
     case IDM_KEYSHELP:
+        mwHelp(HM_KEYS_HELP);
+        return 0;
     case IDM_PRODUCTNOTICE:
+        mwBox(hwnd, PRODUCT_NOTICE, " Vellmora", 0, MB_OK | MB_INFORMATION);
         return 0;
     default:
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
-// mp1 0: the dialog's input made no sense. mp2 3: append pendingRecord first;
-// mp2 3 or 1: open the timer control dialog.
+// PR_NOENTRY: the dialog's input made no sense. PR_APPENDPROJECT: append
+// pendingRecord first; it and PR_TIMERCONTROL then open the timer control dialog.
 MRESULT mwProjectRequest(HWND hwnd, MPARAM mp1, MPARAM mp2) {
-    if (LONGFROMMP(mp1) == 0) {
+    if (LONGFROMMP(mp1) == PR_NOENTRY.mp1) {
         ULONG answer = mwBox(hwnd, "", " Possible You Have Made Not Made An Entry ", PANEL_NEWPROJECT,
                              MB_OK | MB_ERROR | MB_HELP);
         return MRFROMLONG(answer == MBID_OK ? 1 : 0);
     }
     LONG code = LONGFROMMP(mp2);
-    if (code == 3) {
+    if (code == PR_APPENDPROJECT.mp2) {
         uint8_t record[RECORD_SIZE];
         EncodeProjectRecord(pendingRecord, record);
         if (AppendProjectRecord(record) != 0) {
@@ -138,9 +166,9 @@ MRESULT mwProjectRequest(HWND hwnd, MPARAM mp1, MPARAM mp2) {
             return 0;
         }
     }
-    if (code == 3 || code == 1) {
+    if (code == PR_APPENDPROJECT.mp2 || code == PR_TIMERCONTROL.mp2) {
         RefreshProjectFileSize();
-        // The timer control dialog runs here once it is built.
+        WinDlgBox(HWND_DESKTOP, hwnd, TimerControlDlgProc, 0, IDD_TIMERCONTROL, nullptr);
     }
     return 0;
 }
@@ -171,7 +199,8 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case HM_QUERY_KEYS_HELP:
         return MRFROMLONG(PANEL_KEYS);
     case WM_DESTROY:
-        CloseDataFiles();   // ending the report viewer joins here with the summary
+        CloseDataFiles();
+        EndViewer();
         return 0;
     default:
         return WinDefWindowProc(hwnd, msg, mp1, mp2);

@@ -11,14 +11,15 @@ namespace {
 constexpr const char* PROFILE_NAME = "CLIENT.INI";
 constexpr const char* PROFILE_APP = "CLIENT";
 constexpr const char* PROFILE_KEY = "Mykey";
-constexpr ULONG SHOW_FLAGS = SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE;   // 0x8B
-constexpr ULONG STATE_FLAGS = SWP_MINIMIZE | SWP_MAXIMIZE;                     // 0x0C00
+constexpr ULONG SHOW_FLAGS = SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE;  // 0x8B
+constexpr ULONG STATE_FLAGS = SWP_MINIMIZE | SWP_MAXIMIZE;                   // 0x0C00
 
 }  // namespace
 
 void EncodeSwp(const SWP& swp, uint8_t out[SWP_BYTES]) {
-    const ULONG words[9] = {swp.fl, ULONG(swp.cy), ULONG(swp.cx), ULONG(swp.y), ULONG(swp.x),
-                            swp.hwndInsertBehind, swp.hwnd, swp.ulReserved1, swp.ulReserved2};
+    const ULONG words[9] = {swp.fl,       ULONG(swp.cy),   ULONG(swp.cx),
+                            ULONG(swp.y), ULONG(swp.x),    swp.hwndInsertBehind,
+                            swp.hwnd,     swp.ulReserved1, swp.ulReserved2};
     for (int i = 0; i < 9; ++i) PutU32(out + 4 * i, words[i]);
 }
 
@@ -40,8 +41,7 @@ void RestorePlacement(HWND frame) {
     HINI hini = PrfOpenProfile(habMain, PROFILE_NAME);
     uint8_t bytes[SWP_BYTES] = {};
     ULONG length = SWP_BYTES;
-    if (hini && PrfQueryProfileData(hini, PROFILE_APP, PROFILE_KEY, bytes, &length) &&
-        length == SWP_BYTES) {
+    if (hini && PrfQueryProfileData(hini, PROFILE_APP, PROFILE_KEY, bytes, &length) && length == SWP_BYTES) {
         SWP swp = DecodeSwp(bytes);
         // Only the minimise and maximise bits are ever stored; any other bit
         // (a hide, a z-order change) in a damaged entry is dropped.

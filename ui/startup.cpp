@@ -18,7 +18,7 @@ namespace {
 constexpr const char* CLIENT_CLASS = "MyClass";
 constexpr ULONG FRAME_FLAGS = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON |
                               FCF_MAXBUTTON | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON |
-                              FCF_ACCELTABLE;   // 0xCC3F
+                              FCF_ACCELTABLE;  // 0xCC3F
 static_assert(FRAME_FLAGS == 0xCC3F);
 constexpr ULONG HELPINIT_SIZE = 44;
 
@@ -59,6 +59,8 @@ void suCreateHelp() {
 
 int StartUp() {
     programStartTime = DosTimeNow();
+    // The window mode is client.exe's, though vellmora-window's file runs it.
+    PmSetProgramName("client.exe");
     habMain = WinInitialize(0);
     hmqMain = WinCreateMsgQueue(habMain, 0);
     SetQuitFunction(RequestQuit);

@@ -5,22 +5,18 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 #include "core/data_files.h"
 #include "core/delete_marked.h"
 #include "core/project_file.h"
 #include "core/timer_batch.h"
+#include "tests/support/data_files_fixture.h"
+#include "tests/support/vector_lists.h"
 
 namespace {
 
 std::string dir;
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& b) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(b.data()), b.size());
-}
 
 // n records with distinct ids; every hundredth one running (flag 52) or marked (flag 60).
 std::vector<uint8_t> MakeProjects(uint32_t n, bool marked) {
@@ -38,26 +34,7 @@ std::vector<uint8_t> MakeProjects(uint32_t n, bool marked) {
 
 void Reopen(const std::vector<uint8_t>& pro) {
     CloseDataFiles();
-    WriteFile(dir + "/client.pro", pro);
-    WriteFile(dir + "/client.prd", {});
-    dataFiles.projectFile = OpenDataFile(dir + "/client.pro", OPEN_ACTION_OPEN_IF_EXISTS);
-    dataFiles.timeLog = OpenDataFile(dir + "/client.prd", OPEN_ACTION_OPEN_IF_EXISTS);
-    RefreshProjectFileSize();
-}
-
-// Lists that hold nothing but the timed list's selection: every entry.
-std::vector<std::string> projectList;
-int timedCount = 0;
-BatchLists Lists() {
-    BatchLists l;
-    l.appendProject = [](const std::string& t) { projectList.push_back(t); };
-    l.projectText = [](int i) { return projectList[i]; };
-    l.setProjectText = [](int i, const std::string& t) { projectList[i] = t; };
-    l.projectCount = []() { return int(projectList.size()); };
-    l.appendTimed = [](const std::string&) { timedCount++; };
-    l.nextSelectedTimed = [](int after) { return after + 1 < timedCount ? after + 1 : -1; };
-    l.clearMarkBox = []() {};
-    return l;
+    if (!WriteAndOpenDataFiles(dir, pro, {})) std::abort();
 }
 
 void BM_CommitBatch(benchmark::State& state) {
@@ -65,15 +42,19 @@ void BM_CommitBatch(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Reopen(pro);
-        projectList.clear();
-        timedCount = 0;
-        OpenBatch(Lists());
+        VectorLists lists;  // the timed list with every entry selected
+        OpenBatch(lists.Bind());
+        for (int k = 0; k < int(lists.timed.size()); k++) lists.selectedTimed.insert(k);
         state.ResumeTiming();
         if (CommitBatch(false) != 0) state.SkipWithError("commit failed");
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CommitBatch)->Arg(10000)->Arg(100000)->Arg(400000)->Complexity(benchmark::oN)
+BENCHMARK(BM_CommitBatch)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
 void BM_DeleteMarkedProjects(benchmark::State& state) {
@@ -87,8 +68,12 @@ void BM_DeleteMarkedProjects(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_DeleteMarkedProjects)->Arg(10000)->Arg(100000)->Arg(400000)
-    ->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteMarkedProjects)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

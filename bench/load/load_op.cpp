@@ -15,7 +15,8 @@
 #include "core/stop_all.h"
 #include "core/timer_batch.h"
 #include "report/report_writer.h"
-#include "tests/fault/vector_lists.h"
+#include "tests/support/data_files_fixture.h"
+#include "tests/support/vector_lists.h"
 
 static int runBatch() {
     VectorLists lists;
@@ -40,19 +41,20 @@ int main(int argc, char** argv) {
     }
     std::string op = argv[1];
     auto begin = std::chrono::steady_clock::now();
-    dataFiles.projectFile = OpenDataFile("client.pro", OPEN_ACTION_OPEN_IF_EXISTS);
-    dataFiles.timeLog = OpenDataFile("client.prd", OPEN_ACTION_OPEN_IF_EXISTS);
-    if (!dataFiles.projectFile || !dataFiles.timeLog) return 2;
-    RefreshProjectFileSize();
+    if (!OpenDataFilesIn(".")) return 2;
     int rc = 0;
-    if (op == "stop") rc = StopAllTimers();
-    else if (op == "batch") rc = runBatch();
+    if (op == "stop")
+        rc = StopAllTimers();
+    else if (op == "batch")
+        rc = runBatch();
     else if (op == "delete") {
         bool failed = false;
         DeleteMarkedProjects(&failed);
         rc = failed;
-    } else if (op == "summary") rc = runSummary();
-    else return 2;
+    } else if (op == "summary")
+        rc = runSummary();
+    else
+        return 2;
     CloseDataFiles();
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
     struct rusage ru;

@@ -1,7 +1,10 @@
 // Writes the load fixture: a project file of PROJECTS records (every
 // PROJECTS/1000th running, the ones after them marked) and a time log of
-// about LOG_MB megabytes of start and stop events over those projects.
+// about LOG_MB megabytes of start and stop events over those projects. The
+// events are spread evenly from 1992 to the end of 32-bit time, so that every
+// time is positive and every start is followed by its stop.
 //   bench_make_load_fixture DIR [PROJECTS=100000] [LOG_MB=100]
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,13 +41,20 @@ int main(int argc, char** argv) {
     f = std::fopen((dir + "/client.prd").c_str(), "wb");
     if (!f) return 1;
     std::vector<uint8_t> block(65536);
-    int32_t t = 700000000;
+    const int64_t firstTime = 700000000;  // 1992
+    const uint64_t blocks = (logBytes + block.size() - 1) / block.size();
+    const uint64_t events = blocks * (block.size() / 16);
+    // A quarter of an hour between events where the log is small enough; less
+    // where it is not, so that the last time still fits in 31 bits.
+    const int64_t step = std::min<int64_t>(900, (INT32_MAX - firstTime) / int64_t(events + 1));
+    if (step < 1) return 2;  // more events than seconds left
+    int64_t t = firstTime;
     uint64_t e = 0;
-    for (uint64_t done = 0; done < logBytes; done += block.size()) {
+    for (uint64_t b = 0; b < blocks; b++) {
         for (size_t at = 0; at < block.size(); at += 16, e++) {
             put32(block, at, 16);
             put32(block, at + 4, e % 2 == 0 ? 1 : 0);
-            put32(block, at + 8, uint32_t(t += 900));
+            put32(block, at + 8, uint32_t(t += step));
             put32(block, at + 12, uint32_t((e / 2) % 40));  // the 40 summarised projects
         }
         if (std::fwrite(block.data(), 1, block.size(), f) != block.size()) return 1;

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 #include "core/data_files.h"
@@ -16,6 +15,7 @@
 #include "core/time_log.h"
 #include "report/intervals.h"
 #include "report/report_writer.h"
+#include "tests/support/data_files_fixture.h"
 
 namespace {
 
@@ -25,10 +25,6 @@ constexpr int32_t firstTime = 1262304000;  // 2010-01-01, ten years of use follo
 
 std::vector<uint32_t> ids;
 int linesPerProject[projectCount];
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& b) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
-}
 
 // 40 projects taking turns: each start is closed by a stop an hour later.
 void MakeData() {
@@ -44,21 +40,15 @@ void MakeData() {
         ids.push_back(r.projectId);
     }
     int32_t t = firstTime;
-    uint8_t ev[16];
+    uint8_t start[START_EVENT_SIZE];
     for (int k = 0; k < eventCount / 2; k++, t += 10500) {
         int p = k % projectCount;
-        EncodeStartEvent(ev, t, ids[p]);
-        log.insert(log.end(), ev, ev + 16);
-        EncodeStopHeader(ev, 1, t + 3600 + k % 600);
-        PutU32(ev + 12, ids[p]);
-        log.insert(log.end(), ev, ev + 16);
+        EncodeStartEvent(start, t, ids[p]);
+        log.insert(log.end(), start, start + START_EVENT_SIZE);
+        AppendStopEvent(log, t + 3600 + k % 600, &ids[p], 1);
         linesPerProject[p]++;
     }
-    WriteFile("client.pro", pro);
-    WriteFile("client.prd", log);
-    dataFiles.projectFile = OpenDataFile("client.pro", OPEN_ACTION_OPEN_IF_EXISTS);
-    dataFiles.timeLog = OpenDataFile("client.prd", OPEN_ACTION_OPEN_IF_EXISTS);
-    RefreshProjectFileSize();
+    if (!WriteAndOpenDataFiles(tmpl, pro, log)) std::abort();
 }
 
 void BM_WriteSummaryReport(benchmark::State& state) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Stop mode, whole process: client.exe s on 1,000 projects (100 running) and a
-# 60,000-event time log, beside a C program that returns at once, in one
-# hyperfine run. The data files are restored before every run. By default they
+# 60,000-event time log, beside a C program that returns at once (the floor)
+# and a C++ one linked dynamically as usual, in one hyperfine run. Goal:
+# client.exe s at most 1.3 times the floor. The data files are restored before every run. By default they
 # lie on a tmpfs (/dev/shm), so the program is measured, not the disk; pass a
 # folder on disk as $1 to see the price of the syncs.
 #   [EVENTS=60000] [BUILD_DIR=build] bench/stop_mode/run.sh [DATA_DIR]   (after scripts/build)
@@ -18,5 +19,6 @@ hyperfine -N --warmup 20 --runs 300 \
   --prepare "cp $data/orig/client.pro $data/orig/client.prd $data/work/" \
   --export-markdown "$data/result.md" \
   -n floor "$build/bench_noop" \
+  -n "C++ no-op" "$build/bench_noop_cxx" \
   -n "client.exe s" "$build/client.exe s"
 cat "$data/result.md"

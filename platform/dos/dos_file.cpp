@@ -13,14 +13,14 @@
 
 static int fdOf(HFILE hf) { return hf == 0 ? -1 : int(hf) - 1; }
 
-APIRET DosOpen(const char* fileName, PHFILE phf, PULONG pulAction, ULONG /*cbFile*/,
-               ULONG /*ulAttribute*/, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID /*peaop2*/) {
+APIRET DosOpen(const char* fileName, PHFILE phf, PULONG pulAction, ULONG /*cbFile*/, ULONG /*ulAttribute*/,
+               ULONG fsOpenFlags, ULONG fsOpenMode, PVOID /*peaop2*/) {
     if (!phf) return ERROR_GEN_FAILURE;
     *phf = 0;
     if (!fileName || !*fileName) return ERROR_FILE_NOT_FOUND;
     ULONG ifExists = fsOpenFlags & 0x000F;
     bool createIfNew = (fsOpenFlags & OPEN_ACTION_CREATE_IF_NEW) != 0;
-    int access = (fsOpenMode & 0x0003) == OPEN_ACCESS_READWRITE  ? O_RDWR
+    int access = (fsOpenMode & 0x0003) == OPEN_ACCESS_READWRITE   ? O_RDWR
                  : (fsOpenMode & 0x0003) == OPEN_ACCESS_WRITEONLY ? O_WRONLY
                                                                   : O_RDONLY;
     int flags = access | O_CLOEXEC;
@@ -32,7 +32,8 @@ APIRET DosOpen(const char* fileName, PHFILE phf, PULONG pulAction, ULONG /*cbFil
     int fd = -1;
     if (createIfNew) {
         fd = dosSyscalls.open(fileName, flags | O_CREAT | O_EXCL, 0666);
-        if (fd >= 0) existed = false;
+        if (fd >= 0)
+            existed = false;
         else if (errno != EEXIST || ifExists == OPEN_ACTION_FAIL_IF_EXISTS)
             return DosErrorFromErrno(errno);
     }
@@ -40,6 +41,8 @@ APIRET DosOpen(const char* fileName, PHFILE phf, PULONG pulAction, ULONG /*cbFil
         fd = dosSyscalls.open(fileName, flags, 0666);
         if (fd < 0) return DosErrorFromErrno(errno);
     }
+    // OPEN_SHARE_DENYNONE takes no lock and probes for none: such a reader
+    // never refuses, or is refused by, an opener that denies sharing.
     if (!(fsOpenMode & OPEN_SHARE_DENYNONE) && dosSyscalls.flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int err = errno;
         dosSyscalls.close(fd);
@@ -94,9 +97,7 @@ APIRET DosWrite(HFILE hf, const void* buffer, ULONG cb, PULONG pcbActual) {
     // One write call: an append must land whole or be cut back by its caller,
     // so a short count is handed up rather than completed by a second write.
     ssize_t n;
-    do {
-        n = dosSyscalls.write(fd, buffer, cb);
-    } while (n < 0 && errno == EINTR);
+    do { n = dosSyscalls.write(fd, buffer, cb); } while (n < 0 && errno == EINTR);
     if (n < 0) return DosErrorFromErrno(errno);
     if (pcbActual) *pcbActual = ULONG(n);
     return NO_ERROR;
@@ -131,14 +132,33 @@ APIRET DosQueryFileSize(HFILE hf, PULONG pcbSize) {
     return NO_ERROR;
 }
 
+APIRET DosQueryFileStamp(HFILE hf, FILESTAMP* stamp) {
+    if (!stamp) return ERROR_GEN_FAILURE;
+    *stamp = FILESTAMP{};
+    int fd = fdOf(hf);
+    if (fd < 0) return ERROR_INVALID_HANDLE;
+    struct stat st;
+    if (dosSyscalls.fstat(fd, &st) != 0) return DosErrorFromErrno(errno);
+    if (st.st_size > off_t(UINT32_MAX)) return ERROR_GEN_FAILURE;
+    stamp->size = ULONG(st.st_size);
+    stamp->mtimeSeconds = (long long)st.st_mtim.tv_sec;
+    stamp->mtimeNanoseconds = long(st.st_mtim.tv_nsec);
+    return NO_ERROR;
+}
+
 APIRET DosResetBuffer(HFILE hf) {
     int fd = fdOf(hf);
     if (fd < 0) return ERROR_INVALID_HANDLE;
     return dosSyscalls.fdatasync(fd) == 0 ? NO_ERROR : DosErrorFromErrno(errno);
 }
 
-APIRET DosQueryPathExists(const char* path) {
+APIRET DosQueryPathExists(const char* path) { return DosQueryPathInfo(path, nullptr); }
+
+APIRET DosQueryPathInfo(const char* path, PULONG pAttr) {
+    if (pAttr) *pAttr = FILE_NORMAL;
     struct stat st;
     if (!path || !*path) return ERROR_FILE_NOT_FOUND;
-    return dosSyscalls.stat(path, &st) == 0 ? NO_ERROR : DosErrorFromErrno(errno);
+    if (dosSyscalls.stat(path, &st) != 0) return DosErrorFromErrno(errno);
+    if (pAttr && S_ISDIR(st.st_mode)) *pAttr = FILE_DIRECTORY;
+    return NO_ERROR;
 }

@@ -4,30 +4,49 @@
 #include "dos_syscalls.h"
 #include <unistd.h>
 #include <cerrno>
-#include <chrono>
+#include <ctime>
 #include <new>
 
 APIRET DosErrorFromErrno(int err) {
     switch (err) {
-    case 0: return NO_ERROR;
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EACCES: case EPERM: case EISDIR: case EROFS: case ETXTBSY: return ERROR_ACCESS_DENIED;
-    case EWOULDBLOCK: return ERROR_SHARING_VIOLATION;
-    case ENOSPC: case EDQUOT: case EFBIG: return ERROR_DISK_FULL;
-    case EBADF: return ERROR_INVALID_HANDLE;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case ENAMETOOLONG: case ELOOP: return ERROR_FILENAME_EXCED_RANGE;
-    case EEXIST: return ERROR_OPEN_FAILED;
-    case EIO: return ERROR_WRITE_FAULT;
-    default: return ERROR_GEN_FAILURE;
+    case 0:
+        return NO_ERROR;
+    case ENOENT:
+        return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY:
+        return ERROR_ACCESS_DENIED;
+    case EWOULDBLOCK:
+        return ERROR_SHARING_VIOLATION;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return ERROR_DISK_FULL;
+    case EBADF:
+        return ERROR_INVALID_HANDLE;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case ENAMETOOLONG:
+    case ELOOP:
+        return ERROR_FILENAME_EXCED_RANGE;
+    case EEXIST:
+        return ERROR_OPEN_FAILED;
+    case EIO:
+        return ERROR_WRITE_FAULT;
+    default:
+        return ERROR_GEN_FAILURE;
     }
 }
 
 APIRET DosQueryCurrentDir(char* buffer, size_t cb) {
     if (!buffer || cb == 0) return ERROR_GEN_FAILURE;
     buffer[0] = 0;
-    if (!getcwd(buffer, cb)) {
+    if (!dosSyscalls.getcwd(buffer, cb)) {
         buffer[0] = 0;
         return DosErrorFromErrno(errno);
     }
@@ -36,13 +55,20 @@ APIRET DosQueryCurrentDir(char* buffer, size_t cb) {
 
 LONG DosTimeNow() { return LONG(dosSyscalls.time(nullptr)); }
 
+// Milliseconds on the monotonic clock; -1 when it cannot be read.
+static long long monotonicMilliseconds() {
+    timespec ts;
+    if (dosSyscalls.clock_gettime(CLOCK_MONOTONIC, &ts) != 0) return -1;
+    return (long long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
 // Read when the process starts, so the count runs from program start.
-static const auto processStart = std::chrono::steady_clock::now();
+static const long long processStart = monotonicMilliseconds();
 
 ULONG DosMillisecondsSinceStart() {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                    processStart);
-    return ULONG(ms.count());
+    long long now = monotonicMilliseconds();
+    if (now < 0 || processStart < 0) return 0;
+    return ULONG(now - processStart);
 }
 
 DosBuffer DosAllocBuffer(ULONG size) {

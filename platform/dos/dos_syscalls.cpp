@@ -1,77 +1,102 @@
-// The system-call table of the file layer and its fault injection. Every
+// The system-call table of platform/dos and its fault injection. Every
 // system call of platform/dos/ is made through dosSyscalls; tests install
 // counting wrappers that fail the Nth call of a kind, as SQLite tests its OS layer.
+// Both the real table and the wrappers are built from DOS_SYSCALL_TABLE's rows.
 #include "dos_syscalls.h"
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstring>
 
+// open is variadic; the table holds a plain three-argument call.
 static int sysOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 
-const DosSyscalls dosDefaultSyscalls = {
-    sysOpen, ::close, ::read, ::write, ::lseek, ::ftruncate, ::fstat, ::stat, ::flock,
-    ::fdatasync, ::time,
-};
-DosSyscalls dosSyscalls = dosDefaultSyscalls;
+// Both tables are constant-initialized: other files' start-up code may call
+// through them (the clock that DosMillisecondsSinceStart counts from).
+#define DOS_SYSCALL_REAL(E, member, type, real, fail) real,
+constexpr DosSyscalls dosDefaultSyscalls = {DOS_SYSCALL_TABLE(DOS_SYSCALL_REAL)};
+#undef DOS_SYSCALL_REAL
+constinit DosSyscalls dosSyscalls = dosDefaultSyscalls;
 
 namespace {
+#define DOS_SYSCALL_NAME(E, member, type, real, fail) #member,
+const char* const callNames[DOS_CALL_COUNT] = {DOS_SYSCALL_TABLE(DOS_SYSCALL_NAME)};
+#undef DOS_SYSCALL_NAME
+
 struct Fault {
-    int nth = 0;       // 0: not armed
+    int nth = 0;  // 0: not armed
     int err = 0;
     DosFaultMode mode = DOS_FAULT_ONCE;
-    bool tripped = false;
 };
 Fault faults[DOS_CALL_COUNT];
 int counts[DOS_CALL_COUNT];
 time_t fixedTime = 0;
 
-// Counts the call and says whether it must fail (with errno set), or crash.
-bool faultHit(DosCall call, DosFaultMode* mode) {
+enum Hit { HIT_NONE, HIT_FAIL, HIT_SHORT };
+
+// Counts the call and says whether it must fail (with errno and *err set),
+// be shortened, or crash (it does not return then).
+Hit faultHit(DosCall call, int* err) {
     int n = ++counts[call];
-    Fault& f = faults[call];
-    if (f.nth == 0) return false;
+    const Fault& f = faults[call];
+    if (f.nth == 0) return HIT_NONE;
     bool hit = (n == f.nth) || (f.mode == DOS_FAULT_PERSISTENT && n > f.nth);
-    if (!hit) return false;
+    if (!hit) return HIT_NONE;
     if (f.mode == DOS_FAULT_CRASH) _exit(DOS_CRASH_EXIT);
-    *mode = f.mode;
+    *err = f.err;
     errno = f.err;
-    return true;
+    return f.mode == DOS_FAULT_SHORT ? HIT_SHORT : HIT_FAIL;
 }
 
-#define FAULTED(call, failValue)                                  \
-    do {                                                          \
-        DosFaultMode m;                                           \
-        if (faultHit(call, &m)) return failValue;                 \
-    } while (0)
-
-int fOpen(const char* p, int fl, mode_t md) { FAULTED(DOS_OPEN, -1); return dosDefaultSyscalls.open(p, fl, md); }
-int fClose(int fd) { FAULTED(DOS_CLOSE, -1); return dosDefaultSyscalls.close(fd); }
-ssize_t fRead(int fd, void* b, size_t n) { FAULTED(DOS_READ, -1); return dosDefaultSyscalls.read(fd, b, n); }
-ssize_t fWrite(int fd, const void* b, size_t n) {
-    DosFaultMode m;
-    if (faultHit(DOS_WRITE, &m)) {
-        if (m != DOS_FAULT_SHORT) return -1;
-        return dosDefaultSyscalls.write(fd, b, n / 2);
-    }
-    return dosDefaultSyscalls.write(fd, b, n);
+ssize_t shortWrite(int fd, const void* buffer, size_t n) {
+    return dosDefaultSyscalls.write(fd, buffer, n / 2);
 }
-off_t fLseek(int fd, off_t o, int w) { FAULTED(DOS_LSEEK, -1); return dosDefaultSyscalls.lseek(fd, o, w); }
-int fFtruncate(int fd, off_t s) { FAULTED(DOS_FTRUNCATE, -1); return dosDefaultSyscalls.ftruncate(fd, s); }
-int fFstat(int fd, struct stat* st) { FAULTED(DOS_FSTAT, -1); return dosDefaultSyscalls.fstat(fd, st); }
-int fStat(const char* p, struct stat* st) { FAULTED(DOS_STAT, -1); return dosDefaultSyscalls.stat(p, st); }
-int fFlock(int fd, int op) { FAULTED(DOS_FLOCK, -1); return dosDefaultSyscalls.flock(fd, op); }
-int fFdatasync(int fd) { FAULTED(DOS_FDATASYNC, -1); return dosDefaultSyscalls.fdatasync(fd); }
-time_t fTime(time_t* t) {
+
+time_t fixedOrRealTime(time_t* t) {
     if (fixedTime == 0) return dosDefaultSyscalls.time(t);
     if (t) *t = fixedTime;
     return fixedTime;
 }
+
+// The counting wrapper of one row: a captureless generic lambda, which turns
+// into a pointer of the row's type. A short fault shortens writes and fails
+// every other call.
+#define DOS_SYSCALL_FAULTING(E, member, type, real, fail)          \
+    [](auto... a) -> decltype(dosDefaultSyscalls.member(a...)) {   \
+        int err = 0;                                               \
+        Hit hit = faultHit(E, &err);                               \
+        if (hit == HIT_SHORT) {                                    \
+            if constexpr (E == DOS_WRITE) return shortWrite(a...); \
+        }                                                          \
+        if (hit != HIT_NONE) return fail;                          \
+        if constexpr (E == DOS_TIME)                               \
+            return fixedOrRealTime(a...);                          \
+        else                                                       \
+            return dosDefaultSyscalls.member(a...);                \
+    },
+const DosSyscalls faultingSyscalls = {DOS_SYSCALL_TABLE(DOS_SYSCALL_FAULTING)};
+#undef DOS_SYSCALL_FAULTING
 }  // namespace
+
+const char* DosCallName(DosCall call) { return call >= 0 && call < DOS_CALL_COUNT ? callNames[call] : ""; }
+
+DosCall DosCallNamed(const char* name) {
+    for (int i = 0; i < DOS_CALL_COUNT; i++)
+        if (name && std::strcmp(callNames[i], name) == 0) return DosCall(i);
+    return DOS_CALL_COUNT;
+}
 
 void DosFaultArm(DosCall call, int nth, int err, DosFaultMode mode) {
     counts[call] = 0;
-    faults[call] = Fault{nth, err, mode, false};
+    faults[call] = Fault{nth, err, mode};
+}
+
+bool DosFaultArm(const char* name, int nth, int err, DosFaultMode mode) {
+    DosCall call = DosCallNamed(name);
+    if (call == DOS_CALL_COUNT) return false;
+    DosFaultArm(call, nth, err, mode);
+    return true;
 }
 
 void DosFaultReset() {
@@ -85,8 +110,7 @@ int DosFaultCount(DosCall call) { return counts[call]; }
 
 void DosFaultInstall() {
     DosFaultReset();
-    dosSyscalls = DosSyscalls{fOpen, fClose, fRead, fWrite, fLseek, fFtruncate, fFstat, fStat,
-                              fFlock, fFdatasync, fTime};
+    dosSyscalls = faultingSyscalls;
 }
 
 void DosFaultUninstall() {
@@ -97,5 +121,5 @@ void DosFaultUninstall() {
 
 void DosFaultSetTime(time_t t) {
     fixedTime = t;
-    dosSyscalls.time = fTime;
+    if (dosSyscalls.time == dosDefaultSyscalls.time) dosSyscalls.time = fixedOrRealTime;
 }

@@ -7,23 +7,27 @@
 // can still read it (POSIX locks are advisory).
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <string>
 #include "os2def.h"
 
 // Return codes. The numbers are this layer's own.
 enum : APIRET {
     NO_ERROR = 0,
-    ERROR_FILE_NOT_FOUND = 1,     // ENOENT
-    ERROR_PATH_NOT_FOUND = 2,     // ENOTDIR
-    ERROR_ACCESS_DENIED = 3,      // EACCES, EPERM, EISDIR, EROFS
-    ERROR_SHARING_VIOLATION = 4,  // the lock is held by another opener
-    ERROR_DISK_FULL = 5,          // ENOSPC, EDQUOT, EFBIG
-    ERROR_INVALID_HANDLE = 6,     // EBADF or handle 0
-    ERROR_NOT_ENOUGH_MEMORY = 7,  // ENOMEM
-    ERROR_FILENAME_EXCED_RANGE = 8, // ENAMETOOLONG, ELOOP
-    ERROR_OPEN_FAILED = 9,        // EEXIST, or the file is not there for an open-only
-    ERROR_WRITE_FAULT = 10,       // EIO and other write errors
-    ERROR_GEN_FAILURE = 11,       // anything else
+    ERROR_FILE_NOT_FOUND = 1,        // ENOENT
+    ERROR_PATH_NOT_FOUND = 2,        // ENOTDIR
+    ERROR_ACCESS_DENIED = 3,         // EACCES, EPERM, EISDIR, EROFS
+    ERROR_SHARING_VIOLATION = 4,     // the lock is held by another opener
+    ERROR_DISK_FULL = 5,             // ENOSPC, EDQUOT, EFBIG
+    ERROR_INVALID_HANDLE = 6,        // EBADF or handle 0
+    ERROR_NOT_ENOUGH_MEMORY = 7,     // ENOMEM
+    ERROR_FILENAME_EXCED_RANGE = 8,  // ENAMETOOLONG, ELOOP
+    ERROR_OPEN_FAILED = 9,           // EEXIST, or the file is not there for an open-only
+    ERROR_WRITE_FAULT = 10,          // EIO and other write errors
+    ERROR_GEN_FAILURE = 11,          // anything else
+    ERROR_INVALID_PROCID = 12,       // not a running child of this process
+    ERROR_INVALID_PARAMETER = 13,    // a call made with arguments it does not take
 };
 
 // Open actions (combine one "if exists" with one "if new").
@@ -35,8 +39,9 @@ enum : ULONG {
     OPEN_ACTION_CREATE_IF_NEW = 0x0010,
 };
 
-// Open modes. Read-write access with sharing denied is the only mode the
-// program uses; the others are accepted for completeness.
+// Open modes. The program opens its data files read-write with sharing denied;
+// vellmora opens them read-only with OPEN_SHARE_DENYNONE, which takes no lock
+// at all, so it never keeps the program from its files.
 enum : ULONG {
     OPEN_ACCESS_READONLY = 0x0000,
     OPEN_ACCESS_WRITEONLY = 0x0001,
@@ -53,8 +58,8 @@ enum : ULONG { FILE_EXISTED = 1, FILE_CREATED = 2, FILE_TRUNCATED = 3 };
 // Origins of DosSetFilePtr.
 enum : ULONG { FILE_BEGIN = 0, FILE_CURRENT = 1, FILE_END = 2 };
 
-APIRET DosOpen(const char* fileName, PHFILE phf, PULONG pulAction, ULONG cbFile,
-               ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2);
+APIRET DosOpen(const char* fileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULONG ulAttribute,
+               ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2);
 APIRET DosClose(HFILE hf);
 // One read / one write of at most cb bytes; *pcbActual gets the count done.
 APIRET DosRead(HFILE hf, PVOID buffer, ULONG cb, PULONG pcbActual);
@@ -63,17 +68,70 @@ APIRET DosWrite(HFILE hf, const void* buffer, ULONG cb, PULONG pcbActual);
 APIRET DosSetFilePtr(HFILE hf, LONG ib, ULONG method, PULONG pibActual);
 APIRET DosSetFileSize(HFILE hf, ULONG cbSize);
 APIRET DosQueryFileSize(HFILE hf, PULONG pcbSize);
+// Size and modification time (with nanoseconds) of an open file: two equal
+// stamps taken around a read say that the file did not change in between.
+struct FILESTAMP {
+    ULONG size;
+    long long mtimeSeconds;
+    long mtimeNanoseconds;
+};
+APIRET DosQueryFileStamp(HFILE hf, FILESTAMP* stamp);
 // Flushes the file's data to the disk (fdatasync).
 APIRET DosResetBuffer(HFILE hf);
 
 // File status of a path: NO_ERROR when it exists, else the mapped errno.
 APIRET DosQueryPathExists(const char* path);
-// The current directory, or an empty string when it cannot be had.
+// The same, and in *pAttr (may be null) FILE_DIRECTORY when the path is a
+// directory once links are followed, else FILE_NORMAL.
+enum : ULONG { FILE_DIRECTORY = 0x0010 };
+APIRET DosQueryPathInfo(const char* path, PULONG pAttr);
+// The current directory into buffer (at most cb bytes with its NUL); on
+// failure an empty string and the mapped errno (ERANGE, a longer path, is
+// ERROR_GEN_FAILURE; a removed directory is ERROR_FILE_NOT_FOUND).
 APIRET DosQueryCurrentDir(char* buffer, size_t cb);
+
+// Calls visit(dir) for each entry of a ':'-separated list, in order, skipping empty
+// entries; stops early when visit returns false. The caller keeps its own rule on what
+// ends a search. (A null list visits nothing.)
+void DosWalkPathList(const char* list, const std::function<bool(const std::string& dir)>& visit);
+// The absolute folder of the running program's own file, with a trailing '/',
+// links followed (readlink of /proc/self/exe through the syscall table); "" when unknown.
+std::string DosQueryProgramFolder();
+
+// Processes.
+typedef ULONG PID;
+struct RESULTCODES {
+    ULONG codeTerminate;
+    ULONG codeResult;
+};  // EXEC_ASYNC: codeTerminate = new pid
+constexpr ULONG EXEC_ASYNC = 2;
+constexpr ULONG DKP_PROCESSTREE = 0;
+// Starts the program at the absolute path pName (no search of any kind) asynchronously,
+// with posix_spawn, in a process group of its own, the environment and the working
+// directory inherited (pEnv must be null). argv comes from the argument block pArg the
+// way the OS/2 C runtime splits it: argv[0] is the block's first NUL-terminated string,
+// then the second string split on blanks ("epm\0 PRINTFL.DAT\0\0\0" -> "epm", "PRINTFL.DAT").
+// On success *pRes->codeTerminate is the pid; failure returns a non-zero code and pid 0.
+// pObjname, when given, gets an empty string (no failing module is named here).
+APIRET DosExecPgm(char* pObjname, LONG cbObjname, ULONG execFlag, const char* pArg, const char* pEnv,
+                  RESULTCODES* pRes, const char* pName);
+// TRUE while pid is a child of ours that has not ended (waitpid(pid, WNOHANG));
+// a child found ended is reaped here. FALSE for 0 and for anything not our child.
+BOOL DosChildRunning(PID pid);
+// Ends the process tree (the process group) of pid, only if pid is a running child of
+// ours: SIGTERM to the group, a bounded wait of about two seconds for the child to
+// end, then SIGKILL to the group, and the child reaped. Else does nothing, returns non-zero.
+APIRET DosKillProcess(ULONG action, PID pid);
+// Puts SIGCHLD back to its default disposition (the window program calls it at start).
+void DosResetChildSignal();
+// Replaces the running program with the one at the absolute path (execv, no
+// search), argv as given. Returns only on failure, with the mapped errno.
+APIRET DosExecReplace(const char* path, char* const* argv);
 
 // Seconds since 1970-01-01 UTC, as a signed 32-bit count.
 LONG DosTimeNow();
-// Milliseconds since the process started, from a monotonic clock.
+// Milliseconds since the process started, from a monotonic clock; 0 when
+// the clock cannot be read.
 ULONG DosMillisecondsSinceStart();
 
 // The layer's one translation of errno into a return code.

@@ -1,34 +1,63 @@
 // The table through which every system call of platform/dos/ is made, and the
-// fault injection that tests use on it (after SQLite's test_syscall.c).
+// fault injection that tests use on it (after SQLite's aSyscall table and
+// test_syscall.c). One row of DOS_SYSCALL_TABLE adds a call: its name, its
+// type, the real call, and what it returns when a fault fails it.
 // A test arms a fault on one kind of call: the Nth call from now fails with a
 // chosen errno, once or from then on, or (writes only) writes half of what was
 // asked, or ends the process as a crash would.
 #pragma once
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <cstddef>
 #include <ctime>
+#include <type_traits>
 
+// X(DOS_NAME, member, type, real call, value returned by a failed call).
+// The real calls are defined in dos_syscalls.cpp; a failed call also sets errno
+// to the armed error, except posix_spawn, which returns the error itself.
+#define DOS_SYSCALL_TABLE(X)                                                                               \
+    X(DOS_OPEN, open, int (*)(const char*, int, mode_t), sysOpen, -1)                                      \
+    X(DOS_CLOSE, close, int (*)(int), ::close, -1)                                                         \
+    X(DOS_READ, read, ssize_t (*)(int, void*, size_t), ::read, -1)                                         \
+    X(DOS_WRITE, write, ssize_t (*)(int, const void*, size_t), ::write, -1)                                \
+    X(DOS_LSEEK, lseek, off_t (*)(int, off_t, int), ::lseek, -1)                                           \
+    X(DOS_FTRUNCATE, ftruncate, int (*)(int, off_t), ::ftruncate, -1)                                      \
+    X(DOS_FSTAT, fstat, int (*)(int, struct stat*), ::fstat, -1)                                           \
+    X(DOS_STAT, stat, int (*)(const char*, struct stat*), ::stat, -1)                                      \
+    X(DOS_FLOCK, flock, int (*)(int, int), ::flock, -1)                                                    \
+    X(DOS_FDATASYNC, fdatasync, int (*)(int), ::fdatasync, -1)                                             \
+    X(DOS_TIME, time, time_t (*)(time_t*), ::time, -1)                                                     \
+    X(DOS_CLOCK_GETTIME, clock_gettime, int (*)(clockid_t, timespec*), ::clock_gettime, -1)                \
+    X(DOS_GETCWD, getcwd, char* (*)(char*, size_t), ::getcwd, nullptr)                                     \
+    X(DOS_READLINK, readlink, ssize_t (*)(const char*, char*, size_t), ::readlink, -1)                     \
+    X(DOS_POSIX_SPAWN, posix_spawn,                                                                        \
+      int (*)(pid_t*, const char*, const posix_spawn_file_actions_t*, const posix_spawnattr_t*,            \
+              char* const*, char* const*),                                                                 \
+      ::posix_spawn, err)                                                                                  \
+    X(DOS_WAITPID, waitpid, pid_t (*)(pid_t, int*, int), ::waitpid, -1)                                    \
+    X(DOS_WAITID, waitid, int (*)(idtype_t, id_t, siginfo_t*, int), ::waitid, -1)                          \
+    X(DOS_NANOSLEEP, nanosleep, int (*)(const timespec*, timespec*), ::nanosleep, -1)                      \
+    X(DOS_KILL, kill, int (*)(pid_t, int), ::kill, -1)                                                     \
+    X(DOS_SIGACTION, sigaction, int (*)(int, const struct sigaction*, struct sigaction*), ::sigaction, -1) \
+    X(DOS_EXECV, execv, int (*)(const char*, char* const*), ::execv, -1)
+
+#define DOS_SYSCALL_MEMBER(E, member, type, real, fail) std::type_identity_t<type> member;
 struct DosSyscalls {
-    int (*open)(const char* path, int flags, mode_t mode);
-    int (*close)(int fd);
-    ssize_t (*read)(int fd, void* buf, size_t n);
-    ssize_t (*write)(int fd, const void* buf, size_t n);
-    off_t (*lseek)(int fd, off_t off, int whence);
-    int (*ftruncate)(int fd, off_t size);
-    int (*fstat)(int fd, struct stat* st);
-    int (*stat)(const char* path, struct stat* st);
-    int (*flock)(int fd, int op);
-    int (*fdatasync)(int fd);
-    time_t (*time)(time_t* t);
+    DOS_SYSCALL_TABLE(DOS_SYSCALL_MEMBER)
 };
+#undef DOS_SYSCALL_MEMBER
 
 // The live table; tests may also replace an entry directly.
 extern DosSyscalls dosSyscalls;
 // The real calls, to restore from.
 extern const DosSyscalls dosDefaultSyscalls;
 
-enum DosCall { DOS_OPEN, DOS_CLOSE, DOS_READ, DOS_WRITE, DOS_LSEEK, DOS_FTRUNCATE,
-               DOS_FSTAT, DOS_STAT, DOS_FLOCK, DOS_FDATASYNC, DOS_CALL_COUNT };
+#define DOS_SYSCALL_ENUM(E, member, type, real, fail) E,
+enum DosCall { DOS_SYSCALL_TABLE(DOS_SYSCALL_ENUM) DOS_CALL_COUNT };
+#undef DOS_SYSCALL_ENUM
 
 enum DosFaultMode {
     DOS_FAULT_ONCE,        // the Nth call fails, later ones work
@@ -38,8 +67,14 @@ enum DosFaultMode {
 };
 constexpr int DOS_CRASH_EXIT = 86;
 
+// The name of a call ("write", "posix_spawn"), and the call of a name
+// (DOS_CALL_COUNT when there is none).
+const char* DosCallName(DosCall call);
+DosCall DosCallNamed(const char* name);
 // Arms a fault: the nth (1-based) call of kind `call` from now fails with err.
 void DosFaultArm(DosCall call, int nth, int err, DosFaultMode mode);
+// The same by the call's name; false when no call has that name.
+bool DosFaultArm(const char* name, int nth, int err, DosFaultMode mode);
 // Disarms every fault and zeroes the counters.
 void DosFaultReset();
 // Calls of that kind made since the last reset (counted whether armed or not

@@ -12,8 +12,8 @@ typedef uint32_t BOOL;
 typedef char CHAR;
 typedef void* PVOID;
 typedef ULONG* PULONG;
-typedef ULONG APIRET;   // return code of a dos call: NO_ERROR or an ERROR_ value
-typedef ULONG HFILE;    // file handle; 0 means "not open"
+typedef ULONG APIRET;  // return code of a dos call: NO_ERROR or an ERROR_ value
+typedef ULONG HFILE;   // file handle; 0 means "not open"
 typedef HFILE* PHFILE;
 
 #ifndef TRUE

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include "os2def.h"
 
-typedef ULONG HWND;          // 32 bits, so that an SWP is 36 bytes
+typedef ULONG HWND;  // 32 bits, so that an SWP is 36 bytes
 typedef ULONG HAB;
 typedef ULONG HMQ;
 typedef ULONG HPS;
-typedef ULONG HMODULE;       // 0: the program's own resources
+typedef ULONG HMODULE;  // 0: the program's own resources
 typedef void* MPARAM;
 typedef void* MRESULT;
 typedef MRESULT (*PFNWP)(HWND, ULONG, MPARAM, MPARAM);
@@ -26,7 +26,8 @@ constexpr ULONG NULLHANDLE = 0;
 #define MPVOID ((MPARAM)0)
 #define MPFROMLONG(l) ((MPARAM)(intptr_t)(LONG)(l))
 #define MPFROMSHORT(s) ((MPARAM)(intptr_t)(USHORT)(s))
-#define MPFROM2SHORT(s1, s2) ((MPARAM)(intptr_t)(ULONG)(((ULONG)(USHORT)(s1)) | (((ULONG)(USHORT)(s2)) << 16)))
+#define MPFROM2SHORT(s1, s2) \
+    ((MPARAM)(intptr_t)(ULONG)(((ULONG)(USHORT)(s1)) | (((ULONG)(USHORT)(s2)) << 16)))
 #define MPFROMP(p) ((MPARAM)(p))
 #define MPFROMHWND(h) ((MPARAM)(intptr_t)(h))
 #define LONGFROMMP(mp) ((LONG)(intptr_t)(mp))
@@ -40,14 +41,25 @@ constexpr ULONG NULLHANDLE = 0;
 #define LONGFROMMR(mr) ((LONG)(intptr_t)(mr))
 #define SHORT1FROMMR(mr) ((USHORT)(uintptr_t)(mr))
 
-struct POINTL { LONG x, y; };
-struct RECTL { LONG xLeft, yBottom, xRight, yTop; };
-struct QMSG { HWND hwnd; ULONG msg; MPARAM mp1; MPARAM mp2; ULONG time; POINTL ptl; };
+struct POINTL {
+    LONG x, y;
+};
+struct RECTL {
+    LONG xLeft, yBottom, xRight, yTop;
+};
+struct QMSG {
+    HWND hwnd;
+    ULONG msg;
+    MPARAM mp1;
+    MPARAM mp2;
+    ULONG time;
+    POINTL ptl;
+};
 
 // Window placement; fields in this order, 36 bytes in all.
 struct SWP {
     ULONG fl;
-    LONG cy, cx, y, x;      // PM coordinates: origin at the screen's bottom left
+    LONG cy, cx, y, x;  // PM coordinates: origin at the screen's bottom left
     HWND hwndInsertBehind;
     HWND hwnd;
     ULONG ulReserved1, ulReserved2;
@@ -56,8 +68,8 @@ static_assert(sizeof(SWP) == 36, "SWP is stored as 36 raw bytes");
 
 // SWP flags.
 constexpr ULONG SWP_SIZE = 0x0001, SWP_MOVE = 0x0002, SWP_ZORDER = 0x0004, SWP_SHOW = 0x0008,
-                SWP_HIDE = 0x0010, SWP_ACTIVATE = 0x0080, SWP_MINIMIZE = 0x0400,
-                SWP_MAXIMIZE = 0x0800, SWP_RESTORE = 0x1000;
+                SWP_HIDE = 0x0010, SWP_ACTIVATE = 0x0080, SWP_MINIMIZE = 0x0400, SWP_MAXIMIZE = 0x0800,
+                SWP_RESTORE = 0x1000;
 
 // Restore words of a frame (unsigned 16-bit, read with WinQueryWindowUShort).
 constexpr LONG QWS_XRESTORE = -20, QWS_YRESTORE = -21, QWS_CXRESTORE = -22, QWS_CYRESTORE = -23;
@@ -65,8 +77,7 @@ constexpr LONG QWS_XRESTORE = -20, QWS_YRESTORE = -21, QWS_CXRESTORE = -22, QWS_
 // Messages.
 constexpr ULONG WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_COMMAND = 0x0020,
                 WM_CONTROL = 0x0030, WM_INITDLG = 0x003B, WM_PAINT = 0x0023, WM_CLOSE = 0x0029,
-                WM_QUIT = 0x002A, WM_ERASEBACKGROUND = 0x004F, WM_HELP = 0x0022,
-                WM_USER = 0x1000;
+                WM_QUIT = 0x002A, WM_ERASEBACKGROUND = 0x004F, WM_HELP = 0x0022, WM_USER = 0x1000;
 
 // WM_COMMAND sources (low word of mp2).
 constexpr USHORT CMDSRC_PUSHBUTTON = 1, CMDSRC_MENU = 2, CMDSRC_ACCELERATOR = 3, CMDSRC_OTHER = 0;
@@ -75,10 +86,9 @@ constexpr USHORT CMDSRC_PUSHBUTTON = 1, CMDSRC_MENU = 2, CMDSRC_ACCELERATOR = 3,
 constexpr ULONG DID_OK = 1, DID_CANCEL = 2, DID_ERROR = 0xFFFF;
 
 // Frame creation flags (together 0xCC3F for the main frame).
-constexpr ULONG FCF_TITLEBAR = 0x0001, FCF_SYSMENU = 0x0002, FCF_MENU = 0x0004,
-                FCF_SIZEBORDER = 0x0008, FCF_MINBUTTON = 0x0010, FCF_MAXBUTTON = 0x0020,
-                FCF_DLGBORDER = 0x0080, FCF_SHELLPOSITION = 0x0400, FCF_TASKLIST = 0x0800,
-                FCF_ICON = 0x4000, FCF_ACCELTABLE = 0x8000;
+constexpr ULONG FCF_TITLEBAR = 0x0001, FCF_SYSMENU = 0x0002, FCF_MENU = 0x0004, FCF_SIZEBORDER = 0x0008,
+                FCF_MINBUTTON = 0x0010, FCF_MAXBUTTON = 0x0020, FCF_DLGBORDER = 0x0080,
+                FCF_SHELLPOSITION = 0x0400, FCF_TASKLIST = 0x0800, FCF_ICON = 0x4000, FCF_ACCELTABLE = 0x8000;
 // Frame styles.
 constexpr ULONG FS_SCREENALIGN = 0x0200, FS_DLGBORDER = 0x0080, FS_NOBYTEALIGN = 0x0004;
 
@@ -88,8 +98,7 @@ constexpr ULONG WS_VISIBLE = 0x80000000, WS_DISABLED = 0x40000000, WS_GROUP = 0x
 constexpr ULONG CS_SIZEREDRAW = 0x0004;
 
 // Control classes of dialog templates.
-enum PmControlClass : ULONG { WC_FRAME = 1, WC_BUTTON = 3, WC_STATIC = 5, WC_ENTRYFIELD = 6,
-                              WC_LISTBOX = 7 };
+enum PmControlClass : ULONG { WC_FRAME = 1, WC_BUTTON = 3, WC_STATIC = 5, WC_ENTRYFIELD = 6, WC_LISTBOX = 7 };
 // Button styles.
 constexpr ULONG BS_PUSHBUTTON = 0, BS_CHECKBOX = 1, BS_AUTOCHECKBOX = 2, BS_RADIOBUTTON = 3,
                 BS_AUTORADIOBUTTON = 4, BS_DEFAULT = 0x0400;
@@ -98,8 +107,8 @@ constexpr ULONG LS_MULTIPLESEL = 0x0001;
 // Entry field styles.
 constexpr ULONG ES_LEFT = 0, ES_AUTOSCROLL = 0x0004, ES_MARGIN = 0x0008;
 // Static styles.
-constexpr ULONG SS_TEXT = 0x0001, SS_GROUPBOX = 0x0002, DT_LEFT = 0, DT_CENTER = 0x0100,
-                DT_VCENTER = 0x0400, DT_WORDBREAK = 0x4000;
+constexpr ULONG SS_TEXT = 0x0001, SS_GROUPBOX = 0x0002, DT_LEFT = 0, DT_CENTER = 0x0100, DT_VCENTER = 0x0400,
+                DT_WORDBREAK = 0x4000;
 
 // Control notifications (high word of mp1 of WM_CONTROL).
 constexpr USHORT BN_CLICKED = 1, LN_SELECT = 1, LN_ENTER = 5, EN_CHANGE = 4, EN_SETFOCUS = 1;
@@ -116,12 +125,11 @@ constexpr ULONG EM_SETTEXTLIMIT = 0x0143;
 
 // Colours (RGB 0xRRGGBB; SYSCLR_ values are negative).
 constexpr LONG SYSCLR_WINDOW = -20;
-constexpr LONG CLR_NONE = -255;   // "no colour given" in templates
+constexpr LONG CLR_NONE = -255;  // "no colour given" in templates
 
 // Message box styles and results.
 constexpr ULONG MB_OK = 0x0000, MB_OKCANCEL = 0x0001, MB_YESNO = 0x0004, MB_HELP = 0x2000,
-                MB_INFORMATION = 0x0030, MB_ERROR = 0x0040, MB_WARNING = 0x0020,
-                MB_MOVEABLE = 0x4000;
+                MB_INFORMATION = 0x0030, MB_ERROR = 0x0040, MB_WARNING = 0x0020, MB_MOVEABLE = 0x4000;
 constexpr ULONG MBID_OK = 1, MBID_CANCEL = 2, MBID_YES = 6, MBID_NO = 7, MBID_ERROR = 0xFFFF;
 
 // Hooks.
@@ -130,45 +138,58 @@ constexpr ULONG HLPM_FRAME = 0xFFFF, HLPM_WINDOW = 0xFFFE, HLPM_MENU = 0xFFFD;
 typedef BOOL (*PFNHELPHOOK)(HAB hab, ULONG usMode, ULONG idTopic, ULONG idSubTopic, RECTL* prcl);
 
 // Accelerator flags.
-constexpr USHORT AF_CHAR = 0x0001, AF_VIRTUALKEY = 0x0002, AF_SHIFT = 0x0008,
-                 AF_CONTROL = 0x0010, AF_ALT = 0x0020;
+constexpr USHORT AF_CHAR = 0x0001, AF_VIRTUALKEY = 0x0002, AF_SHIFT = 0x0008, AF_CONTROL = 0x0010,
+                 AF_ALT = 0x0020;
 
 // ---- Resources, registered by the program at start-up ----
 
 // Menu item styles.
 constexpr USHORT MIS_TEXT = 0x0001, MIS_SUBMENU = 0x0010, MIS_SEPARATOR = 0x0004;
 struct MENUITEMDEF {
-    USHORT style;            // MIS_TEXT, MIS_SUBMENU or MIS_SEPARATOR
+    USHORT style;  // MIS_TEXT, MIS_SUBMENU or MIS_SEPARATOR
     USHORT id;
-    const char* text;        // "~" marks the mnemonic
+    const char* text;  // "~" marks the mnemonic
     const MENUITEMDEF* submenu;
     USHORT submenuCount;
 };
-struct MENUDEF { ULONG id; const MENUITEMDEF* items; USHORT count; };
+struct MENUDEF {
+    ULONG id;
+    const MENUITEMDEF* items;
+    USHORT count;
+};
 
-struct ACCELDEF { USHORT fs; USHORT key; USHORT cmd; };
-struct ACCELTABLEDEF { ULONG id; USHORT codepage; const ACCELDEF* entries; USHORT count; };
+struct ACCELDEF {
+    USHORT fs;
+    USHORT key;
+    USHORT cmd;
+};
+struct ACCELTABLEDEF {
+    ULONG id;
+    USHORT codepage;
+    const ACCELDEF* entries;
+    USHORT count;
+};
 
 // One control of a dialog template. x, y, cx, cy in dialog units from the
 // dialog's bottom left. Every control of a template is shown; WS_GROUP starts
 // a new radio group; an entry field with ES_MARGIN gets its margin outside
 // the rectangle, as on PM.
 struct DLGITEMDEF {
-    ULONG controlClass;      // PmControlClass
+    ULONG controlClass;  // PmControlClass
     ULONG id;
     const char* text;
-    ULONG style;             // WS_*, and BS_/LS_/ES_/SS_ styles of the class
+    ULONG style;  // WS_*, and BS_/LS_/ES_/SS_ styles of the class
     SHORT x, y, cx, cy;
-    LONG foreground;         // 0xRRGGBB or CLR_NONE
-    LONG background;         // 0xRRGGBB or CLR_NONE
+    LONG foreground;  // 0xRRGGBB or CLR_NONE
+    LONG background;  // 0xRRGGBB or CLR_NONE
 };
 // A dialog template; x, y, cx, cy in dialog units (from the screen's bottom
 // left when FS_SCREENALIGN is set, else from the owner's).
 struct DLGTEMPLATEDEF {
     ULONG id;
     const char* title;
-    ULONG frameFlags;        // FCF_TITLEBAR, FCF_SYSMENU, FCF_DLGBORDER
-    ULONG frameStyle;        // FS_SCREENALIGN, ...
+    ULONG frameFlags;  // FCF_TITLEBAR, FCF_SYSMENU, FCF_DLGBORDER
+    ULONG frameStyle;  // FS_SCREENALIGN, ...
     SHORT x, y, cx, cy;
     USHORT codepage;
     LONG foreground, background;
@@ -176,18 +197,56 @@ struct DLGTEMPLATEDEF {
     USHORT count;
 };
 // An icon: width x height pixels, 0xAARRGGBB, rows from the top.
-struct ICONDEF { ULONG id; USHORT width, height; const uint32_t* pixels; };
+struct ICONDEF {
+    ULONG id;
+    USHORT width, height;
+    const uint32_t* pixels;
+};
+
+// A help table: for each window id, the resource id of its help subtable and
+// its extended help panel. A help subtable: item (control or menu command) id
+// to panel id.
+struct HELPTABLEITEMDEF {
+    USHORT idAppWindow;
+    USHORT idSubtable;
+    USHORT idExtPanel;
+};
+struct HELPTABLEDEF {
+    ULONG id;
+    const HELPTABLEITEMDEF* items;
+    USHORT count;
+};
+struct HELPSUBITEMDEF {
+    USHORT idItem;
+    USHORT idPanel;
+};
+struct HELPSUBTABLEDEF {
+    ULONG id;
+    const HELPSUBITEMDEF* items;
+    USHORT count;
+};
 
 struct PMRESOURCES {
-    const MENUDEF* menus; USHORT menuCount;
-    const ACCELTABLEDEF* accelTables; USHORT accelTableCount;
-    const DLGTEMPLATEDEF* dialogs; USHORT dialogCount;
-    const ICONDEF* icons; USHORT iconCount;
+    const MENUDEF* menus;
+    USHORT menuCount;
+    const ACCELTABLEDEF* accelTables;
+    USHORT accelTableCount;
+    const DLGTEMPLATEDEF* dialogs;
+    USHORT dialogCount;
+    const ICONDEF* icons;
+    USHORT iconCount;
+    const HELPTABLEDEF* helpTables;
+    USHORT helpTableCount;
+    const HELPSUBTABLEDEF* helpSubtables;
+    USHORT helpSubtableCount;
 };
 // The resources WinCreateStdWindow and WinDlgBox find by id (module 0).
 void WinSetResources(const PMRESOURCES* resources);
 
 // ---- Calls ----
+// The name the program goes by in the layer's own messages and as the
+// display's application name; set by the program before WinInitialize.
+void PmSetProgramName(const char* name);
 HAB WinInitialize(ULONG flOptions);
 BOOL WinTerminate(HAB hab);
 HMQ WinCreateMsgQueue(HAB hab, LONG cmsg);
@@ -199,6 +258,9 @@ HWND WinCreateStdWindow(HWND parent, ULONG flStyle, ULONG* pflCreateFlags, const
                         const char* title, ULONG clientStyle, HMODULE resModule, ULONG resId,
                         HWND* phwndClient);
 BOOL WinDestroyWindow(HWND hwnd);
+// WinDefWindowProc hands WM_HELP (F1: mp1 the id of the focused control, of
+// the window itself or of the highlighted menu item; mp2 CMDSRC_MENU for a menu
+// item, else CMDSRC_OTHER) to the help instance of the window's frame or owner.
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2);
@@ -211,7 +273,7 @@ BOOL WinIsWindow(HAB hab, HWND hwnd);
 HWND WinWindowFromID(HWND parent, ULONG id);
 HWND WinQueryWindow(HWND hwnd, LONG cmd);
 constexpr LONG QW_PARENT = 5, QW_OWNER = 6, QW_FRAMEHWND = 10;
-constexpr ULONG FID_CLIENT = 0x8008;   // id of a frame's client window
+constexpr ULONG FID_CLIENT = 0x8008;  // id of a frame's client window
 BOOL WinSetFocus(HWND desktop, HWND hwnd);
 BOOL WinEnableWindow(HWND hwnd, BOOL enable);
 

@@ -66,7 +66,7 @@ protected:
             return false;
         e->accept();
         if (ev->type() == QEvent::ShortcutOverride)
-            return true;   // the key press follows; keep Qt's shortcuts out
+            return true; // the key press follows; keep Qt's shortcuts out
         WinPostMsg(frame, WM_COMMAND, MPFROMSHORT(a->cmd), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
         PmOpenSubmenu(frame, a->cmd);
         return true;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QValidator>
@@ -18,7 +19,7 @@ namespace {
 
 constexpr ULONG pmButtonTypeMask = 0x000F;
 constexpr SHORT pmLitError = -3;
-constexpr int pmDefaultTextLimit = 32;   // an entry field's limit until EM_SETTEXTLIMIT
+constexpr int pmDefaultTextLimit = 32; // an entry field's limit until EM_SETTEXTLIMIT
 
 class PmListWidget : public QListWidget {
 public:
@@ -26,9 +27,23 @@ public:
     HWND hwnd;
 
 protected:
+    // In a single-selection list the cursor is the selection, as on PM: the
+    // entry the keyboard stands on is the one Enter acts on.
+    void selectCurrent()
+    {
+        if (selectionMode() == QAbstractItemView::SingleSelection && currentItem() &&
+            !currentItem()->isSelected())
+            setCurrentItem(currentItem(), QItemSelectionModel::ClearAndSelect);
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QListWidget::focusInEvent(e);
+        selectCurrent();
+    }
     void keyPressEvent(QKeyEvent* e) override
     {
         if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentItem()) {
+            selectCurrent();
             PmWindow* w = PmFind(hwnd);
             if (w)
                 WinPostMsg(w->owner, WM_CONTROL, MPFROM2SHORT(w->id, LN_ENTER), MPFROMHWND(hwnd));
@@ -36,6 +51,27 @@ protected:
             return;
         }
         QListWidget::keyPressEvent(e);
+    }
+};
+
+// A group box drawn as PM draws one: the frame's top line runs through the
+// middle of the title, so frame and title stay inside the template's
+// rectangle and clear of controls placed just below its top.
+class PmGroupBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QFontMetrics fm(font());
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(rect().adjusted(0, fm.height() / 2, -1, -1));
+        QRect label(6, 0, fm.horizontalAdvance(title()) + 6, fm.height());
+        p.fillRect(label, palette().color(QPalette::Window));
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(label, Qt::AlignCenter, title());
     }
 };
 
@@ -102,10 +138,10 @@ QWidget* pmMakeButton(HWND hwnd, const DLGITEMDEF& item, QWidget* parent)
         b = new QCheckBox(PmMnemonic(item.text), parent);
     } else if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
         b = new QRadioButton(PmMnemonic(item.text), parent);
-        b->setAutoExclusive(false);   // groups are the template's, kept by pmCheckRadio
+        b->setAutoExclusive(false); // groups are the template's, kept by pmCheckRadio
     } else {
         auto* p = new QPushButton(PmMnemonic(item.text), parent);
-        p->setAutoDefault(true);      // Enter presses the focused push button
+        p->setAutoDefault(true); // Enter presses the focused push button
         HWND owner = PmFind(hwnd)->owner;
         USHORT id = USHORT(item.id);
         QObject::connect(p, &QPushButton::clicked, [owner, id] {
@@ -120,9 +156,11 @@ QWidget* pmMakeButton(HWND hwnd, const DLGITEMDEF& item, QWidget* parent)
 QWidget* pmMakeList(HWND hwnd, const DLGITEMDEF& item, QWidget* parent)
 {
     auto* l = new PmListWidget(hwnd, parent);
+    l->setUniformItemSizes(true); // one line each: laying out 100,000 entries stays cheap
     l->setSelectionMode((item.style & LS_MULTIPLESEL) ? QAbstractItemView::MultiSelection
                                                       : QAbstractItemView::SingleSelection);
-    QObject::connect(l, &QListWidget::itemDoubleClicked, [hwnd](QListWidgetItem*) { pmNotify(hwnd, LN_ENTER); });
+    QObject::connect(l, &QListWidget::itemDoubleClicked,
+                     [hwnd](QListWidgetItem*) { pmNotify(hwnd, LN_ENTER); });
     QObject::connect(l, &QListWidget::itemSelectionChanged, [hwnd] { pmNotify(hwnd, LN_SELECT); });
     return l;
 }
@@ -141,7 +179,7 @@ QWidget* pmMakeEntry(HWND hwnd, const DLGITEMDEF& item, QWidget* parent)
 QWidget* pmMakeStatic(const DLGITEMDEF& item, QWidget* parent)
 {
     if (item.style & SS_GROUPBOX)
-        return new QGroupBox(PmQText(item.text), parent);
+        return new PmGroupBox(PmQText(item.text), parent);
     auto* l = new QLabel(PmQText(item.text), parent);
     l->setTextFormat(Qt::PlainText);
     Qt::Alignment a = (item.style & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
@@ -254,17 +292,28 @@ HWND PmCreateControl(HWND dialog, const DLGITEMDEF& item, QWidget* parent, int g
     w->group = group;
     QWidget* widget = nullptr;
     switch (item.controlClass) {
-    case WC_BUTTON: widget = pmMakeButton(hwnd, item, parent); break;
-    case WC_LISTBOX: widget = pmMakeList(hwnd, item, parent); break;
-    case WC_ENTRYFIELD: widget = pmMakeEntry(hwnd, item, parent); break;
-    case WC_STATIC: widget = pmMakeStatic(item, parent); break;
-    default: widget = new QWidget(parent); break;
+    case WC_BUTTON:
+        widget = pmMakeButton(hwnd, item, parent);
+        break;
+    case WC_LISTBOX:
+        widget = pmMakeList(hwnd, item, parent);
+        break;
+    case WC_ENTRYFIELD:
+        widget = pmMakeEntry(hwnd, item, parent);
+        break;
+    case WC_STATIC:
+        widget = pmMakeStatic(item, parent);
+        break;
+    default:
+        widget = new QWidget(parent);
+        break;
     }
     w->widget = widget;
     bool input = item.controlClass == WC_BUTTON || item.controlClass == WC_LISTBOX ||
                  item.controlClass == WC_ENTRYFIELD;
-    widget->setFocusPolicy(!input ? Qt::NoFocus
-                                  : (item.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    widget->setFocusPolicy(!input                      ? Qt::NoFocus
+                           : (item.style & WS_TABSTOP) ? Qt::StrongFocus
+                                                       : Qt::ClickFocus);
     if (item.style & WS_DISABLED)
         widget->setEnabled(false);
     PmApplyColors(widget, item.foreground, item.background);
@@ -284,7 +333,7 @@ void PmApplyColors(QWidget* w, LONG foreground, LONG background)
         QColor c = QColor(QRgb(ULONG(background) & 0xFFFFFF));
         pal.setColor(QPalette::Window, c);
         if (!w->isWindow())
-            pal.setColor(QPalette::Button, c);   // a dialog's colour leaves its buttons alone
+            pal.setColor(QPalette::Button, c); // a dialog's colour leaves its buttons alone
         w->setAutoFillBackground(true);
     }
     w->setPalette(pal);

@@ -12,12 +12,27 @@
 
 namespace {
 
+void pmMoveDialog(QWidget* d, QPoint pmBottomLeft);
+
 class PmDialogWidget : public QWidget {
 public:
     PmDialogWidget(HWND h, Qt::WindowFlags f) : QWidget(nullptr, f), hwnd(h) {}
     HWND hwnd;
+    QPoint pmOrigin;     // where the frame's bottom left belongs (PM coordinates)
+    bool framed = false; // placed again once the decorations were known
 
 protected:
+    // The window manager adds its decorations after the dialog is shown; the
+    // first move that shows them places the whole frame again, so that its
+    // bottom left, not the client's, sits at the template position.
+    void moveEvent(QMoveEvent* e) override
+    {
+        QWidget::moveEvent(e);
+        if (!framed && isVisible() && frameGeometry().size() != geometry().size()) {
+            framed = true;
+            pmMoveDialog(this, pmOrigin);
+        }
+    }
     void closeEvent(QCloseEvent* e) override
     {
         e->ignore();
@@ -44,16 +59,32 @@ protected:
     }
 };
 
+// The dialog font. Dialog units follow the font's whole-pixel average
+// character width, so how much room a text gets depends on the family and the
+// size: DejaVu Sans at 10 points leaves every text of the templates at least
+// a tenth to spare (at 9 points the rounding leaves "want to time." almost
+// none). The size is in points, so it follows the screen's resolution.
+QFont pmDialogFont()
+{
+    QFont f;
+    f.setFamilies(
+        {QStringLiteral("DejaVu Sans"), QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSize(10);
+    return f;
+}
+
 struct PmUnits {
-    int cw, ch;   // average character width and height of the dialog font
+    int cw, ch; // average character width and height of the dialog font
     int x(int du) const { return (du * cw + 2) / 4; }
     int y(int du) const { return (du * ch + 4) / 8; }
 };
 
 PmUnits pmUnits(const QWidget* w)
 {
-    QFontMetrics fm(w->font());
-    return PmUnits{std::max(1, fm.averageCharWidth()), std::max(1, fm.height())};
+    PmUnits u{1, 1};
+    PmDialogCharBox(w, &u.cw, &u.ch);
+    return u;
 }
 
 // A control's rectangle in Qt coordinates of a client area of height h.
@@ -89,6 +120,7 @@ QPoint pmDialogOrigin(const DLGTEMPLATEDEF* t, const PmUnits& u, HWND owner)
 // and keeps it on the screen.
 void pmMoveDialog(QWidget* d, QPoint pmBottomLeft)
 {
+    static_cast<PmDialogWidget*>(d)->pmOrigin = pmBottomLeft;
     QRect fg = d->frameGeometry(), g = d->geometry();
     QSize frame(d->width() + fg.width() - g.width(), d->height() + fg.height() - g.height());
     QRect pm = PmKeepOnScreen(QRect(pmBottomLeft, frame));
@@ -101,15 +133,11 @@ HWND pmCreateDialog(HWND parent, HWND owner, PFNWP proc, const DLGTEMPLATEDEF* t
     PmWindow* w = PmFind(dlg);
     w->style = t->frameStyle;
     w->text = t->title ? t->title : "";
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
-    if (t->frameFlags & FCF_TITLEBAR)
-        flags |= Qt::WindowTitleHint;
-    if (t->frameFlags & FCF_SYSMENU)
-        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    auto* d = new PmDialogWidget(dlg, flags);
+    auto* d = new PmDialogWidget(dlg, PmFrameFlags(t->frameFlags, Qt::Dialog));
     w->widget = d;
     d->setWindowTitle(PmQText(w->text.c_str()));
-    d->setFocusPolicy(Qt::StrongFocus);
+    d->setFont(pmDialogFont());
+    d->setFocusPolicy(Qt::ClickFocus); // may hold the focus, but Tab walks only the controls
     PmApplyColors(d, t->foreground, t->background);
     PmUnits u = pmUnits(d);
     QSize client(std::max(1, u.x(t->cx)), std::max(1, u.y(t->cy)));
@@ -138,6 +166,13 @@ HWND pmFirstTabStop(HWND dlg)
 }
 
 } // namespace
+
+void PmDialogCharBox(const QWidget* w, int* charWidth, int* charHeight)
+{
+    QFontMetrics fm(w->font());
+    *charWidth = std::max(1, fm.averageCharWidth());
+    *charHeight = std::max(1, fm.height());
+}
 
 ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dlgProc, HMODULE, ULONG dlgId, PVOID createParams)
 {

@@ -24,7 +24,7 @@ protected:
         e->ignore();
         PmWindow* w = PmFind(hwnd);
         if (!w || (w->style & WS_DISABLED) || !isEnabled())
-            return;   // a dialog or message box is up
+            return; // a dialog or message box is up
         WinPostMsg(w->client ? w->client : hwnd, WM_CLOSE, 0, 0);
     }
     void moveEvent(QMoveEvent* e) override
@@ -76,8 +76,7 @@ void pmAddMenuItems(Menu* menu, HWND frame, const MENUITEMDEF* items, USHORT cou
 
 QIcon pmIcon(const ICONDEF* def)
 {
-    if (!def || !def->pixels || def->width == 0 || def->height == 0 || def->width > 512 ||
-        def->height > 512)
+    if (!def || !def->pixels || def->width == 0 || def->height == 0 || def->width > 512 || def->height > 512)
         return QIcon();
     QImage img(def->width, def->height, QImage::Format_ARGB32);
     for (int y = 0; y < def->height; ++y)
@@ -119,9 +118,72 @@ MRESULT PmFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
 }
 
+Qt::WindowFlags PmFrameFlags(ULONG fcf, Qt::WindowFlags base)
+{
+    Qt::WindowFlags flags = base | Qt::CustomizeWindowHint;
+    if (fcf & FCF_TITLEBAR)
+        flags |= Qt::WindowTitleHint;
+    if (fcf & FCF_SYSMENU)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (fcf & FCF_MINBUTTON)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (fcf & FCF_MAXBUTTON)
+        flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+
+namespace {
+
+// The menu bar, accelerator table and icon of the frame's resource id, as
+// the FCF_ flags ask for them, and the shell's first size.
+void pmFrameResources(PmWindow* w, PmFrameWidget* f, HWND frame, ULONG fl, ULONG resId)
+{
+    if (fl & FCF_MENU) {
+        if (const MENUDEF* m = PmFindMenu(resId)) {
+            f->bar = f->menuBar();
+            f->bar->setNativeMenuBar(false);
+            pmAddMenuItems(f->bar, frame, m->items, m->count, 0);
+        }
+    }
+    if (fl & FCF_ACCELTABLE)
+        w->accel = PmFindAccel(resId);
+    if (fl & FCF_ICON)
+        f->setWindowIcon(pmIcon(PmFindIcon(resId)));
+    if (fl & FCF_SHELLPOSITION) {
+        QRect a = PmDesktop();
+        f->resize(std::max(320, a.width() / 2), std::max(200, a.height() / 2));
+    }
+}
+
+// Makes the client window and sends it WM_CREATE. False when the client
+// refused (the frame is then destroyed) or the frame went meanwhile.
+bool pmFrameClient(HWND frame, PmFrameWidget* f, PFNWP clientProc, ULONG clientStyle, HWND* phwndClient)
+{
+    PmWindow* w = PmFind(frame);
+    HWND client = PmCreateWindow(PmKind::Client, frame, frame, FID_CLIENT, clientProc);
+    PmWindow* c = PmFind(client);
+    c->style = clientStyle;
+    auto* cw = new PmClientWidget(client);
+    cw->setAutoFillBackground(true);
+    c->widget = cw;
+    f->setCentralWidget(cw);
+    w->client = client;
+    if (phwndClient)
+        *phwndClient = client;
+    // A non-zero answer to WM_CREATE refuses the window.
+    if (WinSendMsg(client, WM_CREATE, 0, 0) != 0) {
+        WinDestroyWindow(frame);
+        if (phwndClient)
+            *phwndClient = 0;
+        return false;
+    }
+    return PmFind(frame) != nullptr;
+}
+
+} // namespace
+
 HWND WinCreateStdWindow(HWND parent, ULONG flStyle, ULONG* pflCreateFlags, const char* clientClass,
-                        const char* title, ULONG clientStyle, HMODULE, ULONG resId,
-                        HWND* phwndClient)
+                        const char* title, ULONG clientStyle, HMODULE, ULONG resId, HWND* phwndClient)
 {
     if (phwndClient)
         *phwndClient = 0;
@@ -140,55 +202,11 @@ HWND WinCreateStdWindow(HWND parent, ULONG flStyle, ULONG* pflCreateFlags, const
     w->widget = f;
     w->style = flStyle & ~WS_VISIBLE;
     w->text = title ? title : "";
-
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
-    if (fl & FCF_TITLEBAR)
-        flags |= Qt::WindowTitleHint;
-    if (fl & FCF_SYSMENU)
-        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (fl & FCF_MINBUTTON)
-        flags |= Qt::WindowMinimizeButtonHint;
-    if (fl & FCF_MAXBUTTON)
-        flags |= Qt::WindowMaximizeButtonHint;
-    f->setWindowFlags(flags);
+    f->setWindowFlags(PmFrameFlags(fl, Qt::Window));
     f->setWindowTitle(PmQText(w->text.c_str()));
-    if (fl & FCF_MENU) {
-        if (const MENUDEF* m = PmFindMenu(resId)) {
-            f->bar = f->menuBar();
-            f->bar->setNativeMenuBar(false);
-            pmAddMenuItems(f->bar, frame, m->items, m->count, 0);
-        }
-    }
-    if (fl & FCF_ACCELTABLE)
-        w->accel = PmFindAccel(resId);
-    if (fl & FCF_ICON)
-        f->setWindowIcon(pmIcon(PmFindIcon(resId)));
-    if (fl & FCF_SHELLPOSITION) {
-        QRect a = PmDesktop();
-        f->resize(std::max(320, a.width() / 2), std::max(200, a.height() / 2));
-    }
-
-    if (clientProc) {
-        HWND client = PmCreateWindow(PmKind::Client, frame, frame, FID_CLIENT, clientProc);
-        PmWindow* c = PmFind(client);
-        c->style = clientStyle;
-        auto* cw = new PmClientWidget(client);
-        cw->setAutoFillBackground(true);
-        c->widget = cw;
-        f->setCentralWidget(cw);
-        w->client = client;
-        if (phwndClient)
-            *phwndClient = client;
-        // A non-zero answer to WM_CREATE refuses the window.
-        if (WinSendMsg(client, WM_CREATE, 0, 0) != 0) {
-            WinDestroyWindow(frame);
-            if (phwndClient)
-                *phwndClient = 0;
-            return 0;
-        }
-        if (!PmFind(frame))
-            return 0;
-    }
+    pmFrameResources(w, f, frame, fl, resId);
+    if (clientProc && !pmFrameClient(frame, f, clientProc, clientStyle, phwndClient))
+        return 0;
     if (!(fl & FCF_SIZEBORDER))
         f->setFixedSize(f->size());
     if (flStyle & WS_VISIBLE)

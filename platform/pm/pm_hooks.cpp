@@ -1,11 +1,13 @@
-// The program's resource tables (found by id) and the two hooks of the layer:
-// the help hook (HK_HELP) and the modal-start hook used by headless tests.
+// The program's resource tables (found by id) and the hooks of the layer: the
+// help hook (HK_HELP), the help layer's handler of F1, and the modal-start hook
+// used by headless tests.
 #include "pm_internal.h"
 
 namespace {
 
 const PMRESOURCES* resources = nullptr;
 PFNHELPHOOK helpHook = nullptr;
+PmHelpHandler helpHandler = nullptr;
 PmModalHook modalHook;
 
 } // namespace
@@ -42,6 +44,16 @@ const ICONDEF* PmFindIcon(ULONG id)
     return resources ? pmFindById(resources->icons, resources->iconCount, id) : nullptr;
 }
 
+const HELPTABLEDEF* PmFindHelpTable(ULONG id)
+{
+    return resources ? pmFindById(resources->helpTables, resources->helpTableCount, id) : nullptr;
+}
+
+const HELPSUBTABLEDEF* PmFindHelpSubtable(ULONG id)
+{
+    return resources ? pmFindById(resources->helpSubtables, resources->helpSubtableCount, id) : nullptr;
+}
+
 BOOL WinSetHook(HAB, HMQ, LONG hookType, PFNHELPHOOK hook, HMODULE)
 {
     if (hookType != HK_HELP || !hook)
@@ -59,6 +71,10 @@ BOOL WinReleaseHook(HAB, HMQ, LONG hookType, PFNHELPHOOK hook, HMODULE)
 }
 
 PFNHELPHOOK PmHelpHook() { return helpHook; }
+
+void PmSetHelpHandler(PmHelpHandler handler) { helpHandler = handler; }
+
+PmHelpHandler PmCurrentHelpHandler() { return helpHandler; }
 
 void PmSetModalHook(PmModalHook hook) { modalHook = std::move(hook); }
 

@@ -1,7 +1,8 @@
 // WinMessageBox: a small window with the caption in its title bar, the text
 // in its body and the buttons and icon of the style, run by the shared modal
 // loop. Buttons only post to the box; the box's procedure records the answer.
-// A Help button calls the HK_HELP hook with HLPM_WINDOW and the box's id.
+// A Help button, or F1 in a box that has one, calls the HK_HELP hook with
+// HLPM_WINDOW and the box's id.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -18,19 +19,32 @@ namespace {
 
 constexpr ULONG pmMbTypeMask = 0x000F, pmMbIconMask = 0x00F0;
 constexpr ULONG pmMbYesNoCancel = 0x0005, pmMbCancel = 0x0006, pmMbQuery = 0x0010;
-constexpr USHORT pmMbHelpId = 0xFFFE;   // internal: the Help button
+constexpr USHORT pmMbHelpId = 0xFFFE; // internal: the Help button
 
-struct PmButton { const char* text; USHORT id; };
+struct PmButton {
+    const char* text;
+    USHORT id;
+};
 
 std::vector<PmButton> pmButtons(ULONG style)
 {
     std::vector<PmButton> b;
     switch (style & pmMbTypeMask) {
-    case MB_OKCANCEL: b = {{"OK", MBID_OK}, {"Cancel", MBID_CANCEL}}; break;
-    case MB_YESNO: b = {{"Yes", MBID_YES}, {"No", MBID_NO}}; break;
-    case pmMbYesNoCancel: b = {{"Yes", MBID_YES}, {"No", MBID_NO}, {"Cancel", MBID_CANCEL}}; break;
-    case pmMbCancel: b = {{"Cancel", MBID_CANCEL}}; break;
-    default: b = {{"OK", MBID_OK}}; break;
+    case MB_OKCANCEL:
+        b = {{"OK", MBID_OK}, {"Cancel", MBID_CANCEL}};
+        break;
+    case MB_YESNO:
+        b = {{"Yes", MBID_YES}, {"No", MBID_NO}};
+        break;
+    case pmMbYesNoCancel:
+        b = {{"Yes", MBID_YES}, {"No", MBID_NO}, {"Cancel", MBID_CANCEL}};
+        break;
+    case pmMbCancel:
+        b = {{"Cancel", MBID_CANCEL}};
+        break;
+    default:
+        b = {{"OK", MBID_OK}};
+        break;
     }
     if (style & MB_HELP)
         b.push_back({"Help", pmMbHelpId});
@@ -52,10 +66,12 @@ ULONG pmEscapeAnswer(ULONG style)
 
 class PmBoxWidget : public QWidget {
 public:
-    explicit PmBoxWidget(HWND h) : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint |
-                                                       Qt::CustomizeWindowHint |
-                                                       Qt::WindowCloseButtonHint),
-                                   hwnd(h) {}
+    explicit PmBoxWidget(HWND h)
+        : QWidget(nullptr,
+                  Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint),
+          hwnd(h)
+    {
+    }
     HWND hwnd;
 
 protected:
@@ -73,6 +89,16 @@ protected:
     }
 };
 
+// The answer is taken; the box goes at once, even while a modal window
+// opened above it still runs (its own loop then ends after that one's).
+void pmAnswer(PmWindow* w, ULONG answer)
+{
+    w->result = answer;
+    w->dismissed = true;
+    if (w->widget)
+        w->widget->hide();
+}
+
 MRESULT pmBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM)
 {
     PmWindow* w = PmFind(hwnd);
@@ -87,14 +113,16 @@ MRESULT pmBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM)
             }
             return 0;
         }
-        w->result = SHORT1FROMMP(mp1);
-        w->dismissed = true;
+        pmAnswer(w, SHORT1FROMMP(mp1));
+        return 0;
+    case WM_HELP:
+        // F1 in a box with a Help button does what the button does.
+        if (w->style & MB_HELP)
+            WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(pmMbHelpId), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
         return 0;
     case WM_CLOSE:
-        if (ULONG a = pmEscapeAnswer(w->style)) {
-            w->result = a;
-            w->dismissed = true;
-        }
+        if (ULONG a = pmEscapeAnswer(w->style))
+            pmAnswer(w, a);
         return 0;
     default:
         return 0;
@@ -105,11 +133,17 @@ QStyle::StandardPixmap pmIconOf(ULONG style, bool* has)
 {
     *has = true;
     switch (style & pmMbIconMask) {
-    case MB_INFORMATION: return QStyle::SP_MessageBoxInformation;
-    case MB_ERROR: return QStyle::SP_MessageBoxCritical;
-    case MB_WARNING: return QStyle::SP_MessageBoxWarning;
-    case pmMbQuery: return QStyle::SP_MessageBoxQuestion;
-    default: *has = false; return QStyle::SP_MessageBoxInformation;
+    case MB_INFORMATION:
+        return QStyle::SP_MessageBoxInformation;
+    case MB_ERROR:
+        return QStyle::SP_MessageBoxCritical;
+    case MB_WARNING:
+        return QStyle::SP_MessageBoxWarning;
+    case pmMbQuery:
+        return QStyle::SP_MessageBoxQuestion;
+    default:
+        *has = false;
+        return QStyle::SP_MessageBoxInformation;
     }
 }
 
@@ -151,11 +185,15 @@ void pmBuildBox(PmBoxWidget* box, HWND hwnd, const char* text, const char* capti
     row->addStretch();
     outer->addLayout(row);
     // The message is often in the caption alone: keep the whole title readable.
-    // Window managers draw titles bold and put up to four buttons beside them.
+    // Window managers draw titles bold, often in a larger font (a quarter more
+    // allowed for), and put up to four buttons of about 40 pixels beside them.
+    constexpr int titleButtons = 4 * 40 + 10;           // the buttons and the title's margins
+    constexpr int boxWidthMin = 240, boxWidthMax = 900; // never tiny, never wider than a small screen
     QFont titleFont = box->font();
     titleFont.setBold(true);
-    int captionWidth = QFontMetrics(titleFont).horizontalAdvance(box->windowTitle()) * 5 / 4 + 170;
-    box->setMinimumWidth(std::min(std::max(240, captionWidth), 900));
+    int titleText = QFontMetrics(titleFont).horizontalAdvance(box->windowTitle());
+    int captionWidth = titleText * 5 / 4 + titleButtons;
+    box->setMinimumWidth(std::min(std::max(boxWidthMin, captionWidth), boxWidthMax));
 }
 
 } // namespace
@@ -169,8 +207,7 @@ QWidget* PmActiveMessageBox()
     return top;
 }
 
-ULONG WinMessageBox(HWND, HWND owner, const char* text, const char* caption, ULONG idWindow,
-                    ULONG flStyle)
+ULONG WinMessageBox(HWND, HWND owner, const char* text, const char* caption, ULONG idWindow, ULONG flStyle)
 {
     if (!PmAppReady())
         return MBID_ERROR;
@@ -191,10 +228,12 @@ ULONG WinMessageBox(HWND, HWND owner, const char* text, const char* caption, ULO
     w->widget = box;
     pmBuildBox(box, hwnd, start.text.c_str(), start.caption.c_str(), flStyle);
     box->adjustSize();
+    // A box of fixed size: window managers then offer no maximise button.
+    box->setFixedSize(box->size());
     PmSetTransient(box, owner);
     QWidget* ownerWidget = PmWidget(owner);
-    QRect area = ownerWidget && ownerWidget->isVisible() ? ownerWidget->window()->frameGeometry()
-                                                         : PmDesktop();
+    QRect area =
+        ownerWidget && ownerWidget->isVisible() ? ownerWidget->window()->frameGeometry() : PmDesktop();
     QRect r(QPoint(0, 0), box->size());
     r.moveCenter(area.center());
     box->move(PmToQt(PmKeepOnScreen(PmToPm(r))).topLeft());

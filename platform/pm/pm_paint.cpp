@@ -15,7 +15,7 @@ struct PmPaint {
 
 std::map<HPS, PmPaint> paints;
 HPS nextHps = 0x100;
-QWidget* paintingWidget = nullptr;   // the widget inside its paint event
+QWidget* paintingWidget = nullptr; // the widget inside its paint event
 QRect paintingRect;
 
 RECTL pmToRectl(const QRect& r, int height)

@@ -49,10 +49,7 @@ QRect PmKeepOnScreen(const QRect& pmFrame)
 }
 
 // The frame rectangle of a top-level widget, decorations included once known.
-static QRect pmFrameOf(const QWidget* w)
-{
-    return w->isVisible() ? w->frameGeometry() : w->geometry();
-}
+static QRect pmFrameOf(const QWidget* w) { return w->isVisible() ? w->frameGeometry() : w->geometry(); }
 
 void PmPlaceTopLevel(QWidget* w, const QRect& pmFrame)
 {
@@ -72,10 +69,17 @@ void PmRaise(QWidget* w)
 
 void PmSetTransient(QWidget* w, HWND owner)
 {
+    w->winId(); // makes the window handle
+    // A fixed size reaches the window manager before the window is mapped,
+    // so that it offers no maximise button (it decides that at map time).
+    if (w->minimumSize() == w->maximumSize()) {
+        w->windowHandle()->setMinimumSize(w->minimumSize());
+        w->windowHandle()->setMaximumSize(w->maximumSize());
+    }
+    PmTypeModalWindow(w);
     QWidget* ow = PmWidget(owner);
     if (!ow || !ow->window()->windowHandle())
         return;
-    w->winId();   // makes the window handle
     w->windowHandle()->setTransientParent(ow->window()->windowHandle());
 }
 
@@ -135,11 +139,16 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index)
         return 0;
     QRect r = w->hasRestore ? w->restore : PmToPm(pmFrameOf(w->widget));
     switch (index) {
-    case QWS_XRESTORE: return USHORT(r.x());
-    case QWS_YRESTORE: return USHORT(r.y());
-    case QWS_CXRESTORE: return USHORT(r.width());
-    case QWS_CYRESTORE: return USHORT(r.height());
-    default: return 0;
+    case QWS_XRESTORE:
+        return USHORT(r.x());
+    case QWS_YRESTORE:
+        return USHORT(r.y());
+    case QWS_CXRESTORE:
+        return USHORT(r.width());
+    case QWS_CYRESTORE:
+        return USHORT(r.height());
+    default:
+        return 0;
     }
 }
 
@@ -155,7 +164,8 @@ static void pmSetTopLevelPos(PmWindow* w, HWND behind, LONG x, LONG y, LONG cx, 
     if (fl & (SWP_MOVE | SWP_SIZE)) {
         QRect r = w->hasRestore ? w->restore : PmToPm(pmFrameOf(wd));
         if (fl & SWP_MOVE)
-            r.moveTo(w->kind == PmKind::Frame ? pmUnwrap16(x) : x, w->kind == PmKind::Frame ? pmUnwrap16(y) : y);
+            r.moveTo(w->kind == PmKind::Frame ? pmUnwrap16(x) : x,
+                     w->kind == PmKind::Frame ? pmUnwrap16(y) : y);
         if (fl & SWP_SIZE)
             r.setSize(QSize(std::max<LONG>(1, cx), std::max<LONG>(1, cy)));
         if (w->kind == PmKind::Frame)
@@ -177,7 +187,7 @@ static void pmSetTopLevelPos(PmWindow* w, HWND behind, LONG x, LONG y, LONG cx, 
     }
     if (fl & SWP_SHOW) {
         wd->show();
-        PmFrameGeometryChanged(w);   // decorations may be known now
+        PmFrameGeometryChanged(w); // decorations may be known now
     }
     if (fl & SWP_HIDE)
         wd->hide();

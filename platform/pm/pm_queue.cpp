@@ -6,15 +6,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <string>
 #include "pm_internal.h"
 #include "pm_qt.h"
 
 namespace {
 
 constexpr HAB pmHab = 1;
+constexpr const char* pmDesktopId = "org.vellmora.Vellmora";
 constexpr HMQ pmHmq = 1;
 std::deque<QMSG> queue;
 bool queueCreated = false;
+std::string programName = "program"; // until the program says its name
 
 bool pmMatches(const QMSG& m, HWND hwndFilter, ULONG first, ULONG last)
 {
@@ -36,28 +39,60 @@ bool pmTake(QMSG* q, HWND hwndFilter, ULONG first, ULONG last)
     return false;
 }
 
+// A message box owned by the desktop (the start-up notice that help is
+// missing) belongs to no window of the program and leads to no work on the
+// data files: a modal window opened while it is up leaves it usable, so that
+// the two can be closed in either order.
+bool pmStaysEnabled(const PmWindow* w)
+{
+    return w->kind == PmKind::MessageBox && (w->owner == HWND_DESKTOP || w->owner == 0) && !w->dismissed;
+}
+
+// The modal window still up that should have the input once another ends:
+// the newest shown, enabled and not yet dismissed dialog or box.
+QWidget* pmModalStillUp(HWND ending)
+{
+    QWidget* top = nullptr;
+    for (PmWindow* w : PmTopLevels())
+        if (w->hwnd != ending && (w->kind == PmKind::Dialog || w->kind == PmKind::MessageBox) &&
+            !w->dismissed && w->widget && w->widget->isVisible() && w->widget->isEnabled())
+            top = w->widget;
+    return top;
+}
+
 } // namespace
 
 bool PmAppReady() { return QCoreApplication::instance() != nullptr; }
 
+void PmSetProgramName(const char* name)
+{
+    if (name && *name)
+        programName = name;
+}
+
 HAB WinInitialize(ULONG)
 {
     if (!QApplication::instance()) {
-        // Wayland lets no program place its windows; ask for X11 (XWayland too).
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-                std::fprintf(stderr, "client.exe: no X display (DISPLAY is not set)\n");
-                return 0;
-            }
-            qputenv("QT_QPA_PLATFORM", "xcb");
-        }
+        // Qt keeps argc and argv for the whole life of the application.
         static int argc = 1;
-        static char name[] = "client.exe";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);   // lives as long as the process
+        static std::string name = programName;
+        static char* argv[] = {name.data(), nullptr};
+        // No display: one line and no window; Qt would abort or hang here.
+        std::string problem = PmChooseDisplay();
+        if (!problem.empty()) {
+            std::fprintf(stderr, "%s: %s; without a window, \"%s s\" stops the running timers\n",
+                         name.c_str(), problem.c_str(), name.c_str());
+            return 0;
+        }
+        // The class of WM_CLASS and the desktop file name are the id that the
+        // desktop entry, the metainfo and the icon share (StartupWMClass).
+        QCoreApplication::setApplicationName(pmDesktopId);
+        QGuiApplication::setDesktopFileName(pmDesktopId);
+        new QApplication(argc, argv); // lives as long as the process
     }
     QApplication::setQuitOnLastWindowClosed(false);
     PmAccelInstall();
+    PmHelpKeyInstall();
     return pmHab;
 }
 
@@ -160,7 +195,7 @@ void PmRunModal(HWND hwnd, const std::function<void()>& started)
     // owner does; remember which ones to enable again.
     std::vector<HWND> disabled;
     for (PmWindow* w : PmTopLevels())
-        if (w->hwnd != hwnd && !(w->style & WS_DISABLED)) {
+        if (w->hwnd != hwnd && !(w->style & WS_DISABLED) && !pmStaysEnabled(w)) {
             WinEnableWindow(w->hwnd, FALSE);
             disabled.push_back(w->hwnd);
         }
@@ -196,7 +231,9 @@ ULONG PmEndModal(HWND hwnd, HWND owner, ULONG whenGone)
     ULONG result = w && w->dismissed ? w->result : whenGone;
     if (w)
         WinDestroyWindow(hwnd);
-    if (QWidget* ow = PmWidget(owner))
+    if (QWidget* up = pmModalStillUp(hwnd))
+        up->activateWindow();
+    else if (QWidget* ow = PmWidget(owner))
         ow->window()->activateWindow();
     return result;
 }

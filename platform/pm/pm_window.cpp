@@ -10,9 +10,12 @@
 
 namespace {
 
-struct PmClass { PFNWP proc; ULONG style; };
+struct PmClass {
+    PFNWP proc;
+    ULONG style;
+};
 
-std::map<HWND, std::unique_ptr<PmWindow>> windows;   // ordered by creation
+std::map<HWND, std::unique_ptr<PmWindow>> windows; // ordered by creation
 std::map<std::string, PmClass> classes;
 std::vector<QPointer<QWidget>> pendingDeletes;
 HWND nextHandle = 0x1000;
@@ -68,8 +71,8 @@ std::vector<PmWindow*> PmTopLevels()
 {
     std::vector<PmWindow*> out;
     for (auto& [h, w] : windows)
-        if (!w->destroyed && (w->kind == PmKind::Frame || w->kind == PmKind::Dialog ||
-                              w->kind == PmKind::MessageBox))
+        if (!w->destroyed &&
+            (w->kind == PmKind::Frame || w->kind == PmKind::Dialog || w->kind == PmKind::MessageBox))
             out.push_back(w.get());
     return out;
 }
@@ -99,7 +102,7 @@ void PmFlushDeletes()
     std::vector<QPointer<QWidget>> now;
     now.swap(pendingDeletes);
     for (auto& p : now)
-        delete p.data();   // a child deleted with its parent is null already
+        delete p.data(); // a child deleted with its parent is null already
 }
 
 QWidget* PmWidget(HWND hwnd)
@@ -171,7 +174,7 @@ BOOL WinDestroyWindow(HWND hwnd)
     if (!w)
         return FALSE;
     if (w->destroying)
-        return TRUE;   // asked again from its own WM_DESTROY
+        return TRUE; // asked again from its own WM_DESTROY
     w->destroying = true;
     // The window hears WM_DESTROY first, then its children are destroyed.
     WinSendMsg(hwnd, WM_DESTROY, 0, 0);
@@ -208,13 +211,16 @@ HWND WinQueryWindow(HWND hwnd, LONG cmd)
     if (!w)
         return 0;
     switch (cmd) {
-    case QW_PARENT: return w->parent;
-    case QW_OWNER: return w->owner;
+    case QW_PARENT:
+        return w->parent;
+    case QW_OWNER:
+        return w->owner;
     case QW_FRAMEHWND:
         if (w->kind == PmKind::Frame || w->kind == PmKind::Dialog)
             return hwnd;
         return w->kind == PmKind::Client ? w->parent : 0;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -226,7 +232,7 @@ BOOL WinSetFocus(HWND, HWND hwnd)
     if (w->widget->isWindow()) {
         w->widget->activateWindow();
         if (w->widget->focusPolicy() == Qt::NoFocus)
-            w->widget->setFocusPolicy(Qt::StrongFocus);
+            w->widget->setFocusPolicy(Qt::ClickFocus);
     }
     w->widget->setFocus(Qt::OtherFocusReason);
     return TRUE;
@@ -246,7 +252,7 @@ BOOL WinEnableWindow(HWND hwnd, BOOL enable)
     return TRUE;
 }
 
-MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM, MPARAM)
+MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
     case WM_CLOSE:
@@ -254,6 +260,9 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM, MPARAM)
         WinPostMsg(hwnd, WM_QUIT, 0, 0);
         return 0;
     case WM_ERASEBACKGROUND:
+        return 0;
+    case WM_HELP:
+        PmDefHelp(hwnd, mp1, mp2);
         return 0;
     default:
         return 0;

@@ -37,8 +37,7 @@ HINI PrfOpenProfile(HAB, const char* fileName) {
     return 0;
 }
 
-BOOL PrfQueryProfileData(HINI hini, const char* app, const char* key, PVOID buffer,
-                         PULONG pulBufferLength) {
+BOOL PrfQueryProfileData(HINI hini, const char* app, const char* key, PVOID buffer, PULONG pulBufferLength) {
     QSettings* s = prfLookup(hini);
     if (!s || !app || !key || !pulBufferLength) return FALSE;
     QVariant v = s->value(prfKey(app, key));
@@ -55,8 +54,7 @@ BOOL PrfQueryProfileData(HINI hini, const char* app, const char* key, PVOID buff
     return n <= room ? TRUE : FALSE;
 }
 
-BOOL PrfWriteProfileData(HINI hini, const char* app, const char* key, const void* data,
-                         ULONG length) {
+BOOL PrfWriteProfileData(HINI hini, const char* app, const char* key, const void* data, ULONG length) {
     QSettings* s = prfLookup(hini);
     if (!s || !app || !key || (!data && length)) return FALSE;
     s->setValue(prfKey(app, key), QByteArray(static_cast<const char*>(data), qsizetype(length)));

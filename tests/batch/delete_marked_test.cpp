@@ -1,7 +1,7 @@
 // Deletion of marked projects, checked byte for byte on the project file,
 // with the quit request when no project is left.
 #include "core/delete_marked.h"
-#include "tests/batch/data_dir.h"
+#include "tests/support/data_dir_test.h"
 
 namespace {
 
@@ -13,34 +13,33 @@ struct DeleteCase {
 };
 void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
 
-const Bytes A = Rec("A", 1), B = Rec("B", 2, 0, 1), C = Rec("C", 3, 1), D = Rec("D", 4, 0, 1);
+const Bytes A = ProjectBytes("A", 0, 1), B = ProjectBytes("B", 0, 2, 1), C = ProjectBytes("C", 1, 3),
+            D = ProjectBytes("D", 0, 4, 1);
 
 class DeleteMarkedTest : public DataDirTest, public ::testing::WithParamInterface<DeleteCase> {};
 
 TEST_P(DeleteMarkedTest, CompactsKeptRecordsInOrder) {
     const DeleteCase& c = GetParam();
-    OpenFiles(c.before, Start(1, 1));
+    OpenFiles(c.before, StartEventBytes(1, 1));
     bool failed = true;
     EXPECT_EQ(DeleteMarkedProjects(&failed), c.result);
     EXPECT_FALSE(failed);
     EXPECT_EQ(Pro(), c.after);
     EXPECT_EQ(dataFiles.projectFileSize, c.after.size());
     EXPECT_EQ(quitRequests, c.quits ? 1 : 0);
-    EXPECT_EQ(Prd(), Start(1, 1)) << "the time log keeps every event";
+    EXPECT_EQ(Prd(), StartEventBytes(1, 1)) << "the time log keeps every event";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DeleteMarkedTest,
-    ::testing::Values(
-        DeleteCase{"SecondAndFourthMarked", A + B + C + D, A + C, 4, false},
-        DeleteCase{"NoneMarked", A + C + A, A + C + A, 3, false},
-        DeleteCase{"SingleUnmarked", A, A, 1, false},
-        DeleteCase{"AllMarked", B + D, {}, 2, true},
-        DeleteCase{"EmptyFile", {}, {}, 0, false},
-        DeleteCase{"OneByte", Bytes(1, 7), {}, 0, true},
-        DeleteCase{"SixtyThreeBytes", Bytes(63, 7), {}, 0, true},
-        DeleteCase{"TwoRecordsAndPartialTail", A + C + Bytes{1, 2}, A + C, 2, false},
-        DeleteCase{"MarkedRecordAndPartialTail", B + A + Bytes(63, 1), A, 2, false}),
+    ::testing::Values(DeleteCase{"SecondAndFourthMarked", A + B + C + D, A + C, 4, false},
+                      DeleteCase{"NoneMarked", A + C + A, A + C + A, 3, false},
+                      DeleteCase{"SingleUnmarked", A, A, 1, false},
+                      DeleteCase{"AllMarked", B + D, {}, 2, true}, DeleteCase{"EmptyFile", {}, {}, 0, false},
+                      DeleteCase{"OneByte", Bytes(1, 7), {}, 0, true},
+                      DeleteCase{"SixtyThreeBytes", Bytes(63, 7), {}, 0, true},
+                      DeleteCase{"TwoRecordsAndPartialTail", A + C + Bytes{1, 2}, A + C, 2, false},
+                      DeleteCase{"MarkedRecordAndPartialTail", B + A + Bytes(63, 1), A, 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every write, sync and size change of the deletion failing in turn: the file

@@ -21,7 +21,13 @@ APIRET openWith(const std::string& path, ULONG action, HFILE* hf, ULONG* did = n
 TEST(DosOpen, OpenActions) {
     TempDir dir;
     WriteFileBytes("there", Bytes{1, 2, 3});
-    struct { const char* name; ULONG action; APIRET rc; ULONG did; size_t sizeAfter; } cases[] = {
+    struct {
+        const char* name;
+        ULONG action;
+        APIRET rc;
+        ULONG did;
+        size_t sizeAfter;
+    } cases[] = {
         {"there", OPEN_ACTION_OPEN_IF_EXISTS, NO_ERROR, FILE_EXISTED, 3},
         {"absent1", OPEN_ACTION_OPEN_IF_EXISTS, ERROR_FILE_NOT_FOUND, 0, 0},
         {"absent2", OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW, NO_ERROR, FILE_CREATED, 0},
@@ -49,10 +55,10 @@ TEST(DosOpen, SecondOpenerIsRefusedAndAReplaceDoesNotTruncate) {
     WriteFileBytes("client.pro", Bytes{1, 2, 3});
     HFILE first = 0, second = 0;
     ASSERT_EQ(openWith(dir.file("client.pro"), OPEN_ACTION_OPEN_IF_EXISTS, &first), NO_ERROR);
-    EXPECT_EQ(openWith(dir.file("client.pro"), OPEN_ACTION_OPEN_IF_EXISTS, &second),
-              ERROR_SHARING_VIOLATION);
-    EXPECT_EQ(openWith(dir.file("client.pro"), OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
-                       &second), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(openWith(dir.file("client.pro"), OPEN_ACTION_OPEN_IF_EXISTS, &second), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(
+        openWith(dir.file("client.pro"), OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW, &second),
+        ERROR_SHARING_VIOLATION);
     EXPECT_EQ(second, 0u);
     EXPECT_EQ(ReadFileBytes("client.pro"), (Bytes{1, 2, 3}));
     DosClose(first);

@@ -3,6 +3,7 @@
 #include "core/data_files.h"
 #include "core/project_file.h"
 #include "core/project_id.h"
+#include "tests/support/data_files_fixture.h"
 #include "tests/support/temp_dir.h"
 
 TEST(ProjectId, KnownSeedsGiveKnownIds) {
@@ -31,13 +32,11 @@ TEST(ProjectId, OnlyFreeIdIsFoundAndAllTakenKeepsTheFirstDraw) {
 TEST(ProjectId, TakenIdsComeFromProjectsAndFromTheReachableLog) {
     TempDir dir;
     Bytes pro = Concat({ProjectBytes("A", 0, 5), ProjectBytes("B", 0, 40000)});
-    pro.resize(pro.size() + 20, 0x07);  // partial tail: not a record
-    WriteFileBytes("client.pro", pro);
+    pro.resize(pro.size() + 20, 0x07);                                  // partial tail: not a record
     Bytes damaged = {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 99, 0, 0, 0};  // length 3: the walk ends
-    WriteFileBytes("client.prd", Concat({StartEventBytes(10, 17), StopEventBytes(20, {17, 904}),
-                                         damaged, StartEventBytes(30, 77)}));
-    dataFiles.projectFile = OpenDataFile(dir.file("client.pro"), OPEN_ACTION_OPEN_IF_EXISTS);
-    dataFiles.timeLog = OpenDataFile(dir.file("client.prd"), OPEN_ACTION_OPEN_IF_EXISTS);
+    ASSERT_TRUE(WriteAndOpenDataFiles(
+        dir.path(), pro,
+        Concat({StartEventBytes(10, 17), StopEventBytes(20, {17, 904}), damaged, StartEventBytes(30, 77)})));
     std::vector<bool> taken = TakenProjectIds();
     CloseDataFiles();
     std::vector<uint32_t> ids;

@@ -4,8 +4,20 @@
 #include "core/project_file.h"
 #include "tests/support/temp_dir.h"
 
+// A record built through the encoder under test.
+Bytes Encoded(const std::string& description, uint32_t active, uint32_t id, uint8_t marked = 0) {
+    ProjectRecord r;
+    SetRecordDescription(r, description);
+    r.active = active;
+    r.projectId = id;
+    r.marked = marked;
+    Bytes b(RECORD_SIZE);
+    EncodeProjectRecord(r, b.data());
+    return b;
+}
+
 TEST(ProjectRecord, EncodesFieldsAtTheirOffsetsLittleEndian) {
-    Bytes b = ProjectBytes("Audit", 1, 0x1234, 1);
+    Bytes b = Encoded("Audit", 1, 0x1234, 1);
     ASSERT_EQ(b.size(), 64u);
     EXPECT_EQ(std::string(b.begin(), b.begin() + 5), "Audit");
     for (int i = 5; i < 52; i++) EXPECT_EQ(b[i], 0) << i;
@@ -18,10 +30,15 @@ TEST(ProjectRecord, EncodesFieldsAtTheirOffsetsLittleEndian) {
 
 TEST(ProjectRecord, FiftyCharacterDescriptionEndsWithNulAtByte50) {
     std::string fifty(50, 'x');
-    Bytes b = ProjectBytes(fifty + "overflow", 0, 1);
+    Bytes b = Encoded(fifty + "overflow", 0, 1);
     EXPECT_EQ(std::string(b.begin(), b.begin() + 50), fifty);
     EXPECT_EQ(b[50], 0);
     EXPECT_EQ(RecordDescription(b.data()), fifty);
+}
+
+TEST(ProjectRecord, EncoderAgreesWithTheHandWrittenFixtures) {
+    EXPECT_EQ(Encoded("Audit", 1, 0x1234, 1), ProjectBytes("Audit", 1, 0x1234, 1));
+    EXPECT_EQ(Encoded(std::string(60, 'y'), 0, 7), ProjectBytes(std::string(60, 'y'), 0, 7));
 }
 
 TEST(ProjectRecord, DescriptionWithoutNulIsCutAtFiftyCharacters) {
@@ -34,14 +51,18 @@ TEST(ProjectRecord, ListTextAndToggleMarkPrefix) {
     EXPECT_EQ(ListText(ProjectBytes("Audit", 0, 1, 1).data()), "~Audit");
     EXPECT_EQ(ListText(ProjectBytes("Audit", 0, 1, 7).data()), "~Audit");
     EXPECT_EQ(ListText(ProjectBytes("Audit", 0, 1, 0).data()), "Audit");
-    struct { const char* in; const char* out; } cases[] = {
-        {"~Audit", "Audit"}, {"Audit", "~Audit"}, {"~", ""}, {"", "~"}, {"~~x", "~x"}};
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"~Audit", "Audit"}, {"Audit", "~Audit"}, {"~", ""}, {"", "~"}, {"~~x", "~x"}};
     for (auto& c : cases) EXPECT_EQ(ToggleMarkPrefix(c.in), c.out) << c.in;
 }
 
 // The append lands on a record boundary, over a partial tail.
 TEST(ProjectAppend, LandsBehindTheLastWholeRecord) {
-    struct { size_t tail; } cases[] = {{0}, {1}, {30}, {63}};
+    struct {
+        size_t tail;
+    } cases[] = {{0}, {1}, {30}, {63}};
     for (auto c : cases) {
         TempDir dir;
         Bytes a = ProjectBytes("A", 0, 1);

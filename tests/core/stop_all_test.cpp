@@ -4,6 +4,7 @@
 #include "core/data_files.h"
 #include "core/stop_all.h"
 #include "dos_syscalls.h"
+#include "tests/support/data_files_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -13,12 +14,7 @@ class StopAll : public ::testing::Test {
 protected:
     TempDir dir;
     void open(const Bytes& pro, const Bytes& log) {
-        WriteFileBytes("client.pro", pro);
-        WriteFileBytes("client.prd", log);
-        dataFiles.projectFile = OpenDataFile(dir.file("client.pro"), OPEN_ACTION_OPEN_IF_EXISTS);
-        dataFiles.timeLog = OpenDataFile(dir.file("client.prd"), OPEN_ACTION_OPEN_IF_EXISTS);
-        ASSERT_NE(dataFiles.projectFile, 0u);
-        ASSERT_NE(dataFiles.timeLog, 0u);
+        ASSERT_TRUE(WriteAndOpenDataFiles(dir.path(), pro, log));
         DosFaultSetTime(NOW);
     }
     void TearDown() override {
@@ -57,9 +53,12 @@ TEST_F(StopAll, NothingRunningLeavesBothFilesAsTheyWere) {
 }
 
 TEST_F(StopAll, EmptyOrPartialProjectFile) {
-    struct { Bytes pro; int result; } cases[] = {
-        {{}, 1},                         // nothing to read: reported as failure
-        {Bytes(63, 1), 0},               // no whole record: nothing runs
+    struct {
+        Bytes pro;
+        int result;
+    } cases[] = {
+        {{}, 1},            // nothing to read: reported as failure
+        {Bytes(63, 1), 0},  // no whole record: nothing runs
     };
     for (auto& c : cases) {
         open(c.pro, {});

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include "app/command_line.h"
 #include "core/data_files.h"
+#include "tests/support/deep_dir.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -25,9 +26,12 @@ const Bytes running = Concat({ProjectBytes("A", 1, 3), ProjectBytes("B", 0, 4)})
 }  // namespace
 
 TEST(CommandLine, OnlyAnArgumentStartingWithSSelectsTheStopMode) {
-    struct { std::vector<const char*> args; bool stop; } cases[] = {
-        {{"client.exe"}, false}, {{"client.exe", "x"}, false}, {{"client.exe", "-s"}, false},
-        {{"client.exe", ""}, false}, {{"client.exe", "s"}, true}, {{"client.exe", "S"}, true},
+    struct {
+        std::vector<const char*> args;
+        bool stop;
+    } cases[] = {
+        {{"client.exe"}, false},        {{"client.exe", "x"}, false},        {{"client.exe", "-s"}, false},
+        {{"client.exe", ""}, false},    {{"client.exe", "s"}, true},         {{"client.exe", "S"}, true},
         {{"client.exe", "stop"}, true}, {{"client.exe", "sync", "x"}, true},
     };
     for (auto& c : cases) {
@@ -39,20 +43,18 @@ TEST(CommandLine, OnlyAnArgumentStartingWithSSelectsTheStopMode) {
 }
 
 TEST(StopMode, ExitCodesFollowWhatWasFound) {
-    struct { bool pro, prd; int code; } cases[] = {
-        {false, false, 1}, {false, true, 1}, {true, false, 2}, {true, true, 0}};
+    struct {
+        bool pro, prd;
+        int code;
+    } cases[] = {{false, false, 1}, {false, true, 1}, {true, false, 2}, {true, true, 0}};
     for (auto& c : cases) {
         TempDir dir;
         if (c.pro) WriteFileBytes("client.pro", running);
         if (c.prd) WriteFileBytes("client.prd", {});
         EXPECT_EQ(runClient("stop", "/nonexistent"), c.code) << c.pro << c.prd;
         Bytes stopped = Concat({ProjectBytes("A", 0, 3), ProjectBytes("B", 0, 4)});
-        if (c.pro) {
-            EXPECT_EQ(ReadFileBytes("client.pro"), c.code == 0 ? stopped : running);
-        }
-        if (c.prd) {
-            EXPECT_EQ(ReadFileBytes("client.prd").size(), c.code == 0 ? 16u : 0u);
-        }
+        if (c.pro) { EXPECT_EQ(ReadFileBytes("client.pro"), c.code == 0 ? stopped : running); }
+        if (c.prd) { EXPECT_EQ(ReadFileBytes("client.prd").size(), c.code == 0 ? 16u : 0u); }
     }
 }
 
@@ -76,7 +78,10 @@ TEST(StopMode, EmptyProjectFileStillEndsWithZero) {
 }
 
 TEST(StopMode, FileHeldByAnotherInstanceIsNotTouched) {
-    struct { const char* held; int code; } cases[] = {{"client.pro", 1}, {"client.prd", 2}};
+    struct {
+        const char* held;
+        int code;
+    } cases[] = {{"client.pro", 1}, {"client.prd", 2}};
     for (auto& c : cases) {
         TempDir dir;
         WriteFileBytes("client.pro", running);
@@ -88,4 +93,14 @@ TEST(StopMode, FileHeldByAnotherInstanceIsNotTouched) {
         EXPECT_EQ(ReadFileBytes("client.pro"), running);
         EXPECT_TRUE(ReadFileBytes("client.prd").empty());
     }
+}
+
+TEST(StopMode, FindsItsFilesInACurrentDirectoryLongerThanPathMax) {
+    TempDir dir;
+    DeepCurrentDir deep(5000);
+    WriteFileBytes("client.pro", running);
+    WriteFileBytes("client.prd", {});
+    EXPECT_EQ(runClient("s", "/nonexistent"), 0);
+    EXPECT_EQ(ReadFileBytes("client.pro")[52], 0);
+    EXPECT_EQ(ReadFileBytes("client.prd").size(), 16u);
 }

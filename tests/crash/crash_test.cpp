@@ -19,6 +19,8 @@
 #include "report/intervals.h"
 #include "report/report_writer.h"
 #include "tests/fault/operations.h"
+#include "tests/support/data_files_fixture.h"
+#include "tests/support/vector_lists.h"
 
 namespace {
 
@@ -30,8 +32,8 @@ std::vector<Intervals> AllIntervals(const Bytes& log) {
     for (uint32_t id : FixtureIds()) {
         uint32_t limit = CountIdWordsIn(log.data(), uint32_t(log.size()), id);
         std::vector<int32_t> starts(limit / 2 + 1), stops(limit / 2 + 1);
-        uint32_t n = ExtractIntervalsIn(log.data(), uint32_t(log.size()), id, limit, starts.data(),
-                                        stops.data());
+        uint32_t n =
+            ExtractIntervalsIn(log.data(), uint32_t(log.size()), id, limit, starts.data(), stops.data());
         Intervals set;
         for (uint32_t j = 0; j < n / 2; j++) set.insert({starts[j], stops[j]});
         all.push_back(set);
@@ -47,8 +49,7 @@ bool CrashAt(const Operation& op, const TempDir& dir, DosCall call, int nth) {
         bool failed = true;
         try {
             failed = StartAttempt(op, dir, Fault{call, nth, 0, DOS_FAULT_CRASH});
-        } catch (...) {
-        }
+        } catch (...) {}
         _exit(failed ? 1 : 0);
     }
     int status = 0;
@@ -63,10 +64,7 @@ bool CrashAt(const Operation& op, const TempDir& dir, DosCall call, int nth) {
 // the log walk must end exactly at the end of the file, and the batch, the
 // interval readers and the report writer must all work. Then a stop-all.
 void ReadEverythingThenStopAll(const TempDir& dir, const std::string& where) {
-    dataFiles.projectFile = OpenDataFile(dir.file("client.pro"), OPEN_ACTION_OPEN_IF_EXISTS);
-    dataFiles.timeLog = OpenDataFile(dir.file("client.prd"), OPEN_ACTION_OPEN_IF_EXISTS);
-    ASSERT_NE(dataFiles.projectFile, 0u) << where << ": the crashed child's lock is gone";
-    ASSERT_NE(dataFiles.timeLog, 0u) << where;
+    ASSERT_TRUE(OpenDataFilesIn(dir.path())) << where << ": the crashed child's lock is gone";
     Bytes log = ReadFileBytes(dir.file("client.prd"));
     uint32_t walked = 0;
     WalkTimeLog(log.data(), uint32_t(log.size()),
@@ -77,11 +75,9 @@ void ReadEverythingThenStopAll(const TempDir& dir, const std::string& where) {
     EXPECT_EQ(walked, log.size()) << where << ": the log ends with a whole record";
 
     ULONG size = RefreshProjectFileSize();
-    int listed = 0;
-    BatchLists lists;
-    lists.appendProject = [&](const std::string&) { listed++; };
-    OpenBatch(lists);
-    EXPECT_EQ(listed, int(size / 64)) << where;
+    VectorLists lists;
+    OpenBatch(lists.Bind());
+    EXPECT_EQ(lists.projects.size(), size_t(size / 64)) << where;
     CancelBatch();
     std::vector<uint32_t> ids = FixtureIds();
     for (uint32_t id : ids) {
@@ -124,8 +120,8 @@ void CrashAtEveryPoint(const std::string& name) {
             TempDir dir;
             if (!CrashAt(op, dir, call, nth)) break;
             crashes++;
-            std::string where = name + " crashed at call " + std::to_string(nth) + " of kind " +
-                                std::to_string(int(call));
+            std::string where =
+                name + " crashed at call " + std::to_string(nth) + " of kind " + std::to_string(int(call));
             Bytes pro = ReadFileBytes(dir.file("client.pro"));
             Bytes prd = ReadFileBytes(dir.file("client.prd"));
             if (op.shape == OP_LOG_THEN_PROJECT) {
@@ -146,10 +142,12 @@ void CrashAtEveryPoint(const std::string& name) {
             std::vector<Intervals> before = AllIntervals(logged);
             std::vector<Intervals> after = AllIntervals(ReadFileBytes(dir.file("client.prd")));
             for (size_t k = 0; k < after.size(); k++) {
-                EXPECT_TRUE(std::includes(after[k].begin(), after[k].end(), before[k].begin(), before[k].end()))
+                EXPECT_TRUE(
+                    std::includes(after[k].begin(), after[k].end(), before[k].begin(), before[k].end()))
                     << where << ": an interval of project " << FixtureIds()[k] << " was lost";
                 if (prd != op.prd) {
-                    EXPECT_TRUE(std::includes(clean[k].begin(), clean[k].end(), after[k].begin(), after[k].end()))
+                    EXPECT_TRUE(
+                        std::includes(clean[k].begin(), clean[k].end(), after[k].begin(), after[k].end()))
                         << where << ": project " << FixtureIds()[k] << " got time a clean run does not give";
                 }
             }

@@ -9,7 +9,7 @@
 
 namespace {
 
-DosSyscalls traced;       // the calls beneath the trace
+DosSyscalls traced;  // the calls beneath the trace
 std::ostringstream trace;
 
 const char* fileOf(int fd) {
@@ -38,7 +38,10 @@ void startTrace() {
 }
 
 TEST(DurabilityOrder, LogWrittenWholeAndSyncedBeforeTheProjectFileWhichIsSyncedLast) {
-    struct { const char* op; const char* trace; } cases[] = {
+    struct {
+        const char* op;
+        const char* trace;
+    } cases[] = {
         {"StopAllTimers", "W log 20; S log; W pro 195; S pro; "},
         {"CommitBatch", "W log 52; S log; W pro 256; S pro; "},
         {"DeleteMarkedProjects", "W pro 128; S pro; T pro 128; S pro; "},

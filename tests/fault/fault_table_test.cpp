@@ -42,16 +42,14 @@ bool BetweenBytewise(const Bytes& after, const Bytes& before, const Bytes& done)
 }
 
 // What an attempt did against the rules of its operation's shape; empty when nothing.
-std::string Violations(const Operation& op, const FaultKind& k, const Attempt& a,
-                       const Bytes& okReport) {
+std::string Violations(const Operation& op, const FaultKind& k, const Attempt& a, const Bytes& okReport) {
     std::ostringstream v;
     // A fault that was reached is reported, unless it was a short write that
     // the operation completed, leaving exactly what a clean run leaves.
     bool completed = k.mode == DOS_FAULT_SHORT && a.pro == op.okPro && a.prd == op.okPrd &&
                      (op.shape != OP_REPORT || a.report == okReport);
     if (a.tripped && !a.failed && !completed) v << "a failed call was reported as success; ";
-    if (a.quitRequests != (a.failed ? op.failedQuits : op.okQuits))
-        v << a.quitRequests << " quit requests; ";
+    if (a.quitRequests != (a.failed ? op.failedQuits : op.okQuits)) v << a.quitRequests << " quit requests; ";
     if (!a.tripped) {
         if (a.failed) v << "reported failure with no fault; ";
         if (a.pro != op.okPro) v << "project file is not the clean run's; ";
@@ -67,8 +65,8 @@ std::string Violations(const Operation& op, const FaultKind& k, const Attempt& a
             if (a.pro != op.okPro && !BetweenBytewise(a.pro, op.pro, op.okPro))
                 v << "project file holds bytes neither old nor new; ";
         } else {
-            v << "time log is neither as before nor whole with the new events ("
-              << a.prd.size() << " bytes); ";
+            v << "time log is neither as before nor whole with the new events (" << a.prd.size()
+              << " bytes); ";
         }
         break;
     case OP_PROJECT_ONLY:
@@ -91,9 +89,7 @@ TEST_P(FaultTable, CleanRunLeavesTheExpectedFiles) {
     EXPECT_FALSE(a.failed);
     EXPECT_EQ(a.pro, op.okPro);
     EXPECT_EQ(a.prd, op.okPrd);
-    if (op.shape == OP_REPORT) {
-        EXPECT_GT(a.report.size(), 3u * 65536u) << "several writes";
-    }
+    if (op.shape == OP_REPORT) { EXPECT_GT(a.report.size(), 3u * 65536u) << "several writes"; }
 }
 
 TEST_P(FaultTable, FaultAtEveryCallKeepsTheRules) {
@@ -113,9 +109,7 @@ TEST_P(FaultTable, FaultAtEveryCallKeepsTheRules) {
     // report sync.
     EXPECT_GT(positions[DOS_WRITE] + positions[DOS_FTRUNCATE], 0);
     EXPECT_GT(positions[DOS_LSEEK], 0);
-    if (op.shape != OP_REPORT) {
-        EXPECT_GT(positions[DOS_FDATASYNC], 0);
-    }
+    if (op.shape != OP_REPORT) { EXPECT_GT(positions[DOS_FDATASYNC], 0); }
 }
 
 // After the first fault the disk refuses everything: every later write,
@@ -123,7 +117,9 @@ TEST_P(FaultTable, FaultAtEveryCallKeepsTheRules) {
 DosSyscalls beneath;
 Fault firstFault;
 bool diskGone() { return DosFaultCount(firstFault.call) >= firstFault.nth; }
-ssize_t goneWrite(int fd, const void* b, size_t n) { return diskGone() ? (errno = EIO, -1) : beneath.write(fd, b, n); }
+ssize_t goneWrite(int fd, const void* b, size_t n) {
+    return diskGone() ? (errno = EIO, -1) : beneath.write(fd, b, n);
+}
 off_t goneLseek(int fd, off_t o, int w) { return diskGone() ? (errno = EIO, -1) : beneath.lseek(fd, o, w); }
 int goneSync(int fd) { return diskGone() ? (errno = EIO, -1) : beneath.fdatasync(fd); }
 int goneTruncate(int fd, off_t s) { return diskGone() ? (errno = EIO, -1) : beneath.ftruncate(fd, s); }
@@ -157,7 +153,8 @@ TEST_P(FaultTable, FailureWhoseUndoFailsTooIsReportedAndLosesNoRecord) {
             std::string where = op.name + ": " + k.name + " at call " + std::to_string(nth);
             EXPECT_TRUE(a.failed) << where;
             EXPECT_EQ(a.quitRequests, op.failedQuits) << where;
-            EXPECT_TRUE(std::equal(op.prd.begin(), op.prd.end(), a.prd.begin()) && a.prd.size() >= op.prd.size())
+            EXPECT_TRUE(std::equal(op.prd.begin(), op.prd.end(), a.prd.begin()) &&
+                        a.prd.size() >= op.prd.size())
                 << where << ": the log lost what it held";
             switch (op.shape) {
             case OP_LOG_THEN_PROJECT:
@@ -179,8 +176,8 @@ TEST_P(FaultTable, FailureWhoseUndoFailsTooIsReportedAndLosesNoRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, FaultTable,
-                         ::testing::Values("StopAllTimers", "CommitBatch", "CommitBatchDone", "DeleteMarkedProjects",
-                                           "DeleteAllMarked", "AppendProjectRecord",
+                         ::testing::Values("StopAllTimers", "CommitBatch", "CommitBatchDone",
+                                           "DeleteMarkedProjects", "DeleteAllMarked", "AppendProjectRecord",
                                            "AppendOverPartialTail", "WriteSummaryReport",
                                            "WriteSummaryReportOverAnOldOne"),
                          [](const auto& info) { return info.param; });

@@ -11,7 +11,8 @@
 #include "core/timer_batch.h"
 #include "report/intervals.h"
 #include "report/report_writer.h"
-#include "tests/fault/vector_lists.h"
+#include "tests/support/data_files_fixture.h"
+#include "tests/support/vector_lists.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ Bytes reportLog() {
     Bytes log;
     int32_t t = 700000000;
     for (int i = 0; i < 1500; i++, t += 7200)
-        log = Concat({log, StartEventBytes(t, 5), StartEventBytes(t + 10, 6),
-                      StopEventBytes(t + 1800, {5, 6})});
+        log = Concat(
+            {log, StartEventBytes(t, 5), StartEventBytes(t + 10, 6), StopEventBytes(t + 1800, {5, 6})});
     return log;
 }
 
@@ -160,12 +161,8 @@ std::vector<uint32_t> FixtureIds() { return {1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 7
 
 bool StartAttempt(const Operation& op, const TempDir& dir, const Fault& fault,
                   const std::function<void()>& beforeRun) {
-    WriteFileBytes(dir.file("client.pro"), op.pro);
-    WriteFileBytes(dir.file("client.prd"), op.prd);
-    dataFiles.projectFile = OpenDataFile(dir.file("client.pro"), OPEN_ACTION_OPEN_IF_EXISTS);
-    dataFiles.timeLog = OpenDataFile(dir.file("client.prd"), OPEN_ACTION_OPEN_IF_EXISTS);
-    if (!dataFiles.projectFile || !dataFiles.timeLog) throw std::runtime_error("cannot open the data files");
-    RefreshProjectFileSize();
+    if (!WriteAndOpenDataFiles(dir.path(), op.pro, op.prd))
+        throw std::runtime_error("cannot open the data files");
     quitCount = 0;
     SetQuitFunction(countQuit);
     DosFaultInstall();

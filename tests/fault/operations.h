@@ -19,11 +19,11 @@ enum OpShape {
 struct Operation {
     std::string name;
     OpShape shape;
-    Bytes pro, prd;                     // the data files before
-    Bytes okPro, okPrd;                 // after a clean run (the report row: unchanged)
-    int okQuits = 0, failedQuits = 0;   // quit requests of a clean and of a failed run
-    std::function<void()> prepare;      // after the files are open, before any fault
-    std::function<bool()> run;          // the operation; true when it reported failure
+    Bytes pro, prd;                    // the data files before
+    Bytes okPro, okPrd;                // after a clean run (the report row: unchanged)
+    int okQuits = 0, failedQuits = 0;  // quit requests of a clean and of a failed run
+    std::function<void()> prepare;     // after the files are open, before any fault
+    std::function<bool()> run;         // the operation; true when it reported failure
 };
 
 // The rows: StopAllTimers, CommitBatch, DeleteMarkedProjects (some and all
@@ -33,8 +33,8 @@ const Operation& OperationNamed(const std::string& name);
 
 // What one attempt left behind.
 struct Attempt {
-    bool failed = false;       // the operation reported failure
-    bool tripped = false;      // the armed fault was reached
+    bool failed = false;   // the operation reported failure
+    bool tripped = false;  // the armed fault was reached
     int quitRequests = 0;
     Bytes pro, prd, report;
     bool reportExists = false;
@@ -55,8 +55,7 @@ struct Fault {
 bool StartAttempt(const Operation& op, const TempDir& dir, const Fault& fault,
                   const std::function<void()>& beforeRun = {});
 // Runs one attempt from start to end in a fresh directory.
-Attempt RunAttempt(const Operation& op, const Fault& fault,
-                   const std::function<void()>& beforeRun = {});
+Attempt RunAttempt(const Operation& op, const Fault& fault, const std::function<void()>& beforeRun = {});
 // Closes the data files, removes the fault layer, reads the files back.
 void FinishAttempt(const TempDir& dir, Attempt& a);
 

@@ -4,11 +4,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include "core/data_files.h"
 #include "core/quit.h"
+#include "tests/support/data_files_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 std::string scratch;
@@ -35,11 +35,6 @@ uint32_t word(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-void writeFile(const std::string& path, const Bytes& b) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-    if (!out) std::abort();
-}
 }  // namespace
 
 FuzzInput SplitFuzzInput(const uint8_t* data, size_t size) {
@@ -58,18 +53,10 @@ FuzzInput SplitFuzzInput(const uint8_t* data, size_t size) {
 
 void OpenFuzzFiles(const FuzzInput& in) {
     makeScratch();
-    writeFile(scratch + "/client.pro", in.pro);
-    writeFile(scratch + "/client.prd", in.prd);
     std::filesystem::remove(scratch + "/PRINTFL.DAT");
-    dataFiles.projectFile = OpenDataFile(scratch + "/client.pro", OPEN_ACTION_OPEN_IF_EXISTS);
-    dataFiles.timeLog = OpenDataFile(scratch + "/client.prd", OPEN_ACTION_OPEN_IF_EXISTS);
-    if (!dataFiles.projectFile || !dataFiles.timeLog) std::abort();
-    RefreshProjectFileSize();
+    if (!WriteAndOpenDataFiles(scratch, in.pro, in.prd)) std::abort();
 }
 
 void CloseFuzzFiles() { CloseDataFiles(); }
 
-Bytes ReadFuzzFile(const char* name) {
-    std::ifstream in(scratch + "/" + name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+Bytes ReadFuzzFile(const char* name) { return ReadFileBytes(scratch + "/" + name); }

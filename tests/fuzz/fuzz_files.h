@@ -8,9 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
-
-using Bytes = std::vector<uint8_t>;
+#include "tests/support/fixture_bytes.h"
 
 struct FuzzInput {
     Bytes pro, prd;
@@ -25,10 +23,10 @@ void CloseFuzzFiles();
 Bytes ReadFuzzFile(const char* name);
 
 // A broken rule is a finding: report it and abort, so that libFuzzer keeps the input.
-#define FUZZ_CHECK(cond)                                                              \
-    do {                                                                              \
-        if (!(cond)) {                                                                \
+#define FUZZ_CHECK(cond)                                                                 \
+    do {                                                                                 \
+        if (!(cond)) {                                                                   \
             std::fprintf(stderr, "%s:%d: rule broken: %s\n", __FILE__, __LINE__, #cond); \
-            std::abort();                                                             \
-        }                                                                             \
+            std::abort();                                                                \
+        }                                                                                \
     } while (0)

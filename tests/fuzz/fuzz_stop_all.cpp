@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t at = 0; at + RECORD_SIZE <= expectPro.size(); at += RECORD_SIZE) {
         if (RecordActive(expectPro.data() + at) == 0) continue;
         SetRecordActive(expectPro.data() + at, 0);
-        ids.insert(ids.end(), expectPro.begin() + at + OFF_PROJECT_ID, expectPro.begin() + at + OFF_PROJECT_ID + 4);
+        ids.insert(ids.end(), expectPro.begin() + at + OFF_PROJECT_ID,
+                   expectPro.begin() + at + OFF_PROJECT_ID + 4);
     }
     OpenFuzzFiles(in);
     int rc = StopAllTimers();

@@ -2,7 +2,7 @@
 // input (also indexes outside the list), and CommitBatch. It ends; the
 // project file keeps its size; the log only grows, by whole records.
 #include "core/time_log.h"
-#include "tests/fault/vector_lists.h"
+#include "tests/support/vector_lists.h"
 #include "tests/fuzz/fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

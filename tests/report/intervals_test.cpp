@@ -1,7 +1,7 @@
 // Interval extraction from the open time log: the pairing of starts with
 // stops, periodStart, the limit, and logs that cannot be walked to the end.
 #include "report/intervals.h"
-#include "tests/batch/data_dir.h"
+#include "tests/support/data_dir_test.h"
 
 namespace {
 
@@ -16,16 +16,16 @@ struct IntervalCase {
 };
 void PrintTo(const IntervalCase& c, std::ostream* os) { *os << c.name; }
 
-const Bytes fourEvents = Start(100, P) + Stop(200, {P}) + Start(300, P) + Stop(450, {P});
+const Bytes fourEvents =
+    StartEventBytes(100, P) + StopEventBytes(200, {P}) + StartEventBytes(300, P) + StopEventBytes(450, {P});
 
 Bytes Length(uint32_t length) {  // a 12-byte header claiming this length
-    Bytes h = Stop(0, {});
+    Bytes h = StopEventBytes(0, {});
     PutLe(h, 0, length);
     return h;
 }
 
-class ExtractIntervalsTest : public DataDirTest,
-                             public ::testing::WithParamInterface<IntervalCase> {
+class ExtractIntervalsTest : public DataDirTest, public ::testing::WithParamInterface<IntervalCase> {
 protected:
     void TearDown() override {
         periodStart = 0;
@@ -35,7 +35,7 @@ protected:
 
 TEST_P(ExtractIntervalsTest, PairsStartsWithStops) {
     const IntervalCase& c = GetParam();
-    OpenFiles(Rec("P", P), c.log);
+    OpenFiles(ProjectBytes("P", 0, P), c.log);
     periodStart = c.periodStart;
     std::vector<int32_t> starts(c.limit / 2 + 1, -1), stops(c.limit / 2 + 1, -1);
     uint32_t n = ExtractIntervals(P, c.limit, starts.data(), stops.data());
@@ -54,39 +54,79 @@ INSTANTIATE_TEST_SUITE_P(
         IntervalCase{"LimitCutsTheListShort", fourEvents, 2, 0, {100}, {200}},
         IntervalCase{"IntervalAcrossPeriodStartCountsWhole", fourEvents, 4, 400, {300}, {450}},
         IntervalCase{"NegativeStopIsBeforeAPositivePeriodStart",
-                     Start(INT32_MIN, P) + Stop(-5, {P}) + Start(10, P) + Stop(20, {P}), 4, 1,
-                     {10}, {20}},
+                     StartEventBytes(INT32_MIN, P) + StopEventBytes(-5, {P}) + StartEventBytes(10, P) +
+                         StopEventBytes(20, {P}),
+                     4,
+                     1,
+                     {10},
+                     {20}},
         IntervalCase{"StopNamingTwoProjectsClosesEach",
-                     Start(100, Q) + Start(110, P) + Stop(200, {Q, P}), 8, 0, {110}, {200}},
+                     StartEventBytes(100, Q) + StartEventBytes(110, P) + StopEventBytes(200, {Q, P}),
+                     8,
+                     0,
+                     {110},
+                     {200}},
         IntervalCase{"OtherProjectsAreIgnored",
-                     Start(100, Q) + Stop(150, {Q}) + Start(160, P) + Stop(170, {P}), 8, 0, {160},
+                     StartEventBytes(100, Q) + StopEventBytes(150, {Q}) + StartEventBytes(160, P) +
+                         StopEventBytes(170, {P}),
+                     8,
+                     0,
+                     {160},
                      {170}},
         IntervalCase{"LaterStartReplacesAnUnstoppedOne",
-                     Start(100, P) + Start(150, P) + Stop(200, {P}), 8, 0, {150}, {200}},
+                     StartEventBytes(100, P) + StartEventBytes(150, P) + StopEventBytes(200, {P}),
+                     8,
+                     0,
+                     {150},
+                     {200}},
         IntervalCase{"StopWithoutAStartIsPassedOver",
-                     Stop(50, {P}) + Start(100, P) + Stop(200, {P}) + Stop(300, {P}), 8, 0, {100},
+                     StopEventBytes(50, {P}) + StartEventBytes(100, P) + StopEventBytes(200, {P}) +
+                         StopEventBytes(300, {P}),
+                     8,
+                     0,
+                     {100},
                      {200}},
         IntervalCase{"StopAfterUncountedStopIsPassedOver",
-                     Start(100, P) + Stop(200, {P}) + Stop(300, {P}), 8, 250, {}, {}},
+                     StartEventBytes(100, P) + StopEventBytes(200, {P}) + StopEventBytes(300, {P}),
+                     8,
+                     250,
+                     {},
+                     {}},
         IntervalCase{"RecordNamingTheProjectTwiceActsOnce",
-                     Start(100, P) + Stop(200, {P, P}) + Start(300, P) + Stop(400, {P}), 8, 0,
-                     {100, 300}, {200, 400}},
-        IntervalCase{"AnyNonZeroKindIsAStart",
-                     Event(5, 100, {P}) + Stop(200, {P}), 8, 0, {100}, {200}},
-        IntervalCase{"RunningProjectContributesNothing", Start(100, P), 8, 0, {}, {}},
+                     StartEventBytes(100, P) + StopEventBytes(200, {P, P}) + StartEventBytes(300, P) +
+                         StopEventBytes(400, {P}),
+                     8,
+                     0,
+                     {100, 300},
+                     {200, 400}},
+        IntervalCase{
+            "AnyNonZeroKindIsAStart", EventBytes(5, 100, {P}) + StopEventBytes(200, {P}), 8, 0, {100}, {200}},
+        IntervalCase{"RunningProjectContributesNothing", StartEventBytes(100, P), 8, 0, {}, {}},
         IntervalCase{"EmptyLog", {}, 8, 0, {}, {}},
-        IntervalCase{"LengthBelowTwelveEndsTheWalk", fourEvents + Length(8) + fourEvents, 16, 0,
-                     {100, 300}, {200, 450}},
-        IntervalCase{"LengthZeroEndsTheWalk", Start(1, P) + Stop(2, {P}) + Length(0) + fourEvents,
-                     16, 0, {1}, {2}},
+        IntervalCase{"LengthBelowTwelveEndsTheWalk",
+                     fourEvents + Length(8) + fourEvents,
+                     16,
+                     0,
+                     {100, 300},
+                     {200, 450}},
+        IntervalCase{"LengthZeroEndsTheWalk",
+                     StartEventBytes(1, P) + StopEventBytes(2, {P}) + Length(0) + fourEvents,
+                     16,
+                     0,
+                     {1},
+                     {2}},
         IntervalCase{"LengthPastTheEndEndsTheWalk",
-                     Start(1, P) + Stop(2, {P}) + Length(17) + Bytes{0, 0, 0, 0}, 16, 0, {1}, {2}},
-        IntervalCase{"ShortTailEndsTheWalk", fourEvents + Bytes{16, 0, 0}, 16, 0, {100, 300},
-                     {200, 450}}),
+                     StartEventBytes(1, P) + StopEventBytes(2, {P}) + Length(17) + Bytes{0, 0, 0, 0},
+                     16,
+                     0,
+                     {1},
+                     {2}},
+        IntervalCase{"ShortTailEndsTheWalk", fourEvents + Bytes{16, 0, 0}, 16, 0, {100, 300}, {200, 450}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataDirTest, CountIdWordsCountsEveryMatchingWordHeadersIncluded) {
-    OpenFiles(Rec("P", 16), Start(100, 16) + Stop(16, {16, 1}) + Bytes{16, 0, 0});
+    OpenFiles(ProjectBytes("P", 0, 16),
+              StartEventBytes(100, 16) + StopEventBytes(16, {16, 1}) + Bytes{16, 0, 0});
     EXPECT_EQ(CountIdWords(16), 4u);  // a length, an id, a time, an id; not the short tail
     EXPECT_EQ(CountIdWords(1), 2u);   // a start's kind, an id
     EXPECT_EQ(CountIdWords(12345), 0u);
@@ -94,14 +134,14 @@ TEST_F(DataDirTest, CountIdWordsCountsEveryMatchingWordHeadersIncluded) {
 
 TEST_F(DataDirTest, CountIdWordsOfAnEmptyOrTinyLogIsZero) {
     for (const Bytes& log : {Bytes{}, Bytes{5, 0, 0}}) {
-        OpenFiles(Rec("P", 5), log);
+        OpenFiles(ProjectBytes("P", 0, 5), log);
         EXPECT_EQ(CountIdWords(5), 0u);
         CloseDataFiles();
     }
 }
 
 TEST_F(DataDirTest, UnreadableLogGivesNoIntervals) {
-    OpenFiles(Rec("P", P), fourEvents);
+    OpenFiles(ProjectBytes("P", 0, P), fourEvents);
     DosFaultInstall();
     DosFaultArm(DOS_READ, 1, EIO, DOS_FAULT_PERSISTENT);
     int32_t starts[3], stops[3];

@@ -2,10 +2,11 @@
 // 70-byte interval and total lines, the order of the selection, and the
 // report that cannot be created or written.
 #include <cstring>
+#include <filesystem>
 #include "core/project_file.h"
 #include "report/intervals.h"
 #include "report/report_writer.h"
-#include "tests/batch/data_dir.h"
+#include "tests/support/data_dir_test.h"
 
 namespace {
 
@@ -26,16 +27,22 @@ protected:
     bool hadTz = false;
     void SetUp() override {
         DataDirTest::SetUp();
-        if (const char* tz = getenv("TZ")) { oldTz = tz; hadTz = true; }
+        if (const char* tz = getenv("TZ")) {
+            oldTz = tz;
+            hadTz = true;
+        }
         setenv("TZ", "EST5", 1);  // no summer time: local = UTC - 5 h
     }
     void TearDown() override {
-        if (hadTz) setenv("TZ", oldTz.c_str(), 1); else unsetenv("TZ");
+        if (hadTz)
+            setenv("TZ", oldTz.c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
         periodStart = 0;
         DataDirTest::TearDown();
     }
-    Bytes Report() const { return ReadBytes(dir + "/PRINTFL.DAT"); }
+    Bytes Report() const { return ReadFileBytes(dir + "/PRINTFL.DAT"); }
     int Write(std::vector<uint32_t> ids) { return WriteSummaryReport(ids.data(), uint32_t(ids.size())); }
 };
 
@@ -43,33 +50,35 @@ protected:
 constexpr int32_t march1At0915 = 730977300 + 5 * 3600;
 
 TEST_F(ReportWriterTest, AuditExampleByteForByte) {
-    Bytes audit = Rec("Audit", 42);
+    Bytes audit = ProjectBytes("Audit", 0, 42);
     std::memcpy(audit.data() + 20, "junk", 4);  // bytes behind the NUL are copied as they are
-    OpenFiles(audit, Start(march1At0915, 42) + Stop(march1At0915 + 5400, {42}));
+    OpenFiles(audit, StartEventBytes(march1At0915, 42) + StopEventBytes(march1At0915 + 5400, {42}));
     EXPECT_EQ(Write({42}), REPORT_WRITTEN);
-    Bytes expected = Head(audit) + Line("\nMon Mar  1 09:15:00 1993\n   1.50 Hours \n") +
-                     Line("\n   1.50 Total Hours\n");
+    Bytes expected =
+        Head(audit) + Line("\nMon Mar  1 09:15:00 1993\n   1.50 Hours \n") + Line("\n   1.50 Total Hours\n");
     EXPECT_EQ(Report(), expected);
     EXPECT_EQ(expected.size(), 2u + 51 + 2 + 70 + 70);
 }
 
 TEST_F(ReportWriterTest, HoursRoundToTwoPlacesAndTotalAddsSeconds) {
     int32_t t = march1At0915;
-    OpenFiles(Rec("Round", 3),
-              Start(t, 3) + Stop(t + 3599, {3}) + Start(t + 4000, 3) + Stop(t + 4036, {3}));
+    OpenFiles(ProjectBytes("Round", 0, 3), StartEventBytes(t, 3) + StopEventBytes(t + 3599, {3}) +
+                                               StartEventBytes(t + 4000, 3) + StopEventBytes(t + 4036, {3}));
     EXPECT_EQ(Write({3}), REPORT_WRITTEN);
-    EXPECT_EQ(Report(), Head(Rec("Round", 3)) +
-                            Line("\nMon Mar  1 09:15:00 1993\n   1.00 Hours \n") +
-                            Line("\nMon Mar  1 10:21:40 1993\n   0.01 Hours \n") +
-                            Line("\n   1.01 Total Hours\n"));
+    EXPECT_EQ(Report(),
+              Head(ProjectBytes("Round", 0, 3)) + Line("\nMon Mar  1 09:15:00 1993\n   1.00 Hours \n") +
+                  Line("\nMon Mar  1 10:21:40 1993\n   0.01 Hours \n") + Line("\n   1.01 Total Hours\n"));
 }
 
 TEST_F(ReportWriterTest, ListsProjectsInSelectionOrderAndLeavesOutThoseWithoutIntervals) {
-    Bytes a = Rec("Alpha", 1), b = Rec("Beta", 2), c = Rec("Gamma", 3), shadow = Rec("Shadow", 2);
-    Bytes log = Start(1000000000, 2) + Stop(1000003600, {2});  // Sun Sep  9 01:46:40 2001 UTC
+    Bytes a = ProjectBytes("Alpha", 0, 1), b = ProjectBytes("Beta", 0, 2), c = ProjectBytes("Gamma", 0, 3),
+          shadow = ProjectBytes("Shadow", 0, 2);
+    Bytes log =
+        StartEventBytes(1000000000, 2) + StopEventBytes(1000003600, {2});  // Sun Sep  9 01:46:40 2001 UTC
     for (int k = 0; k < 5; k++)
-        log = log + Start(1000010000 + 1000 * k, 1) + Stop(1000010000 + 1000 * k + 360, {1});
-    log = log + Start(1000100000, 3);  // still running: no interval
+        log = log + StartEventBytes(1000010000 + 1000 * k, 1) +
+              StopEventBytes(1000010000 + 1000 * k + 360, {1});
+    log = log + StartEventBytes(1000100000, 3);  // still running: no interval
     OpenFiles(a + b + c + shadow, log);
     EXPECT_EQ(Write({2, 3, 999, 1}), REPORT_WRITTEN);
     Bytes expected = Head(b) + Line("\nSat Sep  8 20:46:40 2001\n   1.00 Hours \n") +
@@ -83,17 +92,18 @@ TEST_F(ReportWriterTest, ListsProjectsInSelectionOrderAndLeavesOutThoseWithoutIn
 }
 
 TEST_F(ReportWriterTest, OnlyIntervalsStoppedAfterPeriodStartAreListed) {
-    OpenFiles(Rec("P", 8), Start(march1At0915, 8) + Stop(march1At0915 + 60, {8}) +
-                               Start(march1At0915 + 120, 8) + Stop(march1At0915 + 1920, {8}));
+    OpenFiles(ProjectBytes("P", 0, 8),
+              StartEventBytes(march1At0915, 8) + StopEventBytes(march1At0915 + 60, {8}) +
+                  StartEventBytes(march1At0915 + 120, 8) + StopEventBytes(march1At0915 + 1920, {8}));
     periodStart = march1At0915 + 60;
     EXPECT_EQ(Write({8}), REPORT_WRITTEN);
-    EXPECT_EQ(Report(), Head(Rec("P", 8)) + Line("\nMon Mar  1 09:17:00 1993\n   0.50 Hours \n") +
+    EXPECT_EQ(Report(), Head(ProjectBytes("P", 0, 8)) + Line("\nMon Mar  1 09:17:00 1993\n   0.50 Hours \n") +
                             Line("\n   0.50 Total Hours\n"));
 }
 
 TEST_F(ReportWriterTest, NothingFoundEmptiesAnOldReport) {
-    WriteBytes(dir + "/PRINTFL.DAT", Bytes(500, 'x'));
-    OpenFiles(Rec("P", 8), Start(1, 8));
+    WriteFileBytes(dir + "/PRINTFL.DAT", Bytes(500, 'x'));
+    OpenFiles(ProjectBytes("P", 0, 8), StartEventBytes(1, 8));
     EXPECT_EQ(Write({8, 9}), REPORT_WRITTEN);
     EXPECT_TRUE(Report().empty());
     EXPECT_EQ(Write({}), REPORT_WRITTEN);
@@ -101,7 +111,7 @@ TEST_F(ReportWriterTest, NothingFoundEmptiesAnOldReport) {
 }
 
 TEST_F(ReportWriterTest, TimesFarApartInADamagedLogDoNotOverflow) {
-    OpenFiles(Rec("P", 8), Start(INT32_MIN, 8) + Stop(INT32_MAX, {8}));
+    OpenFiles(ProjectBytes("P", 0, 8), StartEventBytes(INT32_MIN, 8) + StopEventBytes(INT32_MAX, {8}));
     EXPECT_EQ(Write({8}), REPORT_WRITTEN);
     Bytes r = Report();
     ASSERT_EQ(r.size(), 55u + 140);
@@ -111,21 +121,24 @@ TEST_F(ReportWriterTest, TimesFarApartInADamagedLogDoNotOverflow) {
 
 TEST_F(ReportWriterTest, ReportThatCannotBeCreatedIsAFailure) {
     std::filesystem::create_directory(dir + "/PRINTFL.DAT");
-    OpenFiles(Rec("P", 8), Start(1, 8) + Stop(2, {8}));
+    OpenFiles(ProjectBytes("P", 0, 8), StartEventBytes(1, 8) + StopEventBytes(2, {8}));
     EXPECT_EQ(Write({8}), REPORT_FAILED);
 }
 
 TEST_F(ReportWriterTest, FailedReportWriteIsAFailureAndAShortOneIsCompleted) {
-    struct { DosFaultMode mode; int result; } cases[] = {{DOS_FAULT_ONCE, REPORT_FAILED},
-                                                         {DOS_FAULT_SHORT, REPORT_WRITTEN}};
+    struct {
+        DosFaultMode mode;
+        int result;
+    } cases[] = {{DOS_FAULT_ONCE, REPORT_FAILED}, {DOS_FAULT_SHORT, REPORT_WRITTEN}};
     for (const auto& c : cases) {
-        OpenFiles(Rec("P", 8), Start(march1At0915, 8) + Stop(march1At0915 + 5400, {8}));
+        OpenFiles(ProjectBytes("P", 0, 8),
+                  StartEventBytes(march1At0915, 8) + StopEventBytes(march1At0915 + 5400, {8}));
         DosFaultInstall();
         DosFaultArm(DOS_WRITE, 1, ENOSPC, c.mode);
         EXPECT_EQ(Write({8}), c.result);
         DosFaultUninstall();
         if (c.result == REPORT_WRITTEN) {
-            EXPECT_EQ(Report(), Head(Rec("P", 8)) +
+            EXPECT_EQ(Report(), Head(ProjectBytes("P", 0, 8)) +
                                     Line("\nMon Mar  1 09:15:00 1993\n   1.50 Hours \n") +
                                     Line("\n   1.50 Total Hours\n"));
         }
@@ -133,11 +146,19 @@ TEST_F(ReportWriterTest, FailedReportWriteIsAFailureAndAShortOneIsCompleted) {
     }
 }
 
-TEST_F(ReportWriterTest, ProjectFileThatCannotBeReadIsAFailure) {
-    OpenFiles(Rec("P", 8), Start(1, 8) + Stop(2, {8}));
-    DosFaultInstall();
-    DosFaultArm(DOS_READ, 1, EIO, DOS_FAULT_ONCE);
-    EXPECT_EQ(Write({8}), REPORT_FAILED);
+TEST_F(ReportWriterTest, DataFileThatCannotBeReadIsUnreadableAndKeepsTheOldReport) {
+    // The first read is the project file's, the second the time log's.
+    for (int nth : {1, 2}) {
+        SCOPED_TRACE(nth == 1 ? "project file" : "time log");
+        WriteFileBytes(dir + "/PRINTFL.DAT", Bytes{'o', 'l', 'd'});
+        OpenFiles(ProjectBytes("P", 0, 8), StartEventBytes(1, 8) + StopEventBytes(2, {8}));
+        DosFaultInstall();
+        DosFaultArm(DOS_READ, nth, EIO, DOS_FAULT_ONCE);
+        EXPECT_EQ(Write({8}), REPORT_UNREADABLE);
+        DosFaultUninstall();
+        EXPECT_EQ(Report(), (Bytes{'o', 'l', 'd'}));
+        CloseDataFiles();
+    }
 }
 
 }  // namespace

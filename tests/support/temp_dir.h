@@ -1,11 +1,9 @@
 // Test support: a fresh temporary directory that a test works in (it becomes
 // the current directory and is removed afterwards), and whole-file helpers.
 #pragma once
-#include <cstdint>
 #include <string>
 #include <vector>
-
-using Bytes = std::vector<uint8_t>;
+#include "tests/support/fixture_bytes.h"
 
 class TempDir {
 public:
@@ -20,12 +18,11 @@ private:
 };
 
 Bytes ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const Bytes& bytes);
+// Replaces the file with bytes; false when it cannot be written whole.
+bool WriteFileBytes(const std::string& path, const Bytes& bytes);
 bool FileExists(const std::string& path);
-
-// A project record of 64 bytes with the given fields.
-Bytes ProjectBytes(const std::string& description, uint32_t active, uint32_t id, uint8_t marked = 0);
-// Concatenations, for building fixtures.
-Bytes Concat(std::initializer_list<Bytes> parts);
-Bytes StartEventBytes(int32_t time, uint32_t id);
-Bytes StopEventBytes(int32_t time, std::initializer_list<uint32_t> ids);
+// The file's bytes as a string / replaces the file with text.
+std::string ReadTextFile(const std::string& path);
+bool WriteTextFile(const std::string& path, const std::string& text);
+// The names of a directory's entries, sorted.
+std::vector<std::string> FileNamesIn(const std::string& dir);

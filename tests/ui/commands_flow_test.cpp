@@ -56,7 +56,7 @@ struct StopAllCase {
     Bytes projects;
     bool fail;
     ExpectedBox box;
-    size_t logGrowth;    // bytes appended to the time log
+    size_t logGrowth;  // bytes appended to the time log
     friend void PrintTo(const StopAllCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -80,12 +80,13 @@ TEST_P(StopAllCommand, ShowsTheOutcomeOfTheStop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StopAllCommand,
-    ::testing::Values(
-        StopAllCase{"TwoRunning", Concat({ProjectBytes("A", 1, 1), ProjectBytes("B", 0, 2), ProjectBytes("C", 1, 3)}),
-                    false, kStopped, 20},
-        StopAllCase{"NoneRunning", ProjectBytes("A", 0, 1), false, kStopped, 0},
-        StopAllCase{"EmptyProjectFile", Bytes{}, false, kStopFailed, 0},
-        StopAllCase{"LogWriteFails", ProjectBytes("A", 1, 1), true, kStopFailed, 0}),
+    ::testing::Values(StopAllCase{"TwoRunning",
+                                  Concat({ProjectBytes("A", 1, 1), ProjectBytes("B", 0, 2),
+                                          ProjectBytes("C", 1, 3)}),
+                                  false, kStopped, 20},
+                      StopAllCase{"NoneRunning", ProjectBytes("A", 0, 1), false, kStopped, 0},
+                      StopAllCase{"EmptyProjectFile", Bytes{}, false, kStopFailed, 0},
+                      StopAllCase{"LogWriteFails", ProjectBytes("A", 1, 1), true, kStopFailed, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Commands, DeleteMarkedCompactsTheFileAndSaysSo) {
@@ -123,6 +124,7 @@ TEST_F(Commands, FailedDeletionKeepsTheFileAndTheProgram) {
 TEST_F(Commands, TimerControlOnAnEmptyFileWarnsThenAsksForAProject) {
     StartOn({}, {});
     script.ExpectBox(kNeedProject);
+    script.ExpectDialog(IDD_NEWPROJECT, [](HWND dlg) { WinDismissDlg(dlg, DID_CANCEL); });
     Pumped p = Command(IDM_TIMERCONTROL);
     EXPECT_TRUE(p.TookCommand(IDM_NEWPROJECT));
     EXPECT_FALSE(p.TookProjectRequest(1, 1));
@@ -130,6 +132,7 @@ TEST_F(Commands, TimerControlOnAnEmptyFileWarnsThenAsksForAProject) {
 
 TEST_F(Commands, TimerControlWithProjectsRequestsTheDialog) {
     StartOn(ProjectBytes("A", 0, 1), {});
+    script.ExpectDialog(IDD_TIMERCONTROL, [](HWND dlg) { WinDismissDlg(dlg, DID_CANCEL); });
     Pumped p = Command(IDM_TIMERCONTROL);
     EXPECT_TRUE(p.TookProjectRequest(1, 1));
     EXPECT_FALSE(p.TookCommand(IDM_NEWPROJECT));
@@ -161,7 +164,8 @@ TEST_F(Commands, ProjectRequestAppendsThePendingRecord) {
     pendingRecord = ProjectRecord{};
     SetRecordDescription(pendingRecord, "Audit");
     pendingRecord.projectId = 904;
-    WinPostMsg(hwndClient, WM_PROJECTREQUEST, MPFROMSHORT(1), MPFROMSHORT(3));
+    script.ExpectDialog(IDD_TIMERCONTROL, [](HWND dlg) { WinDismissDlg(dlg, DID_CANCEL); });
+    PostProjectRequest(hwndClient, PR_APPENDPROJECT);
     PumpUntilIdle();
     pendingRecord = saved;
     EXPECT_EQ(Projects(), Concat({a, ProjectBytes("Audit", 0, 904)}));
@@ -175,7 +179,7 @@ TEST_F(Commands, FailedAppendKeepsTheFileAndSaysSo) {
     SetRecordDescription(pendingRecord, "Audit");
     FailNextWrite();
     script.ExpectBox(kAppendFailed);
-    WinPostMsg(hwndClient, WM_PROJECTREQUEST, MPFROMSHORT(1), MPFROMSHORT(3));
+    PostProjectRequest(hwndClient, PR_APPENDPROJECT);
     PumpUntilIdle();
     pendingRecord = saved;
     EXPECT_EQ(Projects(), a);

@@ -1,5 +1,5 @@
 // Headless flow support. The pump posts a marker to the queue and takes
-// messages until the marker comes back with nothing taken in between.
+// messages until the latest marker comes back with nothing taken in between.
 #include "tests/ui/flow.h"
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -57,19 +57,21 @@ bool Pumped::TookProjectRequest(LONG mp1, LONG mp2) const {
 }
 
 Pumped PumpUntilIdle() {
+    // A modal loop run by a dispatched message takes (and drops) the marker
+    // posted before it, so a new marker follows every dispatch; only the
+    // latest counts.
     Pumped result;
-    size_t atMarker = 0;
-    WinPostQueueMsg(hmqMain, PUMP_MARKER, MPVOID, MPVOID);
+    uintptr_t latest = 0;
+    WinPostQueueMsg(hmqMain, PUMP_MARKER, MPFROMLONG(latest), MPVOID);
     QMSG q{};
     while (WinGetMsg(habMain, &q, 0, 0, 0)) {
         if (q.msg == PUMP_MARKER) {
-            if (result.taken.size() == atMarker) return result;
-            atMarker = result.taken.size();
-            WinPostQueueMsg(hmqMain, PUMP_MARKER, MPVOID, MPVOID);
+            if (uintptr_t(q.mp1) == latest) return result;
             continue;
         }
         result.taken.push_back(q);
         WinDispatchMsg(habMain, &q);
+        WinPostQueueMsg(hmqMain, PUMP_MARKER, MPFROMLONG(++latest), MPVOID);
     }
     result.quit = true;
     return result;
@@ -80,8 +82,9 @@ void UiFlow::TearDown() {
     script.CheckAllSeen();
 }
 
-Pumped UiFlow::Start() {
+Pumped UiFlow::Start(const std::function<void()>& expectThen) {
     script.ExpectNoHelpBox();
+    if (expectThen) expectThen();
     EXPECT_EQ(StartUp(), 0);
     running = hwndFrame != 0;
     return PumpUntilIdle();
@@ -110,7 +113,8 @@ int RunWindowModeInChild(const std::string& dir, const std::string& pathValue,
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    // This very test program, run again by its kernel name (no lookup of its path).
+    std::string self = "/proc/self/exe";
     char* argv[] = {self.data(), nullptr};
 
     pid_t pid = fork();

@@ -3,6 +3,7 @@
 // program, loops that take the main loop's messages as the program would
 // (and note them), and a child process for flows that end the process.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -28,8 +29,8 @@ private:
 
 // What the main loop took while a pump ran.
 struct Pumped {
-    bool quit = false;                 // WM_QUIT was taken
-    std::vector<QMSG> taken;           // every other message, in order
+    bool quit = false;        // WM_QUIT was taken
+    std::vector<QMSG> taken;  // every other message, in order
     bool TookCommand(USHORT cmd) const;
     bool TookProjectRequest(LONG mp1, LONG mp2) const;
 };
@@ -41,8 +42,9 @@ Pumped PumpUntilIdle();
 class UiFlow : public ::testing::Test {
 protected:
     void TearDown() override;
-    // Runs StartUp (expecting the no-help box first) and pumps the start-up's messages.
-    Pumped Start();
+    // Runs StartUp (expecting the no-help box first, then what expectThen
+    // adds to the script) and pumps the start-up's messages.
+    Pumped Start(const std::function<void()>& expectThen = nullptr);
     // The user chooses a menu command: WM_COMMAND posted to the client, then a pump.
     Pumped Command(USHORT cmd);
     void ShutDownNow();

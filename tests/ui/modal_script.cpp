@@ -8,9 +8,7 @@ ModalScript::ModalScript() {
 
 ModalScript::~ModalScript() { PmSetModalHook(PmModalHook()); }
 
-void ModalScript::ExpectBox(const ExpectedBox& box) {
-    expected_.push_back({true, box, 0, nullptr});
-}
+void ModalScript::ExpectBox(const ExpectedBox& box) { expected_.push_back({true, box, 0, nullptr}); }
 
 void ModalScript::ExpectNoHelpBox() {
     ExpectBox({"", "HELP is not AVAILABLE see READ.ME!", 0, MB_OK | MB_INFORMATION | MB_MOVEABLE});

@@ -21,8 +21,8 @@ struct ExpectedBox {
 
 class ModalScript {
 public:
-    ModalScript();    // installs the hook
-    ~ModalScript();   // removes it
+    ModalScript();   // installs the hook
+    ~ModalScript();  // removes it
 
     // A box whose caption, text, id and style must all match exactly.
     void ExpectBox(const ExpectedBox& box);

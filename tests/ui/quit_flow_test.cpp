@@ -14,8 +14,19 @@ constexpr ULONG TEST_DIALOG = 990;
 const DLGITEMDEF testItems[] = {
     {WC_BUTTON, DID_OK, "Ok", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 10, 10, 40, 14, CLR_NONE, CLR_NONE},
 };
-const DLGTEMPLATEDEF testDialog = {TEST_DIALOG, "Test", FCF_TITLEBAR | FCF_DLGBORDER, FS_SCREENALIGN,
-                                   20, 20, 120, 60, 437, CLR_NONE, CLR_NONE, testItems, 1};
+const DLGTEMPLATEDEF testDialog = {TEST_DIALOG,
+                                   "Test",
+                                   FCF_TITLEBAR | FCF_DLGBORDER,
+                                   FS_SCREENALIGN,
+                                   20,
+                                   20,
+                                   120,
+                                   60,
+                                   437,
+                                   CLR_NONE,
+                                   CLR_NONE,
+                                   testItems,
+                                   1};
 
 using Quitting = UiFlow;
 

@@ -27,7 +27,8 @@ TEST_P(FirstRun, OpensTheDataFilesBesideTheProgramAndAsksForAProject) {
         WriteFileBytes(sandbox.bin("client.pro"), kProject);
         WriteFileBytes(sandbox.bin("client.prd"), kLog);
     }
-    Pumped started = Start();
+    Pumped started = Start(
+        [this] { script.ExpectDialog(IDD_NEWPROJECT, [](HWND dlg) { WinDismissDlg(dlg, DID_CANCEL); }); });
     EXPECT_TRUE(started.TookCommand(IDM_NEWPROJECT));
     EXPECT_FALSE(started.quit);
     EXPECT_NE(dataFiles.projectFile, 0u);
@@ -88,8 +89,10 @@ class HeldFiles : public UiFlow, public ::testing::WithParamInterface<HeldCase> 
 TEST_P(HeldFiles, EndWithoutTouchingTheFiles) {
     WriteFileBytes(sandbox.here("client.pro"), kProject);
     WriteFileBytes(sandbox.here("client.prd"), kLog);
-    HFILE heldPro = GetParam().holdProjectFile ? OpenDataFile(sandbox.here("client.pro"), OPEN_ACTION_OPEN_IF_EXISTS) : 0;
-    HFILE heldPrd = GetParam().holdTimeLog ? OpenDataFile(sandbox.here("client.prd"), OPEN_ACTION_OPEN_IF_EXISTS) : 0;
+    HFILE heldPro =
+        GetParam().holdProjectFile ? OpenDataFile(sandbox.here("client.pro"), OPEN_ACTION_OPEN_IF_EXISTS) : 0;
+    HFILE heldPrd =
+        GetParam().holdTimeLog ? OpenDataFile(sandbox.here("client.prd"), OPEN_ACTION_OPEN_IF_EXISTS) : 0;
     ASSERT_EQ(heldPro != 0, GetParam().holdProjectFile);
     ASSERT_EQ(heldPrd != 0, GetParam().holdTimeLog);
     if (GetParam().holdTimeLog)
@@ -112,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Holder, HeldFiles,
 struct ExitCase {
     const char* name;
     bool programOnPath;
-    const char* blockedFile;   // made a directory beside the program, so it cannot be opened
+    const char* blockedFile;  // made a directory beside the program, so it cannot be opened
     int exitCode;
     friend void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -143,7 +146,9 @@ TEST(WindowModeInChild, EndsWithZeroAfterAQuit) {
     UiSandbox sandbox;
     std::vector<std::string> boxes;
     EXPECT_EQ(RunWindowModeInChild(sandbox.path(), sandbox.bin(""), &boxes), 0);
-    EXPECT_EQ(boxes, std::vector<std::string>{"|HELP is not AVAILABLE see READ.ME!|0x4030"});
+    // The help box, then the new project dialog asked for on first use.
+    EXPECT_EQ(boxes,
+              (std::vector<std::string>{"|HELP is not AVAILABLE see READ.ME!|0x4030", "Control||0x0"}));
     EXPECT_TRUE(FileExists(sandbox.bin("client.pro")));
     EXPECT_TRUE(FileExists(sandbox.here("CLIENT.INI")));
 }

@@ -18,10 +18,7 @@ void fillList(HWND dlg, ULONG id, std::initializer_list<const char*> texts)
         WinSendDlgItemMsg(dlg, id, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(t));
 }
 
-QPoint itemCenter(QListWidget* list, int row)
-{
-    return list->visualItemRect(list->item(row)).center();
-}
+QPoint itemCenter(QListWidget* list, int row) { return list->visualItemRect(list->item(row)).center(); }
 
 SHORT querySelection(HWND dlg, ULONG id, SHORT from)
 {
@@ -31,7 +28,10 @@ SHORT querySelection(HWND dlg, ULONG id, SHORT from)
 LONG checked(HWND dlg, ULONG id) { return LONGFROMMR(WinSendDlgItemMsg(dlg, id, BM_QUERYCHECK, 0, 0)); }
 
 // A click on the box of a check box or radio button.
-void clickBox(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
+void clickBox(QWidget* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
 
 } // namespace
 
@@ -83,18 +83,20 @@ TEST_F(PmControlsTest, ListItemMessagesInsertReadReplaceAndWalkTheSelection)
     RunDialog([&](HWND dlg) {
         fillList(dlg, IDC_MULTILIST, {"zero", "one", "two", "three"});
         // Insert in the middle, at the end, and at an index past the end.
-        EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_INSERTITEM, MPFROMSHORT(1),
-                                               MPFROMP("half"))), 1);
-        EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_INSERTITEM, MPFROMSHORT(99),
-                                               MPFROMP("last"))), 5);
+        EXPECT_EQ(
+            LONGFROMMR(WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_INSERTITEM, MPFROMSHORT(1), MPFROMP("half"))),
+            1);
+        EXPECT_EQ(LONGFROMMR(
+                      WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_INSERTITEM, MPFROMSHORT(99), MPFROMP("last"))),
+                  5);
         EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_QUERYITEMCOUNT, 0, 0)), 6);
 
         char buf[51];
         EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_QUERYITEMTEXT,
-                                               MPFROM2SHORT(1, sizeof buf), MPFROMP(buf))), 4);
+                                               MPFROM2SHORT(1, sizeof buf), MPFROMP(buf))),
+                  4);
         EXPECT_STREQ(buf, "half");
-        EXPECT_TRUE(WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_SETITEMTEXT, MPFROMSHORT(1),
-                                      MPFROMP("* half")));
+        EXPECT_TRUE(WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_SETITEMTEXT, MPFROMSHORT(1), MPFROMP("* half")));
         WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_QUERYITEMTEXT, MPFROM2SHORT(1, sizeof buf), MPFROMP(buf));
         EXPECT_STREQ(buf, "* half");
 
@@ -103,13 +105,15 @@ TEST_F(PmControlsTest, ListItemMessagesInsertReadReplaceAndWalkTheSelection)
         WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_SETITEMTEXT, MPFROMSHORT(0), MPFROMP(longText.c_str()));
         std::memset(buf, 'x', sizeof buf);
         EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_QUERYITEMTEXT,
-                                               MPFROM2SHORT(0, sizeof buf), MPFROMP(buf))), 50);
+                                               MPFROM2SHORT(0, sizeof buf), MPFROMP(buf))),
+                  50);
         EXPECT_EQ(std::string(buf), std::string(50, 'L'));
 
         // Indexes that name no item change nothing and read as empty.
         buf[0] = 'x';
         EXPECT_EQ(WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_QUERYITEMTEXT, MPFROM2SHORT(40, sizeof buf),
-                                    MPFROMP(buf)), nullptr);
+                                    MPFROMP(buf)),
+                  nullptr);
         EXPECT_EQ(buf[0], 0);
         EXPECT_FALSE(WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_SETITEMTEXT, MPFROMSHORT(40), MPFROMP("x")));
 
@@ -130,19 +134,19 @@ TEST_F(PmControlsTest, ListItemMessagesInsertReadReplaceAndWalkTheSelection)
 
 TEST_F(PmControlsTest, PushButtonsPostWmCommandWithTheirId)
 {
-    struct Case { ULONG id; ULONG result; } cases[] = {{DID_OK, DID_OK}, {DID_CANCEL, DID_CANCEL},
-                                                       {IDC_OTHER, IDC_OTHER}};
+    struct Case {
+        ULONG id;
+        ULONG result;
+        const char* commands;
+    } cases[] = {{DID_OK, DID_OK, "WM_COMMAND dialog 1 button; "},
+                 {DID_CANCEL, DID_CANCEL, "WM_COMMAND dialog 2 button; "},
+                 {IDC_OTHER, IDC_OTHER, "WM_COMMAND dialog 911 button; "}};
     for (const Case& c : cases) {
         pmSeen.clear();
-        ULONG r = RunDialog([&](HWND dlg) {
-            QTest::mouseClick(Item(dlg, c.id), Qt::LeftButton);
-        });
+        ULONG r = RunDialog([&](HWND dlg) { QTest::mouseClick(Item(dlg, c.id), Qt::LeftButton); });
         // The default dialog procedure dismisses with the command's id.
         EXPECT_EQ(r, c.result) << c.id;
-        auto commands = Seen(WM_COMMAND);
-        ASSERT_EQ(commands.size(), 1u) << c.id;
-        EXPECT_EQ(SHORT1FROMMP(commands[0].mp1), c.id);
-        EXPECT_EQ(SHORT1FROMMP(commands[0].mp2), CMDSRC_PUSHBUTTON);
+        EXPECT_EQ(SeenTrace({WM_COMMAND}), c.commands) << c.id;
     }
 }
 
@@ -150,14 +154,14 @@ TEST_F(PmControlsTest, RadioGroupsKeepOneCheckedPerGroupAndNotifyOnClick)
 {
     RunDialog([&](HWND dlg) {
         for (ULONG id : {IDC_RADIO_A1, IDC_RADIO_A2, IDC_RADIO_B1, IDC_RADIO_B2})
-            EXPECT_EQ(checked(dlg, id), 0) << id;   // none checked at the start
+            EXPECT_EQ(checked(dlg, id), 0) << id; // none checked at the start
         clickBox(Item(dlg, IDC_RADIO_B1));
         clickBox(Item(dlg, IDC_RADIO_A1));
         clickBox(Item(dlg, IDC_RADIO_A2));
-        clickBox(Item(dlg, IDC_RADIO_A2));   // stays checked
+        clickBox(Item(dlg, IDC_RADIO_A2)); // stays checked
         EXPECT_EQ(checked(dlg, IDC_RADIO_A1), 0);
         EXPECT_EQ(checked(dlg, IDC_RADIO_A2), 1);
-        EXPECT_EQ(checked(dlg, IDC_RADIO_B1), 1);   // the other group keeps its choice
+        EXPECT_EQ(checked(dlg, IDC_RADIO_B1), 1); // the other group keeps its choice
         // Setting a check from the program also keeps one per group, and notifies no one.
         EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(dlg, IDC_RADIO_A1, BM_SETCHECK, MPFROMSHORT(1), 0)), 0);
         EXPECT_EQ(checked(dlg, IDC_RADIO_A1), 1);
@@ -210,23 +214,26 @@ TEST_F(PmControlsTest, EntryFieldSendsEnChangeAndKeepsItsTextLimit)
     EXPECT_EQ(Notifications(IDC_ENTRY, EN_CHANGE), 7);
     for (const PmSeen& s : Seen(WM_CONTROL))
         if (SHORT1FROMMP(s.mp1) == IDC_ENTRY) {
-            EXPECT_EQ(SHORT2FROMMP(s.mp1), 4);   // EN_CHANGE is 4
+            EXPECT_EQ(SHORT2FROMMP(s.mp1), 4); // EN_CHANGE is 4
         }
 }
 
 TEST_F(PmControlsTest, EscapeAndTheCloseButtonCancelTheDialog)
 {
-    struct Case { const char* name; std::function<void(HWND)> act; } cases[] = {
-        {"escape in the entry field", [this](HWND dlg) { QTest::keyClick(Item(dlg, IDC_ENTRY), Qt::Key_Escape); }},
-        {"escape in a list", [this](HWND dlg) { QTest::keyClick(Item(dlg, IDC_SINGLELIST), Qt::Key_Escape); }},
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> act;
+    } cases[] = {
+        {"escape in the entry field",
+         [this](HWND dlg) { QTest::keyClick(Item(dlg, IDC_ENTRY), Qt::Key_Escape); }},
+        {"escape in a list",
+         [this](HWND dlg) { QTest::keyClick(Item(dlg, IDC_SINGLELIST), Qt::Key_Escape); }},
         {"title bar close", [](HWND dlg) { PmWidget(dlg)->close(); }},
     };
     for (const Case& c : cases) {
         pmSeen.clear();
         EXPECT_EQ(RunDialog(c.act), DID_CANCEL) << c.name;
-        auto commands = Seen(WM_COMMAND);
-        ASSERT_EQ(commands.size(), 1u) << c.name;
-        EXPECT_EQ(SHORT1FROMMP(commands[0].mp1), DID_CANCEL) << c.name;
+        EXPECT_EQ(SeenTrace({WM_COMMAND}), "WM_COMMAND dialog 2 other; ") << c.name;
     }
 }
 
@@ -235,18 +242,20 @@ TEST_F(PmControlsTest, InitDlgCarriesTheCreationParameterAndComesBeforeTheModalH
     int request = 42;
     HWND seenInHook = 0, firstTabStop = 0;
     std::size_t messagesBeforeHook = 0;
-    RunDialog([&](HWND dlg) {
-        seenInHook = dlg;
-        firstTabStop = WinWindowFromID(dlg, IDC_SINGLELIST);
-        messagesBeforeHook = pmSeen.size();
-        // The dialog is the desktop's child with its template id.
-        EXPECT_EQ(WinWindowFromID(HWND_DESKTOP, IDD_LAYERTEST), dlg);
-        // Widgets lead back to their handles, the list's viewport to the list.
-        auto* list = static_cast<QListWidget*>(Item(dlg, IDC_SINGLELIST));
-        EXPECT_EQ(PmHandleOf(list->viewport()), firstTabStop);
-        EXPECT_EQ(PmHandleOf(PmWidget(dlg)), dlg);
-        WinDismissDlg(dlg, 5);
-    }, &request);
+    RunDialog(
+        [&](HWND dlg) {
+            seenInHook = dlg;
+            firstTabStop = WinWindowFromID(dlg, IDC_SINGLELIST);
+            messagesBeforeHook = pmSeen.size();
+            // The dialog is the desktop's child with its template id.
+            EXPECT_EQ(WinWindowFromID(HWND_DESKTOP, IDD_LAYERTEST), dlg);
+            // Widgets lead back to their handles, the list's viewport to the list.
+            auto* list = static_cast<QListWidget*>(Item(dlg, IDC_SINGLELIST));
+            EXPECT_EQ(PmHandleOf(list->viewport()), firstTabStop);
+            EXPECT_EQ(PmHandleOf(PmWidget(dlg)), dlg);
+            WinDismissDlg(dlg, 5);
+        },
+        &request);
     auto init = Seen(WM_INITDLG);
     ASSERT_EQ(init.size(), 1u);
     EXPECT_EQ(init[0].hwnd, seenInHook);
@@ -254,7 +263,7 @@ TEST_F(PmControlsTest, InitDlgCarriesTheCreationParameterAndComesBeforeTheModalH
     // mp1 is the first tab stop, where the focus goes.
     EXPECT_EQ(HWNDFROMMP(init[0].mp1), firstTabStop);
     EXPECT_GE(messagesBeforeHook, 1u);
-    EXPECT_FALSE(WinIsWindow(hab_, seenInHook));   // gone once WinDlgBox returns
+    EXPECT_FALSE(WinIsWindow(hab_, seenInHook)); // gone once WinDlgBox returns
 }
 
 TEST_F(PmControlsTest, DialogUnitsFollowTheFontFromTheBottomLeft)
@@ -282,11 +291,13 @@ TEST_F(PmControlsTest, DialogUnitsFollowTheFontFromTheBottomLeft)
 
 TEST_F(PmControlsTest, ADialogPlacedBeyondTheScreenIsKeptOnIt)
 {
-    RunDialog([&](HWND dlg) {
-        QRect screen = PmWidget(dlg)->screen()->availableGeometry();
-        EXPECT_TRUE(screen.contains(PmWidget(dlg)->frameGeometry())) << "dialog off the screen";
-        WinDismissDlg(dlg, 1);
-    }, nullptr, IDD_OFFSCREEN);
+    RunDialog(
+        [&](HWND dlg) {
+            QRect screen = PmWidget(dlg)->screen()->availableGeometry();
+            EXPECT_TRUE(screen.contains(PmWidget(dlg)->frameGeometry())) << "dialog off the screen";
+            WinDismissDlg(dlg, 1);
+        },
+        nullptr, IDD_OFFSCREEN);
 }
 
 TEST_F(PmControlsTest, TemplateColoursAreShown)
@@ -296,11 +307,13 @@ TEST_F(PmControlsTest, TemplateColoursAreShown)
         EXPECT_EQ(Item(dlg, IDC_LABEL)->palette().color(QPalette::WindowText), QColor(0x32, 0x32, 0xC8));
         WinDismissDlg(dlg, 1);
     });
-    RunDialog([&](HWND dlg) {
-        // The dialog's background fills it; its push button keeps its own colour.
-        QImage img = PmWidget(dlg)->grab().toImage();
-        EXPECT_EQ(img.pixelColor(img.width() - 2, img.height() / 2), QColor(0xFF, 0xFF, 0x32));
-        EXPECT_NE(Item(dlg, DID_OK)->palette().color(QPalette::Button), QColor(0xFF, 0xFF, 0x32));
-        WinDismissDlg(dlg, 1);
-    }, nullptr, IDD_OFFSCREEN);
+    RunDialog(
+        [&](HWND dlg) {
+            // The dialog's background fills it; its push button keeps its own colour.
+            QImage img = PmWidget(dlg)->grab().toImage();
+            EXPECT_EQ(img.pixelColor(img.width() - 2, img.height() / 2), QColor(0xFF, 0xFF, 0x32));
+            EXPECT_NE(Item(dlg, DID_OK)->palette().color(QPalette::Button), QColor(0xFF, 0xFF, 0x32));
+            WinDismissDlg(dlg, 1);
+        },
+        nullptr, IDD_OFFSCREEN);
 }

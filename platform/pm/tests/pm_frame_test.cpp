@@ -39,13 +39,12 @@ TEST_F(PmFrameTest, ClientCreateRunsInsideTheCallAndTheFrameStartsHidden)
 {
     ULONG fl = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_ICON | FCF_ACCELTABLE | FCF_SHELLPOSITION;
     HWND client = 0;
-    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "LayerClient", "Vellmora", WS_VISIBLE, 0,
-                                    IDR_FRAME, &client);
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "LayerClient", "Vellmora", WS_VISIBLE, 0, IDR_FRAME,
+                                    &client);
     ASSERT_NE(frame, 0u);
     frame_ = frame;
-    auto creates = Seen(WM_CREATE);
-    ASSERT_EQ(creates.size(), 1u);
-    EXPECT_EQ(creates[0].hwnd, client);
+    client_ = client;
+    EXPECT_EQ(SeenTrace({WM_CREATE}), "WM_CREATE client; ");
     EXPECT_FALSE(PmWidget(frame)->isVisible());
     EXPECT_EQ(PmWidget(frame)->windowTitle(), QLatin1String("Vellmora"));
     EXPECT_FALSE(PmWidget(frame)->windowIcon().isNull());
@@ -77,37 +76,31 @@ TEST_F(PmFrameTest, TheMenuBarComesFromTheMenuResourceWithMnemonics)
     ASSERT_NE(exit, nullptr);
     exit->trigger();
     Pump();
-    auto commands = Seen(WM_COMMAND);
-    ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(commands[0].hwnd, client_);
-    EXPECT_EQ(SHORT1FROMMP(commands[0].mp1), IDM_EXIT);
-    EXPECT_EQ(SHORT1FROMMP(commands[0].mp2), CMDSRC_MENU);
+    EXPECT_EQ(SeenTrace({WM_COMMAND}), "WM_COMMAND client 203 menu; ");
 }
 
 TEST_F(PmFrameTest, AcceleratorKeysPostTheirCommandWithOrWithoutShift)
 {
     MakeFrame();
-    struct Case { Qt::Key key; Qt::KeyboardModifiers mods; int command; } cases[] = {
-        {Qt::Key_N, Qt::AltModifier, IDM_NEW},
-        {Qt::Key_N, Qt::AltModifier | Qt::ShiftModifier, IDM_NEW},
-        {Qt::Key_X, Qt::AltModifier, IDM_EXIT},   // the table holds a lower-case "x"
-        {Qt::Key_X, Qt::AltModifier | Qt::ShiftModifier, IDM_EXIT},
-        {Qt::Key_N, Qt::NoModifier, 0},
-        {Qt::Key_N, Qt::AltModifier | Qt::ControlModifier, 0},
-        {Qt::Key_Q, Qt::AltModifier, 0},
+    // IDM_NEW is 201, IDM_EXIT 203.
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* commands;
+    } cases[] = {
+        {Qt::Key_N, Qt::AltModifier, "WM_COMMAND client 201 accel; "},
+        {Qt::Key_N, Qt::AltModifier | Qt::ShiftModifier, "WM_COMMAND client 201 accel; "},
+        {Qt::Key_X, Qt::AltModifier, "WM_COMMAND client 203 accel; "}, // the table holds a lower-case "x"
+        {Qt::Key_X, Qt::AltModifier | Qt::ShiftModifier, "WM_COMMAND client 203 accel; "},
+        {Qt::Key_N, Qt::NoModifier, ""},
+        {Qt::Key_N, Qt::AltModifier | Qt::ControlModifier, ""},
+        {Qt::Key_Q, Qt::AltModifier, ""},
     };
     for (const Case& c : cases) {
         pmSeen.clear();
         QTest::keyClick(PmWidget(client_), c.key, c.mods);
         Pump();
-        auto commands = Seen(WM_COMMAND);
-        if (c.command == 0) {
-            EXPECT_TRUE(commands.empty()) << c.key << " " << c.mods;
-            continue;
-        }
-        ASSERT_EQ(commands.size(), 1u) << c.key << " " << c.mods;
-        EXPECT_EQ(SHORT1FROMMP(commands[0].mp1), c.command);
-        EXPECT_EQ(SHORT1FROMMP(commands[0].mp2), CMDSRC_ACCELERATOR);
+        EXPECT_EQ(SeenTrace({WM_COMMAND}), c.commands) << c.key << " " << c.mods;
     }
 }
 
@@ -127,10 +120,9 @@ TEST_F(PmFrameTest, ClosingFromTheTitleBarPostsQuitThroughTheClientAndKeepsTheWi
 {
     MakeFrame();
     PmWidget(frame_)->close();
-    EXPECT_FALSE(Pump());   // WM_CLOSE to the client, whose default answer posts WM_QUIT
+    EXPECT_FALSE(Pump()); // WM_CLOSE to the client, whose default answer posts WM_QUIT
     EXPECT_TRUE(Pump());
-    EXPECT_EQ(Seen(WM_CLOSE).size(), 1u);
-    EXPECT_EQ(Seen(WM_CLOSE)[0].hwnd, client_);
+    EXPECT_EQ(SeenTrace({WM_CLOSE}), "WM_CLOSE client; ");
     EXPECT_TRUE(WinIsWindow(hab_, frame_));
     EXPECT_TRUE(PmWidget(frame_)->isVisible());
 }
@@ -206,7 +198,9 @@ TEST_F(PmFrameTest, ARestoredFrameIsKeptOnAScreen)
     QRect avail = PmWidget(frame_)->screen()->availableGeometry();
     // A frame saved a little left of the screen reads back through the 16-bit
     // restore word as 65531; others lie far away or are larger than the screen.
-    struct Case { LONG x, y, cx, cy; } cases[] = {
+    struct Case {
+        LONG x, y, cx, cy;
+    } cases[] = {
         {65531, 40, 300, 200}, {40, 65500, 300, 200}, {-5000, -5000, 300, 200}, {10, 10, 99999, 99999}};
     for (const Case& c : cases) {
         ASSERT_TRUE(WinSetWindowPos(frame_, 0, c.x, c.y, c.cx, c.cy, SWP_SIZE | SWP_MOVE | SWP_SHOW));

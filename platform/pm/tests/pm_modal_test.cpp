@@ -34,7 +34,9 @@ void whenBoxIsUp(std::function<void()> steps)
     });
 }
 
-struct HelpCall { ULONG mode, topic; };
+struct HelpCall {
+    ULONG mode, topic;
+};
 std::vector<HelpCall> helpCalls;
 BOOL recordHelp(HAB, ULONG mode, ULONG topic, ULONG, RECTL*)
 {
@@ -89,7 +91,8 @@ TEST_F(PmModalTest, AnAcceleratorPressedWhileAMessageBoxIsUpDoesNothing)
         QTest::keyClick(PmWidget(client_), Qt::Key_N, Qt::AltModifier);
         QTest::mouseClick(boxButton("OK"), Qt::LeftButton);
     });
-    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, client_, "", " All Timers Stopped Successfully ", 0, MB_OK), MBID_OK);
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, client_, "", " All Timers Stopped Successfully ", 0, MB_OK),
+              MBID_OK);
     Pump();
     EXPECT_FALSE(frameEnabledDuringBox);
     EXPECT_TRUE(Seen(WM_COMMAND).empty());
@@ -97,7 +100,7 @@ TEST_F(PmModalTest, AnAcceleratorPressedWhileAMessageBoxIsUpDoesNothing)
     // Afterwards the same key works again.
     QTest::keyClick(PmWidget(client_), Qt::Key_N, Qt::AltModifier);
     Pump();
-    EXPECT_EQ(Seen(WM_COMMAND).size(), 1u);
+    EXPECT_EQ(SeenTrace({WM_COMMAND}), "WM_COMMAND client 201 accel; ");
 }
 
 TEST_F(PmModalTest, EveryOtherTopLevelWindowIsDisabledWhileADialogIsUp)
@@ -106,7 +109,8 @@ TEST_F(PmModalTest, EveryOtherTopLevelWindowIsDisabledWhileADialogIsUp)
     HWND mainFrame = frame_, mainClient = client_;
     ULONG fl = FCF_TITLEBAR | FCF_SYSMENU;
     HWND otherClient = 0;
-    HWND other = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fl, "LayerClient", "Other", 0, 0, 0, &otherClient);
+    HWND other =
+        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fl, "LayerClient", "Other", 0, 0, 0, &otherClient);
     ASSERT_NE(other, 0u);
     bool mainEnabled = true, otherEnabled = true;
     RunDialog([&](HWND dlg) {
@@ -117,7 +121,7 @@ TEST_F(PmModalTest, EveryOtherTopLevelWindowIsDisabledWhileADialogIsUp)
         WinMessageBox(HWND_DESKTOP, dlg, "", "Nested", 0, MB_OK);
         EXPECT_TRUE(PmWidget(dlg)->isEnabled());
         QTest::keyClick(PmWidget(mainClient), Qt::Key_N, Qt::AltModifier);
-        PmWidget(mainFrame)->close();   // the title bar of a disabled frame does nothing
+        PmWidget(mainFrame)->close(); // the title bar of a disabled frame does nothing
         WinDismissDlg(dlg, 1);
     });
     Pump();
@@ -135,15 +139,15 @@ TEST_F(PmModalTest, TheModalHookSeesEveryBoxAndItsAnswerIsReturnedUnshown)
     std::vector<PmModalStart> starts;
     PmSetModalHook([&](const PmModalStart& s) -> ULONG {
         starts.push_back(s);
-        EXPECT_EQ(PmActiveMessageBox(), nullptr);   // not shown
+        EXPECT_EQ(PmActiveMessageBox(), nullptr); // not shown
         return MBID_CANCEL;
     });
-    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, " ERROR", "  Timers Stopped Unsuccessfully ", 818,
-                            MB_OK),
-              MBID_CANCEL);
+    EXPECT_EQ(
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, " ERROR", "  Timers Stopped Unsuccessfully ", 818, MB_OK),
+        MBID_CANCEL);
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_TRUE(starts[0].messageBox);
-    EXPECT_EQ(starts[0].caption, "  Timers Stopped Unsuccessfully ");   // blanks kept
+    EXPECT_EQ(starts[0].caption, "  Timers Stopped Unsuccessfully "); // blanks kept
     EXPECT_EQ(starts[0].text, " ERROR");
     EXPECT_EQ(starts[0].id, 818u);
     EXPECT_EQ(starts[0].style, MB_OK);
@@ -158,7 +162,7 @@ TEST_F(PmModalTest, AShownMessageBoxHasTheCaptionInItsTitleAndTheTextInItsBody)
         body = box->findChild<QLabel*>("text")->text();
         EXPECT_NE(boxButton("OK"), nullptr);
         EXPECT_NE(boxButton("Help"), nullptr);
-        QTest::keyClick(box, Qt::Key_Escape);   // the only answer of an OK box
+        QTest::keyClick(box, Qt::Key_Escape); // the only answer of an OK box
     });
     ULONG style = MB_OK | MB_INFORMATION | MB_MOVEABLE | MB_HELP;
     EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "HELP is not AVAILABLE see READ.ME!", "", 0, style),
@@ -170,9 +174,15 @@ TEST_F(PmModalTest, AShownMessageBoxHasTheCaptionInItsTitleAndTheTextInItsBody)
 
 TEST_F(PmModalTest, ButtonsAndEscapeGiveTheAnswersOfTheStyle)
 {
-    struct Case { ULONG style; const char* press; ULONG answer; } cases[] = {
-        {MB_OK, "OK", MBID_OK},           {MB_OKCANCEL, "Cancel", MBID_CANCEL},
-        {MB_OKCANCEL, nullptr, MBID_CANCEL}, {MB_YESNO, "Yes", MBID_YES},
+    struct Case {
+        ULONG style;
+        const char* press;
+        ULONG answer;
+    } cases[] = {
+        {MB_OK, "OK", MBID_OK},
+        {MB_OKCANCEL, "Cancel", MBID_CANCEL},
+        {MB_OKCANCEL, nullptr, MBID_CANCEL},
+        {MB_YESNO, "Yes", MBID_YES},
         {MB_YESNO, "No", MBID_NO},
     };
     for (const Case& c : cases) {
@@ -213,7 +223,7 @@ TEST_F(PmModalTest, ADialogDestroyedInsideItsOwnHandlingEndsItsLoop)
 {
     ULONG r = RunDialog([&](HWND dlg) { WinPostMsg(dlg, WM_TEST_DESTROY, 0, 0); });
     EXPECT_EQ(r, DID_ERROR);
-    Pump();   // the freed widgets go without a trace
+    Pump(); // the freed widgets go without a trace
 }
 
 TEST_F(PmModalTest, AFrameDestroyedInsideItsClientsHandlingIsFreedAfter)
@@ -223,7 +233,7 @@ TEST_F(PmModalTest, AFrameDestroyedInsideItsClientsHandlingIsFreedAfter)
     WinPostMsg(client_, WM_TEST_DESTROY, 0, 0);
     Pump();
     EXPECT_FALSE(WinIsWindow(hab_, frame));
-    EXPECT_EQ(Seen(WM_DESTROY).size(), 1u);
+    EXPECT_EQ(SeenTrace({WM_DESTROY}), "WM_DESTROY client; ");
     frame_ = 0;
 }
 

@@ -1,6 +1,7 @@
 // The tests' resources and recording procedures, the fixture, and main(),
 // which runs every test headless unless a platform is asked for.
 #include "pm_test_support.h"
+#include <algorithm>
 #include <QApplication>
 #include <QTest>
 #include <cstdlib>
@@ -15,8 +16,8 @@ namespace {
 
 const DLGITEMDEF layerItems[] = {
     {WC_LISTBOX, IDC_SINGLELIST, "", WS_VISIBLE | WS_TABSTOP, 8, 100, 120, 50, CLR_NONE, CLR_NONE},
-    {WC_LISTBOX, IDC_MULTILIST, "", WS_VISIBLE | WS_TABSTOP | LS_MULTIPLESEL, 136, 100, 120, 50,
-     CLR_NONE, CLR_NONE},
+    {WC_LISTBOX, IDC_MULTILIST, "", WS_VISIBLE | WS_TABSTOP | LS_MULTIPLESEL, 136, 100, 120, 50, CLR_NONE,
+     CLR_NONE},
     {WC_BUTTON, DID_OK, "~Ok", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 8, 8, 50, 14, CLR_NONE, CLR_NONE},
     {WC_BUTTON, DID_CANCEL, "Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 64, 8, 50, 14, CLR_NONE,
      CLR_NONE},
@@ -58,12 +59,13 @@ const MENUITEMDEF barItems[] = {
     {MIS_SUBMENU, IDM_HELPMENU, "~Help", helpItems, 1},
 };
 const MENUDEF menus[] = {{IDR_FRAME, barItems, 2}};
-const ACCELDEF accels[] = {
-    {AF_CHAR | AF_ALT, 'C', IDM_CONTROLS}, {AF_CHAR | AF_ALT, 'N', IDM_NEW}, {AF_CHAR | AF_ALT, 'x', IDM_EXIT}};
+const ACCELDEF accels[] = {{AF_CHAR | AF_ALT, 'C', IDM_CONTROLS},
+                           {AF_CHAR | AF_ALT, 'N', IDM_NEW},
+                           {AF_CHAR | AF_ALT, 'x', IDM_EXIT}};
 const ACCELTABLEDEF accelTables[] = {{IDR_FRAME, 437, accels, 3}};
 const uint32_t iconPixels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x00000000};
 const ICONDEF icons[] = {{IDR_FRAME, 2, 2, iconPixels}};
-const PMRESOURCES resources = {menus, 1, accelTables, 1, dialogs, 2, icons, 1};
+const PMRESOURCES resources = {menus, 1, accelTables, 1, dialogs, 2, icons, 1, nullptr, 0, nullptr, 0};
 
 MRESULT testClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
@@ -72,7 +74,7 @@ MRESULT testClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_CREATE:
         return pmCreateAnswer;
     case WM_DESTROY:
-        WinDestroyWindow(hwnd);   // asking again from WM_DESTROY changes nothing
+        WinDestroyWindow(hwnd); // asking again from WM_DESTROY changes nothing
         return 0;
     case WM_TEST_DESTROY:
         WinDestroyWindow(WinQueryWindow(hwnd, QW_PARENT));
@@ -98,7 +100,7 @@ MRESULT testClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 MRESULT PmTestDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    pmSeen.push_back({hwnd, msg, mp1, mp2});
+    pmSeen.push_back({hwnd, msg, mp1, mp2, true});
     switch (msg) {
     case WM_TEST_FINISH:
         if (pmFinish)
@@ -146,8 +148,8 @@ HWND PmLayerTest::MakeFrame()
 {
     ULONG fl = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
                FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON | FCF_ACCELTABLE;
-    frame_ = WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "LayerClient", "Layer Frame", WS_VISIBLE, 0,
-                                IDR_FRAME, &client_);
+    frame_ = WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "LayerClient", "Layer Frame", WS_VISIBLE, 0, IDR_FRAME,
+                                &client_);
     EXPECT_NE(frame_, 0u);
     WinShowWindow(frame_, TRUE);
     return frame_;
@@ -190,6 +192,37 @@ std::vector<PmSeen> PmLayerTest::Seen(ULONG msg) const
     for (const PmSeen& s : pmSeen)
         if (s.msg == msg)
             out.push_back(s);
+    return out;
+}
+
+std::string PmLayerTest::SeenTrace(std::initializer_list<ULONG> msgs) const
+{
+    struct Name {
+        ULONG msg;
+        const char* text;
+    };
+    static const Name names[] = {{WM_COMMAND, "WM_COMMAND"}, {WM_CONTROL, "WM_CONTROL"},
+                                 {WM_CLOSE, "WM_CLOSE"},     {WM_CREATE, "WM_CREATE"},
+                                 {WM_DESTROY, "WM_DESTROY"}, {WM_INITDLG, "WM_INITDLG"}};
+    static const char* const sources[] = {"other", "button", "menu", "accel"};
+    std::string out;
+    for (const PmSeen& s : pmSeen) {
+        if (std::find(msgs.begin(), msgs.end(), s.msg) == msgs.end())
+            continue;
+        std::string name = std::to_string(s.msg);
+        for (const Name& n : names)
+            if (n.msg == s.msg)
+                name = n.text;
+        out += name + (s.hwnd == client_ && client_ ? " client" : s.dialog ? " dialog" : " window");
+        if (s.msg == WM_COMMAND) {
+            USHORT src = SHORT1FROMMP(s.mp2);
+            out += " " + std::to_string(SHORT1FROMMP(s.mp1)) + " " +
+                   (src < 4 ? sources[src] : std::to_string(src));
+        } else if (s.msg == WM_CONTROL) {
+            out += " " + std::to_string(SHORT1FROMMP(s.mp1)) + " " + std::to_string(SHORT2FROMMP(s.mp1));
+        }
+        out += "; ";
+    }
     return out;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 #include "pm.h"
@@ -16,16 +17,21 @@ class QWidget;
 constexpr ULONG IDD_LAYERTEST = 900, IDC_SINGLELIST = 901, IDC_MULTILIST = 902, IDC_GROUP = 903,
                 IDC_RADIO_A1 = 904, IDC_RADIO_A2 = 905, IDC_RADIO_B1 = 906, IDC_RADIO_B2 = 907,
                 IDC_CHECK = 908, IDC_ENTRY = 909, IDC_LABEL = 910, IDC_OTHER = 911;
-constexpr ULONG IDD_OFFSCREEN = 920;   // a screen-aligned dialog placed beyond the screen
-constexpr USHORT IDM_CONTROLS = 200, IDM_NEW = 201, IDM_EXIT = 203, IDM_HELPMENU = 920,
-                 IDM_HELPINDEX = 921;
+constexpr ULONG IDD_OFFSCREEN = 920; // a screen-aligned dialog placed beyond the screen
+constexpr USHORT IDM_CONTROLS = 200, IDM_NEW = 201, IDM_EXIT = 203, IDM_HELPMENU = 920, IDM_HELPINDEX = 921;
 constexpr ULONG IDR_FRAME = 10;
 // Messages of the tests' procedures.
-constexpr ULONG WM_TEST_FINISH = WM_USER + 7;    // dialog: run the finish step, dismiss with 77
-constexpr ULONG WM_TEST_DESTROY = WM_USER + 8;   // destroy the receiver inside its own handling
+constexpr ULONG WM_TEST_FINISH = WM_USER + 7;  // dialog: run the finish step, dismiss with 77
+constexpr ULONG WM_TEST_DESTROY = WM_USER + 8; // destroy the receiver inside its own handling
 constexpr ULONG WM_TEST_PUMPED = WM_USER + 99;
 
-struct PmSeen { HWND hwnd; ULONG msg; MPARAM mp1; MPARAM mp2; };
+struct PmSeen {
+    HWND hwnd;
+    ULONG msg;
+    MPARAM mp1;
+    MPARAM mp2;
+    bool dialog = false;
+};
 
 class PmLayerTest : public ::testing::Test {
 protected:
@@ -36,12 +42,16 @@ protected:
     HWND MakeFrame();
     // Runs dialog 900 owned by the client (or the desktop); steps run once the
     // dialog is up, before its loop.
-    ULONG RunDialog(const std::function<void(HWND)>& steps, PVOID params = nullptr,
-                    ULONG id = IDD_LAYERTEST);
+    ULONG RunDialog(const std::function<void(HWND)>& steps, PVOID params = nullptr, ULONG id = IDD_LAYERTEST);
     // Dispatches everything queued so far; true when a WM_QUIT was among it.
     bool Pump();
     // The messages msg seen by the tests' procedures, in order.
     std::vector<PmSeen> Seen(ULONG msg) const;
+    // The messages of msgs seen by the tests' procedures, in order, as text to
+    // compare with a table: "WM_COMMAND client 203 menu; WM_CLOSE client; ".
+    // The receiver is "client" (client_), "dialog" or "window"; WM_COMMAND
+    // adds the command and its source, WM_CONTROL the id and the code.
+    std::string SeenTrace(std::initializer_list<ULONG> msgs) const;
     // WM_CONTROL notifications seen from control id with code.
     int Notifications(ULONG id, USHORT code) const;
     QWidget* Item(HWND dlg, ULONG id) const { return PmWidget(WinWindowFromID(dlg, id)); }

@@ -40,7 +40,7 @@ TEST(Profile, MissingValueAndShortBufferAreReported) {
     ASSERT_TRUE(PrfWriteProfileData(hini, "CLIENT", "Mykey", value, sizeof value));
     length = sizeof buffer;
     EXPECT_FALSE(PrfQueryProfileData(hini, "CLIENT", "Mykey", buffer, &length));
-    EXPECT_EQ(length, sizeof buffer);   // its start, never more than the buffer
+    EXPECT_EQ(length, sizeof buffer);  // its start, never more than the buffer
     EXPECT_EQ(buffer[7], 8);
     // Another key or application holds nothing.
     length = sizeof buffer;
@@ -59,7 +59,7 @@ TEST(Profile, BadHandlesAndNamesFail) {
     EXPECT_FALSE(PrfCloseProfile(0));
     HINI hini = PrfOpenProfile(0, "CLIENT.INI");
     ASSERT_TRUE(PrfCloseProfile(hini));
-    EXPECT_FALSE(PrfCloseProfile(hini));   // closed already
+    EXPECT_FALSE(PrfCloseProfile(hini));  // closed already
 }
 
 }  // namespace

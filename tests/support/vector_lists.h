@@ -1,6 +1,6 @@
-// The timer control dialog's two lists and check box as plain vectors, for
-// driving a timer batch without a window (fault, crash and fuzz tests, the
-// load benchmark). Keep an instance alive while its batch is open.
+// Test support: the timer control dialog's two lists and check box as plain
+// vectors, for driving a timer batch without a window (batch, fault, crash and
+// fuzz tests, the benchmarks). Keep an instance alive while its batch is open.
 #pragma once
 #include <set>
 #include <string>
@@ -10,6 +10,7 @@
 struct VectorLists {
     std::vector<std::string> projects, timed;
     std::set<int> selectedTimed;  // selected entries of the timed list
+    bool markBox = false;         // the "mark" check box
 
     BatchLists Bind() {
         BatchLists l;
@@ -22,7 +23,12 @@ struct VectorLists {
             auto it = selectedTimed.upper_bound(after);
             return it == selectedTimed.end() ? -1 : *it;
         };
-        l.clearMarkBox = [] {};
+        l.clearMarkBox = [this] { markBox = false; };
         return l;
+    }
+    // A click on the check box, as the dialog passes it on.
+    void ClickMarkBox() {
+        markBox = !markBox;
+        SetMarkMode(markBox);
     }
 };

@@ -1,0 +1,106 @@
+// Writes the ten-year fixture of vellmora's benchmark: PROJECTS projects
+// (two of them running at the end) and, for every weekday of YEARS years from
+// Monday 2016-01-04, ten to thirteen intervals of 10 to 55 minutes between
+// 07:00 and about 19:00 UTC, one project at a time: about 30,000 intervals.
+// Beside client.pro and client.prd it writes timew.txt, one interval a line
+// ("20160104T070000Z - 20160104T074500Z project_7"), for loading timewarrior.
+//   bench_make_ten_years DIR [YEARS=10] [PROJECTS=40]
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+static void put32(std::vector<uint8_t>& b, uint32_t v) {
+    for (int i = 0; i < 4; i++) b.push_back(uint8_t(v >> (8 * i)));
+}
+
+static uint32_t state = 20160104;
+static uint32_t draw(uint32_t n) {  // 0 .. n-1, a fixed sequence
+    state = state * 1103515245u + 12345u;
+    return ((state >> 16) & 0x7FFF) % n;
+}
+
+static std::string timewTime(int64_t t) {
+    time_t tt = time_t(t);
+    struct tm tm;
+    gmtime_r(&tt, &tm);
+    char b[32];
+    std::strftime(b, sizeof b, "%Y%m%dT%H%M%SZ", &tm);
+    return b;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s DIR [YEARS] [PROJECTS]\n", argv[0]);
+        return 2;
+    }
+    std::string dir = argv[1];
+    int years = argc > 2 ? std::atoi(argv[2]) : 10;
+    uint32_t projects = argc > 3 ? uint32_t(std::atoi(argv[3])) : 40;
+    if (years <= 0 || projects < 2 || projects > 32768) return 2;
+
+    std::vector<uint8_t> pro;
+    for (uint32_t p = 0; p < projects; p++) {
+        char text[51] = {};
+        // Some descriptions carry Latin-1 letters and a comma, as real ones do.
+        std::snprintf(text, sizeof text, p % 5 == 0 ? "Kunde %02u, \xC4nderungen" : "Client %02u maintenance",
+                      p);
+        pro.insert(pro.end(), text, text + 51);
+        pro.push_back(0);
+        put32(pro, p >= projects - 2 ? 1 : 0);  // the last two run
+        put32(pro, 1000 + p * 7);
+        for (int i = 0; i < 4; i++) pro.push_back(0);
+    }
+
+    std::vector<uint8_t> prd;
+    std::string timew;
+    const int64_t monday = 1451865600;  // 2016-01-04 00:00 UTC
+    int64_t days = int64_t(years) * 365 + years / 4;
+    long intervals = 0;
+    for (int64_t d = 0; d < days; d++) {
+        if (d % 7 >= 5) continue;  // weekends off
+        int64_t t = monday + d * 86400 + 7 * 3600 + draw(30) * 60;
+        uint32_t n = 10 + draw(4);
+        for (uint32_t k = 0; k < n; k++) {
+            uint32_t p = draw(projects - 2);
+            uint32_t id = 1000 + p * 7;
+            int64_t stop = t + 600 + draw(46) * 60 + draw(60);
+            put32(prd, 16);
+            put32(prd, 1);
+            put32(prd, uint32_t(t));
+            put32(prd, id);
+            put32(prd, 16);
+            put32(prd, 0);
+            put32(prd, uint32_t(stop));
+            put32(prd, id);
+            timew += timewTime(t) + " - " + timewTime(stop) + " project_" + std::to_string(p) + "\n";
+            intervals++;
+            t = stop + draw(15) * 60;
+        }
+    }
+    // The two running projects, started on the last day.
+    int64_t last = monday + days * 86400 + 8 * 3600;
+    for (uint32_t p = projects - 2; p < projects; p++) {
+        put32(prd, 16);
+        put32(prd, 1);
+        put32(prd, uint32_t(last + p));
+        put32(prd, 1000 + p * 7);
+    }
+    struct {
+        const char* name;
+        const void* data;
+        size_t size;
+    } files[] = {
+        {"/client.pro", pro.data(), pro.size()},
+        {"/client.prd", prd.data(), prd.size()},
+        {"/timew.txt", timew.data(), timew.size()},
+    };
+    for (auto& f : files) {
+        FILE* out = std::fopen((dir + f.name).c_str(), "wb");
+        if (!out || std::fwrite(f.data, 1, f.size, out) != f.size || std::fclose(out) != 0) return 1;
+    }
+    std::printf("%u projects, %ld intervals, log %zu bytes\n", projects, intervals, prd.size());
+    return 0;
+}

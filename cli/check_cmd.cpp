@@ -1,0 +1,320 @@
+// vellmora check: one pass over both files, listing each finding as
+// "FILE:OFFSET: damage: ..." or "FILE:OFFSET: note: ..." as it is found.
+// Damage is what the program itself never writes and cannot read past;
+// notes are what normal use can leave (a crash before a cut, a deleted
+// project's history). Exit 1 when there is damage. Nothing is written.
+#include <cinttypes>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include "cli/commands.h"
+#include "cli/log_walk.h"
+#include "cli/snapshot.h"
+#include "cli/times.h"
+#include "core/project_file.h"
+#include "report/pair_table.h"
+
+namespace {
+
+// The kinds of finding; each is listed up to CHECK_LIST_LIMIT times unless
+// every one is asked for, the rest counted in one closing line per kind.
+enum CheckRule {
+    R_DUPLICATE_ID,
+    R_NO_NUL,
+    R_ID_RANGE,
+    R_RUNNING_MARKED,
+    R_PRO_PARTIAL,
+    R_LENGTH_ALIGN,
+    R_KIND,
+    R_START_IDS,
+    R_STOP_NO_IDS,
+    R_BACKWARDS,
+    R_FUTURE,
+    R_UNKNOWN_ID,
+    R_UNMATCHED_STOP,
+    R_LOG_END,
+    R_RUNNING_LAST_STOP,
+    R_RUNNING_NO_EVENT,
+    R_COUNT
+};
+constexpr uint64_t CHECK_LIST_LIMIT = 100;
+
+struct Findings {
+    FILE* f;
+    bool all = false;
+    uint64_t damage = 0, notes = 0;
+    uint64_t count[R_COUNT] = {};
+    uint64_t lastOffset[R_COUNT] = {};
+    const std::string* file[R_COUNT] = {};
+    bool isDamage[R_COUNT] = {};
+    // Counts the finding; true when its line is to be listed.
+    bool counts(CheckRule rule, const std::string& inFile, uint64_t offset, bool damageKind) {
+        (damageKind ? damage : notes)++;
+        file[rule] = &inFile;
+        isDamage[rule] = damageKind;
+        lastOffset[rule] = offset;
+        return ++count[rule] <= CHECK_LIST_LIMIT || all;
+    }
+    // Counts the finding; text() makes the line's text only when it is listed.
+    template <typename Text>
+    void say(CheckRule rule, const std::string& inFile, uint64_t offset, bool damageKind, Text text) {
+        if (counts(rule, inFile, offset, damageKind)) list(inFile, offset, damageKind, std::string(text()));
+    }
+    [[gnu::noinline]] void list(const std::string& inFile, uint64_t offset, bool damageKind,
+                                const std::string& text) {
+        std::fprintf(f, "%s:%" PRIu64 ": %s: %s\n", inFile.c_str(), offset, damageKind ? "damage" : "note",
+                     text.c_str());
+    }
+    // One line per kind whose findings were not all listed.
+    void sayUnlisted() {
+        for (int r = 0; r < R_COUNT; r++)
+            if (count[r] > CHECK_LIST_LIMIT && !all)
+                std::fprintf(f,
+                             "%s: %s: %" PRIu64
+                             " more like the last of this kind not listed "
+                             "(the last at %" PRIu64 "; --all lists every one)\n",
+                             file[r]->c_str(), isDamage[r] ? "damage" : "note", count[r] - CHECK_LIST_LIMIT,
+                             lastOffset[r]);
+    }
+};
+
+std::string ckTime(int32_t t) {
+    char iso[ISO_TIME_SIZE];
+    return std::to_string(t) + " (" + std::string(iso, FormatIsoTime(iso, t)) + ")";
+}
+
+// The findings of one log record's header other than a time ahead of now,
+// in the order they are listed. Called only for a record that has one, off the
+// walk's fast path.
+[[gnu::noinline]] void ckHeader(Findings& out, const std::string& prd, uint32_t off, uint32_t length,
+                                uint32_t kind, int32_t time, int32_t previous, uint32_t idCount) {
+    if ((length - EVENT_HEADER_SIZE) % 4 != 0)
+        out.say(R_LENGTH_ALIGN, prd, off, true,
+                [&] { return "length " + std::to_string(length) + " is not 12 plus a multiple of 4"; });
+    if (kind > EVENT_START)
+        out.say(R_KIND, prd, off, true,
+                [&] { return "kind " + std::to_string(kind) + " is neither 0 (stop) nor 1 (start)"; });
+    if (kind != EVENT_STOP && idCount != 1)
+        out.say(R_START_IDS, prd, off, true,
+                [&] { return "a start names " + std::to_string(idCount) + " ids, not one"; });
+    if (kind == EVENT_STOP && idCount == 0)
+        out.say(R_STOP_NO_IDS, prd, off, false, [&] { return "a stop that names no project"; });
+    if (time < previous)
+        out.say(R_BACKWARDS, prd, off, false,
+                [&] { return "time goes backwards: " + ckTime(time) + " is before " + ckTime(previous); });
+}
+
+// A time ahead of now, once it is counted and to be listed.
+[[gnu::noinline]] void ckListFuture(Findings& out, const std::string& prd, uint32_t off, int32_t time) {
+    out.list(prd, off, false, "time " + ckTime(time) + " is in the future");
+}
+
+// No record starts here: a log is at most 4 GiB and a record at least 12 bytes.
+constexpr uint32_t NO_RECORD = UINT32_MAX;
+
+// The first record of each id in the project file: flat for ids 0-32767,
+// a map for the rest.
+struct FirstRecords {
+    std::vector<uint32_t> low = std::vector<uint32_t>(PROJECT_ID_LIMIT, NO_RECORD);
+    std::unordered_map<uint32_t, uint32_t> high;
+    uint32_t& of(uint32_t id) {
+        return id < PROJECT_ID_LIMIT ? low[id] : high.try_emplace(id, NO_RECORD).first->second;
+    }
+};
+
+// The log walk's state between runs of records.
+struct LogCheck {
+    Findings& out;
+    const std::string& prd;
+    int64_t now;
+    PairTable& table;
+    // Beside table.slots: the offset of the last record naming each id, or
+    // NO_RECORD. Its slot says whether that record was a stop (not open).
+    std::vector<uint32_t>& lastEvent;
+    int32_t previous = INT32_MIN;  // nothing is before the first record's time
+    uint64_t events = 0;
+};
+
+// The slot of an id the flat table does not hold (above 32767, or named by
+// no project record: then made, and the note listed).
+[[gnu::noinline]] int32_t ckSlowSlot(LogCheck& c, uint32_t off, uint32_t id) {
+    int32_t s = PairTableFind(c.table, id);
+    if (s >= 0) return s;
+    s = PairTableAdd(c.table, id);
+    c.lastEvent.resize(size_t(s) + 1, NO_RECORD);
+    c.out.say(R_UNKNOWN_ID, c.prd, off, false, [&] {
+        return "id " + std::to_string(id) + " names no project (a deleted project keeps its history)";
+    });
+    return s;
+}
+
+[[gnu::noinline]] void ckUnmatchedStop(Findings& out, const std::string& prd, uint32_t off, uint32_t id) {
+    out.say(R_UNMATCHED_STOP, prd, off, false, [&] {
+        return "a stop of id " + std::to_string(id) + " with no open start (as a crash before a cut leaves)";
+    });
+}
+
+// One event naming one id: its slot acts on it once per record.
+inline void ckEvent(LogCheck& c, uint32_t off, uint32_t kind, int32_t time, uint32_t id) {
+    int32_t s = id < PROJECT_ID_LIMIT ? c.table.low[id] : -1;
+    if (s < 0) [[unlikely]]
+        s = ckSlowSlot(c, off, id);
+    uint32_t& lastEvent = c.lastEvent[size_t(s)];
+    if (lastEvent == off) return;
+    lastEvent = off;
+    PairSlot& slot = c.table.slots[size_t(s)];
+    if (kind == EVENT_STOP && !slot.open) [[unlikely]]
+        ckUnmatchedStop(c.out, c.prd, off, id);
+    PairEvent(slot, kind, time);
+}
+
+// Checks the whole records at the front of data[0, bytes), log[at, at +
+// bytes); returns the bytes they take. The common record takes the fast
+// path: a few compares and its slot; findings are listed off that path.
+[[gnu::noinline]] uint32_t ckRun(LogCheck& c, const uint8_t* data, uint32_t bytes, uint32_t at) {
+    const int64_t now = c.now;
+    const int32_t* low = c.table.low.data();  // its size is fixed
+    PairSlot* slots = c.table.slots.data();
+    uint32_t* lastEvent = c.lastEvent.data();
+    int32_t last = c.previous;
+    uint64_t events = 0;
+    uint32_t pos = 0;
+    while (const uint32_t length = LogRecordLength(data + pos, bytes - pos)) {
+        const uint8_t* rec = data + pos;
+        const uint32_t off = at + pos, kind = GetU32(rec + 4);
+        const uint32_t idCount = (length - EVENT_HEADER_SIZE) / 4;
+        const int32_t time = GetI32(rec + 8);
+        pos += length;
+        events++;
+        // The common record: the 12-byte header and one id that has a slot,
+        // a kind of 0 or 1, its time in order and not ahead of now.
+        const bool common = length == EVENT_HEADER_SIZE + 4;
+        const uint32_t id = common ? GetU32(rec + EVENT_HEADER_SIZE) : 0;  // a record may hold none
+        const int32_t s = common && id < PROJECT_ID_LIMIT ? low[id] : -1;
+        if ((!common) | (kind > EVENT_START) | (time < last)) [[unlikely]]
+            ckHeader(c.out, c.prd, off, length, kind, time, last, idCount);
+        if (int64_t(time) > now) [[unlikely]]  // all of a log's end may be ahead: counted here
+            if (c.out.counts(R_FUTURE, c.prd, off, false)) [[unlikely]]
+                ckListFuture(c.out, c.prd, off, time);
+        if (s < 0) [[unlikely]] {
+            for (uint32_t k = 0; k < idCount; k++)
+                ckEvent(c, off, kind, time, GetU32(rec + EVENT_HEADER_SIZE + 4 * k));
+            slots = c.table.slots.data();  // a new id moves them
+            lastEvent = c.lastEvent.data();
+        } else {
+            // One id, so no second mention of it in this record to skip.
+            PairSlot& slot = slots[s];
+            if (kind == EVENT_STOP && !slot.open) [[unlikely]]
+                ckUnmatchedStop(c.out, c.prd, off, id);
+            PairEvent(slot, kind, time);
+            lastEvent[s] = off;
+        }
+        last = time;
+    }
+    c.previous = last;
+    c.events += events;
+    return pos;
+}
+
+}  // namespace
+
+int RunCheck(const CliContext& ctx, bool listAll) {
+    Snapshot snap;
+    std::string error;
+    if (TakeSnapshot(ctx.dir, snap, error)) {
+        CliError(ctx, error);
+        return 2;
+    }
+    Findings out{ctx.out};
+    out.all = listAll;
+    const std::string& pro = snap.proPath;
+    const std::string& prd = snap.prdPath;
+
+    // The project file, decoded straight from its bytes; each id gets its
+    // slot for the log at its first record.
+    const uint8_t* proBytes = snap.projects.data();
+    const size_t records = snap.projects.size() / RECORD_SIZE;
+    FirstRecords firstOffset;
+    PairTable table;
+    for (size_t i = 0; i < records; i++) {
+        const uint8_t* rec = proBytes + i * RECORD_SIZE;
+        const uint32_t offset = uint32_t(i * RECORD_SIZE), id = RecordId(rec);
+        uint32_t& first = firstOffset.of(id);
+        if (first != NO_RECORD)
+            out.say(R_DUPLICATE_ID, pro, offset, true, [&] {
+                return "id " + std::to_string(id) + " is also the id of the record at " +
+                       std::to_string(first);
+            });
+        else {
+            first = offset;
+            PairTableAdd(table, id);
+        }
+        if (std::memchr(rec, 0, DESCRIPTION_SIZE) == nullptr)
+            out.say(R_NO_NUL, pro, offset, false,
+                    [&] { return "the description has no NUL (read as its first 50 bytes)"; });
+        if (id >= PROJECT_ID_LIMIT)
+            out.say(R_ID_RANGE, pro, offset, false,
+                    [&] { return "id " + std::to_string(id) + " is outside 0-32767"; });
+        if (RecordActive(rec) != 0 && RecordMarked(rec) != 0)
+            out.say(R_RUNNING_MARKED, pro, offset, false, [&] { return "running and marked for deletion"; });
+    }
+    if (size_t tail = snap.projects.size() % RECORD_SIZE)
+        out.say(R_PRO_PARTIAL, pro, snap.projects.size() - tail, true,
+                [&] { return "a partial record of " + std::to_string(tail) + " bytes at the end"; });
+
+    // The log, in one pass.
+    std::vector<uint32_t> lastEvent(table.slots.size(), NO_RECORD);
+    LogCheck check{out, prd, ctx.now, table, lastEvent};
+    LogWalkResult w = WalkLogRuns(
+        snap.prd, snap.logSize,
+        [&](const uint8_t* data, uint32_t bytes, uint32_t at) { return ckRun(check, data, bytes, at); });
+    CloseSnapshot(snap);
+    const uint64_t events = check.events;
+    uint32_t rest = w.size - w.offset;
+    switch (w.end) {
+    case LOG_END:
+        break;
+    case LOG_PARTIAL:
+        out.say(R_LOG_END, prd, w.offset, true,
+                [&] { return "a partial record of " + std::to_string(rest) + " bytes at the end"; });
+        break;
+    case LOG_SHORT_LENGTH:
+        out.say(R_LOG_END, prd, w.offset, true, [&] {
+            return "length " + std::to_string(w.length) + " is below 12; the walk stops here, " +
+                   std::to_string(rest) + " bytes follow unread";
+        });
+        break;
+    case LOG_PAST_END:
+        out.say(R_LOG_END, prd, w.offset, true, [&] {
+            return "length " + std::to_string(w.length) +
+                   " runs past the end of the file; the walk stops here, " + std::to_string(rest) +
+                   " bytes follow unread";
+        });
+        break;
+    case LOG_READ_ERROR:
+        CliError(ctx, prd + ": cannot be read at byte " + std::to_string(w.offset));
+        return 2;
+    }
+
+    // A running project's last event must be its start.
+    for (size_t i = 0; i < records; i++) {
+        const uint8_t* rec = proBytes + i * RECORD_SIZE;
+        if (RecordActive(rec) == 0) continue;
+        const uint32_t offset = uint32_t(i * RECORD_SIZE), id = RecordId(rec);
+        const int32_t s = PairTableFind(table, id);
+        if (lastEvent[size_t(s)] == NO_RECORD)
+            out.say(R_RUNNING_NO_EVENT, pro, offset, true,
+                    [&] { return "marked running, but no event of the log names id " + std::to_string(id); });
+        else if (!table.slots[size_t(s)].open)
+            out.say(R_RUNNING_LAST_STOP, pro, offset, true, [&] {
+                return "marked running, but the last event naming id " + std::to_string(id) + " is a stop (" +
+                       prd + ":" + std::to_string(lastEvent[size_t(s)]) + ")";
+            });
+    }
+    out.sayUnlisted();
+    std::fprintf(ctx.out, "%zu project records, %" PRIu64 " events: %" PRIu64 " damage, %" PRIu64 " notes\n",
+                 records, events, out.damage, out.notes);
+    if (std::fflush(ctx.out) != 0) return 2;
+    return out.damage ? 1 : 0;
+}

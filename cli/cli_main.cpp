@@ -1,0 +1,117 @@
+// The command line of vellmora: CLI11 parses the sub-commands and options;
+// every error is one line on stderr ("vellmora: ...") with exit code 2.
+#include "cli/cli.h"
+#include <CLI/CLI.hpp>
+#include <ctime>
+#include <sstream>
+#include "cli/commands.h"
+#include "cli/log_walk.h"
+#include "cli/snapshot.h"
+#include "cli/text.h"
+#include "cli/times.h"
+
+#ifndef VELLMORA_VERSION
+#define VELLMORA_VERSION "unknown"
+#endif
+
+void CliError(const CliContext& ctx, const std::string& text) {
+    std::string line = text;
+    for (char& c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+    std::fprintf(ctx.err, "vellmora: %s\n", line.c_str());
+    std::fflush(ctx.err);
+}
+
+void ReportLogDamage(const CliContext& ctx, const Snapshot& s, const LogWalkResult& w) {
+    if (w.end == LOG_END) return;
+    CliError(ctx, s.prdPath + ": " + (w.end == LOG_READ_ERROR ? "could not be read" : "damaged") +
+                      " at byte " + std::to_string(w.offset) +
+                      "; what follows was not read (see vellmora check)");
+}
+
+static const char* dateHelp =
+    "DATE is YYYY-MM-DD or YYYY-MM-DDTHH:MM in local time, or today, yesterday, week "
+    "(this calendar week from Monday 00:00, unlike the window's \"Back One Week\", which counts "
+    "back from the moment the program started) or month (the 1st, 00:00). As --to, a date "
+    "without a time means the end of that day.";
+
+int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
+    tzset();  // once: localtime_r and mktime then follow TZ
+    CliContext ctx;
+    ctx.out = out;
+    ctx.err = err;
+    ctx.now = now;
+
+    CLI::App app{
+        "vellmora: what runs now, reports and exports of the time log, and a check of "
+        "the data files. It only reads them, and takes no lock."};
+    app.name("vellmora");
+    app.set_version_flag("--version", VELLMORA_VERSION);
+    app.require_subcommand(1);
+    app.add_option("--dir", ctx.dir,
+                   "Folder of client.pro and client.prd (else: the current directory, then PATH, "
+                   "then the folder vellmora lies in)");
+
+    CLI::App* status = app.add_subcommand("status", "What runs now, and the hours of today and this week");
+    CLI::App* report =
+        app.add_subcommand("report", std::string("The intervals of a period per project. ") + dateHelp);
+    CLI::App* check = app.add_subcommand("check", "Checks both files: damage (exit code 1) and notes");
+    for (CLI::App* sub : {status, report, check}) sub->fallthrough();
+    bool listAll = false;
+    check->add_flag("--all", listAll,
+                    "List every finding (else the first 100 of each kind, and a count of the rest)");
+
+    std::string from, to, format = "text";
+    std::vector<std::string> projects;
+    ReportOptions opt;
+    report->add_option("--from", from,
+                       "Intervals that stopped after DATE (default: from the earliest record)");
+    report->add_option("--to", to, "Intervals that stopped up to DATE (default: now)");
+    report->add_option("--project", projects, "Only the project with this description (repeatable)");
+    report->add_option("--id", opt.ids, "Only the project with this id (repeatable)");
+    report->add_option("--format", format, "text, csv or json")
+        ->check(CLI::IsMember({"text", "csv", "json"}));
+    report->add_option("--output", opt.output, "Write to FILE (through a temporary file) instead of stdout");
+    report->add_flag("--include-running", opt.includeRunning, "Count running intervals up to now");
+
+    // CLI11 writes help and the version itself; its errors become our one line.
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) {  // --help and --version: CLI11's own texts on stdout
+            std::ostringstream text, errors;
+            app.exit(e, text, errors);
+            std::fputs(text.str().c_str(), out);
+            return std::fflush(out) == 0 ? 0 : 2;
+        }
+        CliError(ctx, e.what());
+        return 2;
+    }
+
+    if (*status) return RunStatus(ctx);
+    if (*check) return RunCheck(ctx, listAll);
+
+    std::string why;
+    opt.to = now;
+    if (!from.empty()) {
+        if (!ParseDateOption(from, false, now, opt.from, why)) {
+            CliError(ctx, "--from: " + why);
+            return 2;
+        }
+        opt.hasFrom = true;
+    }
+    if (!to.empty() && !ParseDateOption(to, true, now, opt.to, why)) {
+        CliError(ctx, "--to: " + why);
+        return 2;
+    }
+    for (const std::string& p : projects) {
+        std::string latin1;
+        if (!Utf8ToLatin1(p, latin1)) {
+            CliError(ctx, "--project: '" + p + "' cannot be written in Latin-1, so no description can be it");
+            return 2;
+        }
+        opt.projects.push_back(latin1);
+    }
+    opt.format = format == "csv" ? FORMAT_CSV : format == "json" ? FORMAT_JSON : FORMAT_TEXT;
+    return RunReport(ctx, opt);
+}

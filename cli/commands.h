@@ -1,0 +1,41 @@
+// The three sub-commands of vellmora. Each takes the snapshot itself, writes
+// to ctx.out and says what went wrong on ctx.err, one line each.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+struct CliContext {
+    FILE* out = stdout;
+    FILE* err = stderr;
+    int64_t now = 0;
+    std::string dir;  // --dir, or "" to search
+};
+
+// One line on ctx.err: "vellmora: TEXT".
+void CliError(const CliContext& ctx, const std::string& text);
+// When a walk stopped short of the log's end, one line on ctx.err saying
+// where, and that vellmora check tells more.
+struct Snapshot;
+struct LogWalkResult;
+void ReportLogDamage(const CliContext& ctx, const Snapshot& s, const LogWalkResult& w);
+
+enum ReportFormat { FORMAT_TEXT, FORMAT_CSV, FORMAT_JSON };
+
+struct ReportOptions {
+    bool hasFrom = false;
+    int64_t from = std::numeric_limits<int64_t>::min();  // an interval counts when from < stop <= to
+    int64_t to = 0;
+    std::vector<std::string> projects;  // Latin-1 descriptions
+    std::vector<uint32_t> ids;
+    ReportFormat format = FORMAT_TEXT;
+    std::string output;  // "" for stdout
+    bool includeRunning = false;
+};
+
+int RunStatus(const CliContext& ctx);
+int RunReport(const CliContext& ctx, const ReportOptions& opt);
+// listAll: every finding, not the first 100 of each kind.
+int RunCheck(const CliContext& ctx, bool listAll);

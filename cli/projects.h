@@ -1,0 +1,19 @@
+// The project file as vellmora lists it: every whole record in file order,
+// with whether it is the first record of its id (the one the window's report
+// takes; a later record with the same id shares that id's history).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CliProject {
+    uint32_t offset = 0;      // byte offset of the record
+    std::string description;  // Latin-1, up to its NUL (cut at 50)
+    uint32_t id = 0;
+    uint32_t active = 0;
+    uint8_t marked = 0;
+    bool hasNul = true;  // the 51 bytes hold a NUL
+    bool firstOfId = true;
+};
+
+std::vector<CliProject> ListProjects(const std::vector<uint8_t>& file);

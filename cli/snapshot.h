@@ -1,0 +1,28 @@
+// One consistent snapshot of the two data files, taken without any lock:
+// the project file is read whole, the log's size is taken, and the project
+// file is then checked unchanged (size and modification time); if it changed,
+// all again, at most five times. The log only ever grows, so its first
+// logSize bytes, fixed while the project file stood still, are read later
+// in blocks (LogWalk) and are the log of that same moment.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "dos.h"
+
+struct Snapshot {
+    std::string proPath, prdPath;
+    HFILE pro = 0, prd = 0;         // open read-only, sharing allowed, no lock
+    std::vector<uint8_t> projects;  // the whole project file
+    uint32_t logSize = 0;           // the log is read up to here
+};
+
+// Where a data file is found: in dir when it is not empty; else the current
+// directory, then PATH (as the stop mode looks), then the folder the running
+// program lies in after following links. "" when nowhere.
+std::string FindDataFileFor(const char* name, const std::string& dir);
+
+// Takes the snapshot. 0 on success; else 2 with a one-line reason in error
+// ("client.pro: not found ...") and nothing left open.
+int TakeSnapshot(const std::string& dir, Snapshot& s, std::string& error);
+void CloseSnapshot(Snapshot& s);

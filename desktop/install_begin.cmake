@@ -1,0 +1,31 @@
+# Runs first in `cmake --install`: checks the prefix and notes which of the
+# folders the install writes to exist already, so that install_end.cmake can
+# list the ones this install made (the uninstall removes those when empty).
+# In: vm_destinations, the install's folders relative to the prefix.
+cmake_policy(PUSH)
+cmake_policy(VERSION 3.22)   # install scripts start with old policies
+if(NOT IS_ABSOLUTE "${CMAKE_INSTALL_PREFIX}")
+  message(FATAL_ERROR "The install prefix must be an absolute path: ${CMAKE_INSTALL_PREFIX}")
+endif()
+if(CMAKE_INSTALL_PREFIX MATCHES "[\n\r\t]")
+  message(FATAL_ERROR "The install prefix holds a line break or a tab, which a desktop entry cannot name")
+endif()
+set(vm_root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+set(vm_dir_candidates ".")
+foreach(d ${vm_destinations})
+  if(IS_ABSOLUTE "${d}")
+    continue()              # a folder set outside the prefix is not ours to list
+  endif()
+  while(NOT d STREQUAL "")
+    list(APPEND vm_dir_candidates "${d}")
+    get_filename_component(d "${d}" DIRECTORY)
+  endwhile()
+endforeach()
+list(REMOVE_DUPLICATES vm_dir_candidates)
+set(vm_dirs_before "")
+foreach(d ${vm_dir_candidates})
+  if(IS_DIRECTORY "${vm_root}/${d}")
+    list(APPEND vm_dirs_before "${d}")
+  endif()
+endforeach()
+cmake_policy(POP)

@@ -1,0 +1,453 @@
+// Help in the running program: what start-up does with a good, a damaged or
+// no help library; each Help menu command reaching the instance; the Help
+// button and F1 of a message box; F1 on controls of the program's dialog
+// templates and on menu items;
+// the help window kept usable while a dialog is up; and the product
+// information box and dialog, with or without help.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+#include "help.h"
+#include "help_test.h"
+#include "pm_qt.h"
+#include "res/client.h"
+#include "res/resources.h"
+#include "tests/support/help_fixture.h"
+#include "tests/ui/flow.h"
+#include "ui/app_state.h"
+#include "ui/startup.h"
+
+namespace {
+
+// A small library holding the panels these flows ask for.
+std::string FlowLibrary()
+{
+    std::string text = "vellmora-help 1\n";
+    for (unsigned id :
+         {811u, 812u, 816u, 819u, 820u, 821u, 822u, 823u, 824u, 859u, 860u, 921u, 922u, 923u, 924u, 925u})
+        text += ":panel " + std::to_string(id) + " Panel " + std::to_string(id) + "\nThe words of panel " +
+                std::to_string(id) + " about timers.\nSee [the keys](panel:860).\n";
+    text +=
+        ":panel 900 Links\n[keys](panel:860) [outside](https://example.org/x) ![picture](/etc/hostname)\n"
+        "<b>bold</b> [file](file:///etc/passwd) <https://example.org/auto>\n"
+        ":panel 901 Words of wisdom\nSaid once.\n";
+    return text;
+}
+
+const ExpectedBox kNoEntry{" Possible You Have Made Not Made An Entry ", "", PANEL_NEWPROJECT,
+                           MB_OK | MB_ERROR | MB_HELP};
+
+class HelpFlow : public UiFlow {
+protected:
+    // Starts the program with this text as client.hlp in the working
+    // directory (a project file there too, so no dialog opens at once).
+    void StartWith(const std::string* library)
+    {
+        WriteFileBytes(sandbox.here("client.pro"), ProjectBytes("Audit", 0, 17));
+        WriteFileBytes(sandbox.here("client.prd"), {});
+        if (library)
+            WriteTextFile(sandbox.here("client.hlp"), *library);
+        else
+            script.ExpectNoHelpBox();
+        ASSERT_EQ(StartUp(), 0);
+        running = hwndFrame != 0;
+        PumpUntilIdle();
+    }
+    void StartWithHelp()
+    {
+        std::string lib = FlowLibrary();
+        StartWith(&lib);
+        ASSERT_NE(hwndHelpInstance, 0u);
+    }
+    void TearDown() override
+    {
+        if (QWidget* h = HelpWindowWidget())
+            h->hide();
+        UiFlow::TearDown();
+    }
+    // A command whose dialog runs for real: sent, so that its modal loop runs
+    // inside and cannot take the pump's own marker.
+    void SendCommand(USHORT cmd)
+    {
+        WinSendMsg(hwndClient, WM_COMMAND, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+        PumpUntilIdle();
+    }
+    template <class T>
+    static T* HelpPart(const char* name)
+    {
+        QWidget* h = HelpWindowWidget();
+        return h ? h->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    }
+};
+
+TEST_F(HelpFlow, AGoodLibraryGivesAnInstanceAndNoBox)
+{
+    StartWithHelp();
+    EXPECT_EQ(HelpShownPanel(), -1);
+}
+
+TEST_F(HelpFlow, ADamagedLibraryIsDroppedWithoutABox)
+{
+    std::string damaged = "vellmora-help 1\n:panel 99999 Broken\n";
+    StartWith(&damaged);
+    EXPECT_EQ(hwndHelpInstance, 0u);
+    Command(IDM_GENERALHELP);
+    Command(IDM_USINGHELP);
+    EXPECT_EQ(HelpShownPanel(), -1);
+}
+
+struct MenuCase {
+    const char* name;
+    USHORT command;
+    long panel; // what the help window shows afterwards (0: its own panel)
+    friend void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HelpMenu : public HelpFlow, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(HelpMenu, EachCommandReachesTheInstance)
+{
+    StartWithHelp();
+    Command(GetParam().command);
+    EXPECT_EQ(HelpShownPanel(), GetParam().panel);
+}
+
+TEST_P(HelpMenu, EachCommandDoesNothingWithoutAnInstance)
+{
+    StartWith(nullptr);
+    ASSERT_EQ(hwndHelpInstance, 0u);
+    Command(GetParam().command);
+    EXPECT_EQ(HelpShownPanel(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, HelpMenu,
+                         ::testing::Values(MenuCase{"HelpIndex", IDM_HELPINDEX, 0},
+                                           MenuCase{"GeneralHelp", IDM_GENERALHELP, 859},
+                                           MenuCase{"UsingHelp", IDM_USINGHELP, 0},
+                                           MenuCase{"KeysHelp", IDM_KEYSHELP, 860}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HelpFlow, TheIndexCommandPutsTheFocusOnTheListOfAllPanels)
+{
+    StartWithHelp();
+    Command(IDM_HELPINDEX);
+    auto* index = HelpPart<QListWidget>("index");
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(index->count(), 19); // 18 panels and the window's own
+    EXPECT_EQ(HelpWindowWidget()->focusWidget(), index);
+}
+
+// The buttons of the message box that is up.
+QAbstractButton* BoxButton(const char* text)
+{
+    QWidget* box = PmActiveMessageBox();
+    if (!box)
+        return nullptr;
+    for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+        if (b->text() == QLatin1String(text))
+            return b;
+    return nullptr;
+}
+
+struct BoxHelpCase {
+    const char* name;
+    bool useF1; // F1 in the box instead of its Help button
+    friend void PrintTo(const BoxHelpCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BoxHelp : public HelpFlow, public ::testing::WithParamInterface<BoxHelpCase> {};
+
+TEST_P(BoxHelp, ShowsTheBoxsPanelWhileTheBoxStaysUp)
+{
+    StartWithHelp();
+    ExpectedBox shown = kNoEntry;
+    shown.answer = 0; // shown for real, answered by the clicks below
+    script.ExpectBox(shown);
+    long panelWhileUp = -2;
+    bool boxStayed = false, helpEnabled = false;
+    QTimer::singleShot(0, [&] {
+        QAbstractButton* help = BoxButton("Help");
+        ASSERT_NE(help, nullptr);
+        if (GetParam().useF1)
+            QTest::keyClick(help, Qt::Key_F1);
+        else
+            QTest::mouseClick(help, Qt::LeftButton);
+        QTimer::singleShot(0, [&] {
+            panelWhileUp = HelpShownPanel();
+            boxStayed = PmActiveMessageBox() != nullptr;
+            helpEnabled = HelpWindowWidget() && HelpWindowWidget()->isEnabled();
+            QTest::mouseClick(BoxButton("OK"), Qt::LeftButton);
+        });
+    });
+    // Sent, not posted: a box shown for real runs its own loop inside.
+    WinSendMsg(hwndClient, WM_PROJECTREQUEST, MPFROMLONG(0), MPFROMLONG(2));
+    PumpUntilIdle();
+    EXPECT_EQ(panelWhileUp, long(PANEL_NEWPROJECT));
+    EXPECT_TRUE(boxStayed);
+    EXPECT_TRUE(helpEnabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BoxHelp,
+                         ::testing::Values(BoxHelpCase{"HelpButton", false}, BoxHelpCase{"F1", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct F1Case {
+    const char* name;
+    ULONG dialog, focus;
+    long panel;
+    friend void PrintTo(const F1Case& c, std::ostream* os) { *os << c.name; }
+};
+
+class DialogF1 : public HelpFlow, public ::testing::WithParamInterface<F1Case> {};
+
+// The program's own templates, run with the default dialog procedure.
+TEST_P(DialogF1, ShowsThePanelOfTheFocusedControl)
+{
+    StartWithHelp();
+    const F1Case& c = GetParam();
+    long shown = -2;
+    bool helpEnabled = false;
+    script.ExpectDialog(c.dialog, [&](HWND dlg) {
+        HWND control = WinWindowFromID(dlg, c.focus);
+        ASSERT_NE(control, 0u);
+        WinSetFocus(HWND_DESKTOP, control);
+        QTest::keyClick(PmWidget(control), Qt::Key_F1);
+        QTimer::singleShot(0, [&, dlg] {
+            shown = HelpShownPanel();
+            helpEnabled = HelpWindowWidget() && HelpWindowWidget()->isEnabled();
+            WinDismissDlg(dlg, 1);
+        });
+    });
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, hwndClient, WinDefDlgProc, 0, c.dialog, nullptr), 1u);
+    EXPECT_EQ(shown, c.panel);
+    EXPECT_TRUE(helpEnabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, DialogF1,
+    ::testing::Values(F1Case{"Description", IDD_NEWPROJECT, IDC_DESCRIPTION, 821},
+                      F1Case{"StartTimer", IDD_NEWPROJECT, IDC_STARTTIMER, 819},
+                      F1Case{"NewClient", IDD_NEWPROJECT, IDC_NEWCLIENT, 820},
+                      F1Case{"NewProjectOkGivesTheDialogsPanel", IDD_NEWPROJECT, DID_OK, 811},
+                      F1Case{"ProjectList", IDD_TIMERCONTROL, IDC_PROJECTLIST, 822},
+                      F1Case{"TimedList", IDD_TIMERCONTROL, IDC_TIMEDLIST, 823},
+                      F1Case{"MarkBox", IDD_TIMERCONTROL, IDC_MARKBOX, 824},
+                      F1Case{"DoneGivesTheDialogsPanel", IDD_TIMERCONTROL, IDC_DONE, 812},
+                      F1Case{"SummaryList", IDD_SUMMARY, IDC_SUMMARYLIST, 816},
+                      F1Case{"ProductInfoGivesItsOwnersPanel", IDD_PRODUCTINFO, DID_OK, 859}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The action of the frame's menu with this id, searched through the submenus.
+QAction* MenuAction(QWidget* frame, USHORT id)
+{
+    for (QMenu* m : frame->findChildren<QMenu*>())
+        for (QAction* a : m->actions())
+            if (a->data().toUInt() == id)
+                return a;
+    return nullptr;
+}
+
+struct MenuF1Case {
+    const char* name;
+    USHORT submenu, item;
+    long panel;
+    friend void PrintTo(const MenuF1Case& c, std::ostream* os) { *os << c.name; }
+};
+
+class MenuF1 : public HelpFlow, public ::testing::WithParamInterface<MenuF1Case> {};
+
+TEST_P(MenuF1, ShowsThePanelOfTheHighlightedItem)
+{
+    StartWithHelp();
+    QWidget* frame = PmWidget(hwndFrame);
+    QMenu* menu = nullptr;
+    for (QAction* a : frame->findChild<QMenuBar*>()->actions())
+        if (a->data().toUInt() == GetParam().submenu)
+            menu = a->menu();
+    ASSERT_NE(menu, nullptr);
+    menu->popup(frame->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    menu->setActiveAction(MenuAction(frame, GetParam().item));
+    QTest::keyClick(menu, Qt::Key_F1);
+    Pumped p = PumpUntilIdle();
+    EXPECT_FALSE(p.TookCommand(GetParam().item)) << "F1 must not choose the item";
+    EXPECT_EQ(HelpShownPanel(), GetParam().panel);
+    EXPECT_FALSE(menu->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, MenuF1,
+                         ::testing::Values(MenuF1Case{"TimerControl", IDM_CONTROLS, IDM_TIMERCONTROL, 812},
+                                           MenuF1Case{"GeneralHelp", IDM_HELPMENU, IDM_GENERALHELP, 922},
+                                           MenuF1Case{"ProductNotice", IDM_HELPMENU, IDM_PRODUCTNOTICE, 925},
+                                           MenuF1Case{"ProductInfoGivesTheWindowsPanel", IDM_CONTROLS,
+                                                      IDM_PRODUCTINFO, 859}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HelpFlow, TheHelpWindowWorksWhileADialogIsUp)
+{
+    StartWithHelp();
+    long found = -2, afterBack = -2, afterForward = -2;
+    bool closedByEscape = false, dialogStayed = false, typedIntoSearch = false;
+    script.ExpectDialog(IDD_PRODUCTINFO, [&](HWND dlg) {
+        QTest::keyClick(PmWidget(dlg)->focusWidget() ? PmWidget(dlg)->focusWidget() : PmWidget(dlg),
+                        Qt::Key_F1);
+        QTimer::singleShot(0, [&, dlg] {
+            ASSERT_EQ(HelpShownPanel(), 859);
+            // Search (typing in the panel goes to the search box), open the
+            // first topic found, go back and forward, close.
+            auto* search = HelpPart<QLineEdit>("search");
+            QTest::keyClick(HelpPart<QTextBrowser>("panel"), Qt::Key_P);
+            typedIntoSearch =
+                search->text() == QLatin1String("p") && HelpWindowWidget()->focusWidget() == search;
+            QTest::keyClicks(search, "anel 82");
+            QTest::keyClick(search, Qt::Key_Return);
+            found = HelpShownPanel();
+            QTest::mouseClick(HelpPart<QToolButton>("back"), Qt::LeftButton);
+            afterBack = HelpShownPanel();
+            QTest::mouseClick(HelpPart<QToolButton>("forward"), Qt::LeftButton);
+            afterForward = HelpShownPanel();
+            QTest::keyClick(HelpPart<QTextBrowser>("panel"), Qt::Key_Escape);
+            closedByEscape = HelpShownPanel() == -1;
+            dialogStayed = WinIsWindow(habMain, dlg) && PmWidget(dlg)->isVisible();
+            WinDismissDlg(dlg, 1);
+        });
+    });
+    SendCommand(IDM_PRODUCTINFO);
+    EXPECT_TRUE(typedIntoSearch);
+    EXPECT_EQ(found, 820); // the first title in the index with a word starting "82"
+    EXPECT_EQ(afterBack, 859);
+    EXPECT_EQ(afterForward, 820);
+    EXPECT_TRUE(closedByEscape);
+    EXPECT_TRUE(dialogStayed);
+}
+
+TEST_F(HelpFlow, EnterInTheSearchOpensATopicWithTheWordsInItsTitleFirst)
+{
+    StartWithHelp();
+    Command(IDM_HELPINDEX);
+    auto* search = HelpPart<QLineEdit>("search");
+    auto* index = HelpPart<QListWidget>("index");
+    QTest::keyClicks(search, "WORDS");
+    int shownRows = 0;
+    for (int row = 0; row < index->count(); ++row)
+        shownRows += index->item(row)->isHidden() ? 0 : 1;
+    EXPECT_EQ(shownRows, 17); // the bodies of the 16 panels, and the title of 901
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_EQ(HelpShownPanel(), 901);
+    search->clear();
+    QTest::keyClicks(search, "nothing holds this");
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_EQ(HelpShownPanel(), 901);
+}
+
+TEST_F(HelpFlow, OnlyPanelLinksAreFollowedAndNothingIsLoaded)
+{
+    StartWithHelp();
+    WinSendMsg(hwndHelpInstance, HM_DISPLAY_HELP, MPFROMSHORT(900), MPFROMSHORT(HM_RESOURCEID));
+    auto* browser = HelpPart<QTextBrowser>("panel");
+    ASSERT_NE(browser, nullptr);
+    QStringList anchors;
+    bool image = false;
+    for (QTextBlock b = browser->document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            QTextCharFormat f = it.fragment().charFormat();
+            if (f.isImageFormat())
+                image = true;
+            if (f.isAnchor())
+                anchors << f.anchorHref();
+        }
+    EXPECT_EQ(anchors, QStringList{QStringLiteral("panel:860")});
+    EXPECT_FALSE(image);
+    EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("<b>bold</b>"))); // raw HTML stays text
+    emit browser->anchorClicked(QUrl(QStringLiteral("https://example.org/x")));
+    EXPECT_EQ(HelpShownPanel(), 900);
+    emit browser->anchorClicked(QUrl(QStringLiteral("panel:860")));
+    EXPECT_EQ(HelpShownPanel(), 860);
+}
+
+TEST_F(HelpFlow, APanelTheLibraryLacksSaysSoAndReportsAnError)
+{
+    StartWithHelp();
+    MRESULT r = WinSendMsg(hwndHelpInstance, HM_DISPLAY_HELP, MPFROMSHORT(4711), MPFROMSHORT(HM_RESOURCEID));
+    EXPECT_EQ(LONGFROMMR(r), LONG(HMERR_NO_PANEL));
+    EXPECT_EQ(HelpShownPanel(), 4711);
+    EXPECT_TRUE(HelpPart<QLabel>("heading")->text().startsWith(QStringLiteral("No help")));
+}
+
+TEST_F(HelpFlow, OneHelpWindowShowsEachNewRequest)
+{
+    StartWithHelp();
+    Command(IDM_GENERALHELP);
+    QWidget* first = HelpWindowWidget();
+    Command(IDM_KEYSHELP);
+    EXPECT_EQ(HelpWindowWidget(), first);
+    EXPECT_EQ(HelpShownPanel(), 860);
+    EXPECT_EQ(QApplication::topLevelWidgets().count(HelpWindowWidget()), 1);
+}
+
+struct ProductCase {
+    const char* name;
+    bool withHelp;
+    friend void PrintTo(const ProductCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ProductInformation : public HelpFlow, public ::testing::WithParamInterface<ProductCase> {
+protected:
+    void StartCase()
+    {
+        if (GetParam().withHelp)
+            StartWithHelp();
+        else
+            StartWith(nullptr);
+    }
+};
+
+TEST_P(ProductInformation, TheNoticeBox)
+{
+    StartCase();
+    script.ExpectBox({" Vellmora", "Vellmora 2.01: a time tracker for one user. Press F1 for help.", 0,
+                      MB_OK | MB_INFORMATION});
+    Command(IDM_PRODUCTNOTICE);
+}
+
+TEST_P(ProductInformation, TheDialogShowsItsTextsAndOkEndsIt)
+{
+    StartCase();
+    std::string title, name, version;
+    QColor background;
+    script.ExpectDialog(IDD_PRODUCTINFO, [&](HWND dlg) {
+        char buf[64];
+        WinQueryWindowText(dlg, sizeof buf, buf);
+        title = buf;
+        WinQueryWindowText(WinWindowFromID(dlg, IDC_PRODUCTNAME), sizeof buf, buf);
+        name = buf;
+        WinQueryWindowText(WinWindowFromID(dlg, 603), sizeof buf, buf);
+        version = buf;
+        background = PmWidget(dlg)->palette().color(QPalette::Window);
+        QTest::mouseClick(static_cast<QAbstractButton*>(PmWidget(WinWindowFromID(dlg, DID_OK))),
+                          Qt::LeftButton);
+    });
+    SendCommand(IDM_PRODUCTINFO);
+    EXPECT_EQ(title, "Product Information v2.01");
+    EXPECT_EQ(name, "Vellmora");
+    EXPECT_EQ(version, "Version 2.01");
+    EXPECT_EQ(background, QColor(0xFF, 0xFF, 0x32));
+}
+
+INSTANTIATE_TEST_SUITE_P(Help, ProductInformation,
+                         ::testing::Values(ProductCase{"WithHelp", true}, ProductCase{"WithoutHelp", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

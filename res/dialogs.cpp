@@ -1,0 +1,86 @@
+// The dialog templates: new project (100), summary period (300) and timer
+// control (500). Positions and sizes in dialog units from the bottom left;
+// the items stand in tab order. Every dialog has a title bar and a dialog
+// border but no system menu, is placed from the screen's bottom left and has
+// no default push button.
+#include <cstddef>
+#include "res/client.h"
+#include "res/resources.h"
+
+namespace {
+
+constexpr ULONG DIALOG_FRAME = FCF_TITLEBAR | FCF_DLGBORDER;  // no FCF_SYSMENU
+constexpr ULONG DIALOG_STYLE = FS_SCREENALIGN;
+constexpr USHORT CODEPAGE = 437;
+
+constexpr ULONG VIS = WS_VISIBLE;
+constexpr ULONG PUSH = VIS | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr ULONG RADIO = VIS | WS_TABSTOP | BS_AUTORADIOBUTTON;
+constexpr ULONG TEXT = VIS | SS_TEXT | DT_LEFT;
+
+constexpr LONG BLUE_TEXT = 0x3232C8;   // red 0x32, green 0x32, blue 0xC8
+constexpr LONG GREEN_TEXT = 0x0AC864;  // red 0x0A, green 0xC8, blue 0x64
+constexpr LONG PURE_RED = 0xFF0000;
+
+// The group box starts the group of both radio buttons and the entry field;
+// the next static text starts the next one.
+const DLGITEMDEF newProjectItems[] = {
+    {WC_STATIC, IDC_TIMEACCOUNT, "Time Account", VIS | WS_GROUP | SS_GROUPBOX, 1, 57, 107, 40, CLR_NONE,
+     CLR_NONE},
+    {WC_BUTTON, IDC_NEWCLIENT, "New Client", RADIO, 2, 78, 88, 11, CLR_NONE, CLR_NONE},
+    {WC_BUTTON, IDC_STARTTIMER, "Start Timer", RADIO, 2, 67, 89, 11, CLR_NONE, CLR_NONE},
+    {WC_ENTRYFIELD, IDC_DESCRIPTION, "", VIS | WS_TABSTOP | ES_LEFT | ES_MARGIN | ES_AUTOSCROLL, 3, 41, 254,
+     7, CLR_NONE, CLR_NONE},
+    {WC_STATIC, IDC_PROJECTINFO, "Project Information...", VIS | WS_GROUP | SS_TEXT | DT_CENTER, 65, 26, 126,
+     10, BLUE_TEXT, CLR_NONE},
+    {WC_BUTTON, DID_OK, "Ok", PUSH, 2, 9, 53, 13, CLR_NONE, CLR_NONE},
+    {WC_BUTTON, DID_CANCEL, "Cancel", PUSH, 71, 8, 56, 14, CLR_NONE, CLR_NONE},
+    {WC_STATIC, IDC_HINT1, "Enter 1 to 50 Characters", TEXT, 124, 81, 123, 11, CLR_NONE, CLR_NONE},
+    {WC_STATIC, IDC_HINT2, "to discribe the event you", TEXT, 123, 70, 106, 11, CLR_NONE, CLR_NONE},
+    {WC_STATIC, IDC_HINT3, "want to time.  ", TEXT, 123, 61, 60, 8, CLR_NONE, CLR_NONE},
+    {WC_STATIC, IDC_HINT4, "Click Ok.", TEXT, 198, 61, 41, 8, GREEN_TEXT, CLR_NONE},
+};
+
+const DLGITEMDEF summaryItems[] = {
+    {WC_STATIC, IDC_SUMMARIZEFROM, "Summarize From", VIS | WS_GROUP | SS_GROUPBOX, 4, 46, 211, 47, CLR_NONE,
+     CLR_NONE},
+    {WC_BUTTON, IDC_WEEK, "Back One Week", RADIO, 8, 77, 86, 10, CLR_NONE, CLR_NONE},
+    {WC_BUTTON, IDC_MONTH, "Back One Month", RADIO, 7, 67, 90, 10, CLR_NONE, CLR_NONE},
+    {WC_BUTTON, IDC_QUARTER, "Back Three Months", RADIO, 105, 76, 101, 10, CLR_NONE, CLR_NONE},
+    {WC_BUTTON, IDC_EARLIEST, "From The Earliest", RADIO, 106, 67, 104, 10, CLR_NONE, CLR_NONE},
+    {WC_LISTBOX, IDC_SUMMARYLIST, "", VIS | WS_GROUP | WS_TABSTOP | LS_MULTIPLESEL, 4, 3, 277, 40, CLR_NONE,
+     CLR_NONE},
+    {WC_BUTTON, DID_OK, "Ok", PUSH, 217, 76, 62, 14, CLR_NONE, CLR_NONE},
+    {WC_BUTTON, DID_CANCEL, "Cancel", PUSH, 217, 60, 63, 14, CLR_NONE, CLR_NONE},
+};
+
+const DLGITEMDEF timerControlItems[] = {
+    {WC_BUTTON, DID_OK, "Ok", PUSH, 289, 12, 53, 14, CLR_NONE, CLR_NONE},
+    {WC_BUTTON, DID_CANCEL, "Cancel", PUSH, 151, 11, 52, 14, CLR_NONE, CLR_NONE},
+    {WC_LISTBOX, IDC_PROJECTLIST, "", VIS | WS_TABSTOP, 21, 101, 320, 63, CLR_NONE, CLR_NONE},
+    {WC_LISTBOX, IDC_TIMEDLIST, "", VIS | WS_TABSTOP | LS_MULTIPLESEL, 20, 32, 321, 59, CLR_NONE, CLR_NONE},
+    {WC_STATIC, IDC_PROJECTLISTLABEL, "Current Client List and Start Control", TEXT, 20, 163, 166, 12,
+     CLR_NONE, CLR_NONE},
+    {WC_STATIC, IDC_TIMEDLISTLABEL, "Currently Timed Projects Selecting Stops Project('s) Timer", TEXT, 19,
+     92, 260, 8, CLR_NONE, CLR_NONE},
+    {WC_BUTTON, IDC_DONE, "Done", PUSH, 18, 11, 62, 14, CLR_NONE, CLR_NONE},
+    {WC_BUTTON, IDC_MARKBOX, "Mark / unMark for Deletion", VIS | WS_TABSTOP | BS_AUTOCHECKBOX, 211, 165, 137,
+     13, PURE_RED, CLR_NONE},
+};
+
+template <class T, std::size_t N>
+constexpr USHORT countOf(const T (&)[N]) {
+    return USHORT(N);
+}
+
+}  // namespace
+
+const DLGTEMPLATEDEF clientDialogs[] = {
+    {IDD_NEWPROJECT, "Control", DIALOG_FRAME, DIALOG_STYLE, 78, 64, 260, 97, CODEPAGE, CLR_NONE, CLR_NONE,
+     newProjectItems, countOf(newProjectItems)},
+    {IDD_SUMMARY, "Project Summary", DIALOG_FRAME, DIALOG_STYLE, 59, 54, 286, 94, CODEPAGE, CLR_NONE,
+     CLR_NONE, summaryItems, countOf(summaryItems)},
+    {IDD_TIMERCONTROL, "Case Time Managment", DIALOG_FRAME, DIALOG_STYLE, 35, 11, 358, 186, CODEPAGE,
+     CLR_NONE, CLR_NONE, timerControlItems, countOf(timerControlItems)},
+};
+const USHORT clientDialogCount = countOf(clientDialogs);

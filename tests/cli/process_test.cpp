@@ -1,0 +1,223 @@
+// vellmora as a whole process: bad arguments and dates give exit code 2 and
+// one line on stderr; it reads while another process holds the program's
+// locks; and the stop mode gets its locks while vellmora is reading.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <sys/stat.h>
+#include <algorithm>
+#include <filesystem>
+#include <chrono>
+#include <thread>
+#include "core/data_files.h"
+#include "tests/support/cli_support.h"
+
+namespace {
+struct Process {
+    int code = -1;
+    std::string out, err;
+};
+
+std::string readAll(int fd) {
+    std::string s;
+    char buf[65536];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) s.append(buf, size_t(n));
+    return s;
+}
+
+// Runs program with args in the current directory, PATH=/nonexistent.
+Process run(const char* program, const std::vector<std::string>& args) {
+    std::string outFile = "stdout.txt", errFile = "stderr.txt";
+    pid_t pid = fork();
+    if (pid == 0) {
+        int o = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(o, 1);
+        dup2(e, 2);
+        setenv("PATH", "/nonexistent", 1);
+        std::vector<char*> argv = {const_cast<char*>(program)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Process p;
+    p.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    Bytes o = ReadFileBytes(outFile);
+    p.out.assign(o.begin(), o.end());
+    Bytes e = ReadFileBytes(errFile);
+    p.err.assign(e.begin(), e.end());
+    return p;
+}
+
+const Bytes pro = Concat({ProjectBytes("A", 0, 1), ProjectBytes("B", 1, 2)});
+const Bytes prd = Concat({StartEventBytes(1000, 1), StopEventBytes(2000, {1}), StartEventBytes(3000, 2)});
+
+// Whether process pid has a file whose path ends in name open.
+bool holdsOpen(pid_t pid, const std::string& name) {
+    std::string fdDir = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* d = opendir(fdDir.c_str());
+    if (!d) return false;
+    bool found = false;
+    while (dirent* e = readdir(d)) {
+        char target[4096];
+        ssize_t n = readlink((fdDir + "/" + e->d_name).c_str(), target, sizeof target - 1);
+        if (n <= 0) continue;
+        std::string t(target, size_t(n));
+        if (t.size() >= name.size() && t.compare(t.size() - name.size(), name.size(), name) == 0)
+            found = true;
+    }
+    closedir(d);
+    return found;
+}
+}  // namespace
+
+TEST(CliProcess, BadArgumentsAndDatesGiveExitTwoAndOneLine) {
+    TempDir dir;
+    WriteFileBytes("client.pro", pro);
+    WriteFileBytes("client.prd", prd);
+    std::vector<std::vector<std::string>> cases = {
+        {},
+        {"bogus"},
+        {"report", "--format", "xml"},
+        {"report", "--from", "2026-13-01"},
+        {"report", "--from", "2026-02-30"},
+        {"report", "--to", "tomorrow"},
+        {"report", "--from", "2026-03-10T25:00"},
+        {"report", "--from", "2026-3-10"},
+        {"report", "--id", "abc"},
+        {"report", "--id", "-1"},
+        {"report", "--id", "4294967296"},
+        {"report", "--format"},
+        {"report", "--project", "\xFF"},
+        {"report", "--project", "\xE2\x82\xAC"},  // the euro sign has no Latin-1 byte
+        {"status", "--nope"},
+        {"check", "extra"},
+        {"report", "--dir", dir.file("missing")},
+        {"report", "--output", "client.prd"},
+    };
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const std::string& a : args) shown += a + " ";
+        Process p = run(VELLMORA_EXE, args);
+        EXPECT_EQ(p.code, 2) << shown;
+        EXPECT_EQ(p.out, "") << shown;
+        EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << shown << "\n" << p.err;
+        EXPECT_EQ(p.err.rfind("vellmora: ", 0), 0u) << shown << "\n" << p.err;
+    }
+    EXPECT_EQ(ReadFileBytes("client.prd"), prd);
+}
+
+TEST(CliProcess, MissingFilesNameTheFileAndGiveExitTwo) {
+    TempDir dir;
+    WriteFileBytes("client.pro", pro);
+    Process p = run(VELLMORA_EXE, {"status"});
+    EXPECT_EQ(p.code, 2);
+    EXPECT_EQ(p.err.rfind("vellmora: client.prd: not found", 0), 0u) << p.err;
+}
+
+TEST(CliProcess, VersionAndHelpGoToStdout) {
+    TempDir dir;
+    Process v = run(VELLMORA_EXE, {"--version"});
+    EXPECT_EQ(v.code, 0);
+    EXPECT_EQ(v.out, std::string(VELLMORA_VERSION) + "\n");
+    for (const char* sub : {"status", "report", "check"}) {
+        Process h = run(VELLMORA_EXE, {sub, "--help"});
+        EXPECT_EQ(h.code, 0) << sub;
+        EXPECT_NE(h.out.find(std::string("vellmora ") + sub), std::string::npos) << h.out;
+    }
+    EXPECT_NE(run(VELLMORA_EXE, {"report", "--help"}).out.find("calendar week"), std::string::npos);
+}
+
+TEST(CliProcess, ReadsWhileAnotherProcessHoldsTheLocks) {
+    TempDir dir;
+    WriteFileBytes("client.pro", pro);
+    WriteFileBytes("client.prd", prd);
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t holder = fork();
+    if (holder == 0) {
+        // Holds both files as the window does, until told to end.
+        dataFiles.projectFile = OpenDataFile("client.pro", OPEN_ACTION_OPEN_IF_EXISTS);
+        dataFiles.timeLog = OpenDataFile("client.prd", OPEN_ACTION_OPEN_IF_EXISTS);
+        char c = dataFiles.projectFile && dataFiles.timeLog ? 'y' : 'n';
+        (void)!write(ready[1], &c, 1);
+        (void)!read(done[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    EXPECT_EQ(run(CLIENT_EXE, {"s"}).code, 1);  // the locks are really held
+    EXPECT_EQ(run(VELLMORA_EXE, {"check"}).code, 0);
+    EXPECT_EQ(run(VELLMORA_EXE, {"status"}).code, 0);
+    Process r = run(VELLMORA_EXE, {"report", "--format", "csv"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\r\nA,1,"), std::string::npos) << r.out;
+    (void)!write(done[1], "x", 1);
+    waitpid(holder, nullptr, 0);
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
+TEST(CliProcess, StopModeGetsItsLocksWhileVellmoraReads) {
+    TempDir dir;
+    WriteFileBytes("client.pro", pro);
+    // Many stops with no open start: check --all has a long list to write, and
+    // blocks on a pipe nobody reads while it still walks the log.
+    Bytes log = prd;
+    for (int i = 0; i < 20000; i++) {
+        Bytes stop = StopEventBytes(4000 + i, {1});
+        log.insert(log.end(), stop.begin(), stop.end());
+    }
+    WriteFileBytes("client.prd", log);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t reader = fork();
+    if (reader == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        setenv("PATH", "/nonexistent", 1);
+        execl(VELLMORA_EXE, "vellmora", "check", "--all", (char*)nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    // Waits (bounded) until the reader blocks with the log open.
+    bool open = false;
+    for (int i = 0; i < 1000 && !(open = holdsOpen(reader, "/client.prd")); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(open);
+    Process stop = run(CLIENT_EXE, {"s"});
+    EXPECT_EQ(stop.code, 0);
+    EXPECT_TRUE(holdsOpen(reader, "/client.prd"));  // still reading
+    EXPECT_EQ(ReadFileBytes("client.pro"), Concat({ProjectBytes("A", 0, 1), ProjectBytes("B", 0, 2)}));
+    EXPECT_EQ(ReadFileBytes("client.prd").size(), log.size() + 16);
+    std::string listed = readAll(out[0]);
+    close(out[0]);
+    int status = 0;
+    waitpid(reader, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(listed.find("20000 notes"), std::string::npos) << listed.substr(listed.size() - 200);
+}
+
+TEST(CliProcess, FindsTheFilesBesideItsOwnFileAfterFollowingLinks) {
+    TempDir dir;
+    mkdir("prog", 0755);
+    mkdir("bin", 0755);
+    mkdir("elsewhere", 0755);
+    std::filesystem::copy_file(VELLMORA_EXE, "prog/vellmora");
+    chmod("prog/vellmora", 0755);
+    ASSERT_EQ(symlink("../prog/vellmora", "bin/vellmora"), 0);
+    WriteFileBytes("prog/client.pro", pro);
+    WriteFileBytes("prog/client.prd", prd);
+    ASSERT_EQ(chdir("elsewhere"), 0);
+    Process p = run((dir.path() + "/bin/vellmora").c_str(), {"check"});
+    EXPECT_EQ(p.code, 0) << p.err;
+    EXPECT_NE(p.out.find("2 project records, 3 events"), std::string::npos) << p.out;
+    ASSERT_EQ(chdir(".."), 0);
+}

@@ -1,0 +1,206 @@
+// vellmora report on small fixtures, checked on its exact output in each
+// format: which intervals belong to a period, running and unmatched events,
+// a DST change under Europe/Berlin, Latin-1 and CSV quoting.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include "tests/support/cli_support.h"
+
+namespace {
+// Moments in UTC (Europe/Berlin: +01:00 until 2026-03-29 01:00 UTC, then +02:00).
+constexpr int32_t MAR27_0900Z = 1774602000;
+constexpr int32_t MAR28_2230Z = 1774737000;  // 23:30 +01:00, the evening before the change
+constexpr int32_t MAR29_0130Z = 1774747800;  // 03:30 +02:00: three hours later
+constexpr int32_t MAR29_0800Z = 1774771200;
+constexpr int32_t MAR30_0600Z = 1774850400;
+constexpr int32_t MAR30_0700Z = 1774854000;
+constexpr int32_t MAR30_0715Z = 1774854900;
+constexpr int64_t NOW = 1774864800;  // 2026-03-30 12:00 +02:00, a Monday
+
+struct BerlinTime {
+    BerlinTime() { setenv("TZ", "Europe/Berlin", 1); }
+    ~BerlinTime() { unsetenv("TZ"); }
+};
+
+// Four projects: one with a 36-second interval whose stop also names a
+// project that is not running, one across the DST change and a later one,
+// a running one with Latin-1 letters, a comma and quotes, one with none.
+void writeRichFixture() {
+    WriteFileBytes("client.pro", Concat({ProjectBytes("Tab\there\\", 0, 300), ProjectBytes("Audit", 0, 17),
+                                         ProjectBytes("Caf\xE9, \"S\xFC"
+                                                      "d\"",
+                                                      1, 904),
+                                         ProjectBytes("Empty", 0, 5)}));
+    WriteFileBytes("client.prd",
+                   Concat({StartEventBytes(MAR27_0900Z, 300), StopEventBytes(MAR27_0900Z + 36, {300, 17}),
+                           StartEventBytes(MAR28_2230Z, 17), StopEventBytes(MAR29_0130Z, {17}),
+                           StopEventBytes(MAR29_0800Z, {5}),  // no open start: passed over
+                           StartEventBytes(MAR30_0600Z, 17), StartEventBytes(MAR30_0700Z, 904),
+                           StopEventBytes(MAR30_0715Z, {17})}));
+}
+}  // namespace
+
+TEST(CliReport, TextListsEveryProjectWithAlignedIntervalsAndTotals) {
+    BerlinTime tz;
+    TempDir dir;
+    writeRichFixture();
+    CliRun r = RunCli({"report", "--dir", dir.path()}, NOW);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "Intervals stopped up to Mon 2026-03-30 12:00:00\n"
+              "\n"
+              "Tab\\x09here\\\\  (id 300)\n"
+              "  Fri 2026-03-27 10:00:00  Fri 2026-03-27 10:00:36     0.01\n"
+              "  Total                                                0.01\n"
+              "\n"
+              "Audit  (id 17)\n"
+              "  Sat 2026-03-28 23:30:00  Sun 2026-03-29 03:30:00     3.00\n"
+              "  Mon 2026-03-30 08:00:00  Mon 2026-03-30 09:15:00     1.25\n"
+              "  Total                                                4.25\n"
+              "\n"
+              "Caf\xC3\xA9, \"S\xC3\xBC"
+              "d\"  (id 904)\n"
+              "  Mon 2026-03-30 09:00:00  running, not counted           -\n"
+              "  Total                                                0.00\n"
+              "\n"
+              "Empty  (id 5)\n"
+              "  Total                                                0.00\n"
+              "\n"
+              "Grand total                                            4.26\n");
+}
+
+TEST(CliReport, CsvQuotesFieldsAndGivesOffsetsAcrossTheDstChange) {
+    BerlinTime tz;
+    TempDir dir;
+    writeRichFixture();
+    CliRun r = RunCli({"report", "--dir", dir.path(), "--format", "csv"}, NOW);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out,
+              "project,id,start,stop,seconds,hours\r\n"
+              "Tab\there\\,300,2026-03-27T10:00:00+01:00,2026-03-27T10:00:36+01:00,36,0.01\r\n"
+              "Audit,17,2026-03-28T23:30:00+01:00,2026-03-29T03:30:00+02:00,10800,3.00\r\n"
+              "Audit,17,2026-03-30T08:00:00+02:00,2026-03-30T09:15:00+02:00,4500,1.25\r\n"
+              "\"Caf\xC3\xA9, \"\"S\xC3\xBC"
+              "d\"\"\",904,2026-03-30T09:00:00+02:00,,,\r\n");
+}
+
+TEST(CliReport, JsonHoldsEachProjectWithItsIntervalsAndCountsRunningOnRequest) {
+    BerlinTime tz;
+    TempDir dir;
+    writeRichFixture();
+    CliRun r = RunCli(
+        {"report", "--dir", dir.path(), "--format", "json", "--include-running", "--id", "904", "--id", "5"},
+        NOW);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out,
+              "{\"schema_version\":1,\"from\":null,\"to\":1774864800,\"include_running\":true,\n"
+              "\"projects\":[\n"
+              "{\"description\":\"Caf\xC3\xA9, \\\"S\xC3\xBC"
+              "d\\\"\",\"id\":904,\"intervals\":[\n"
+              "{\"start\":1774854000,\"start_iso\":\"2026-03-30T09:00:00+02:00\",\"stop\":null,"
+              "\"stop_iso\":null,\"running\":true,\"seconds\":10800,\"hours\":3.0}],"
+              "\"seconds\":10800,\"hours\":3.0},\n"
+              "{\"description\":\"Empty\",\"id\":5,\"intervals\":[],\"seconds\":0,\"hours\":0.0}],\n"
+              "\"seconds\":10800,\"hours\":3.0}\n");
+}
+
+// The period: an interval belongs to it when from < stop <= to.
+TEST(CliReport, PeriodKeepsIntervalsByTheirStop) {
+    // Project 1: stops at 2026-03-10 12:00, 23:59, and 2026-03-11 00:00 and 00:00:01 (+01:00).
+    constexpr int32_t STOP_NOON = 1773140400, STOP_2359 = 1773183540, STOP_MIDNIGHT = 1773183600;
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<int32_t> stops;  // the stops listed
+    } cases[] = {
+        {{}, {STOP_NOON, STOP_2359, STOP_MIDNIGHT, STOP_MIDNIGHT + 1}},
+        // A from exactly at a stop leaves that stop out; a to exactly at one keeps it.
+        {{"--from", "2026-03-10T12:00"}, {STOP_2359, STOP_MIDNIGHT, STOP_MIDNIGHT + 1}},
+        {{"--to", "2026-03-10T12:00"}, {STOP_NOON}},
+        // A date-only --to is the end of that day: up to the next 00:00, inclusive.
+        {{"--to", "2026-03-10"}, {STOP_NOON, STOP_2359, STOP_MIDNIGHT}},
+        {{"--from", "2026-03-11"}, {STOP_MIDNIGHT + 1}},
+        {{"--from", "2026-03-10", "--to", "2026-03-10"}, {STOP_NOON, STOP_2359, STOP_MIDNIGHT}},
+        {{"--from", "2026-03-11T00:00", "--to", "2026-03-10"}, {}},
+    };
+    BerlinTime tz;
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFileBytes("client.pro", ProjectBytes("P", 0, 1));
+        Bytes log;
+        for (int32_t stop : {STOP_NOON, STOP_2359, STOP_MIDNIGHT, STOP_MIDNIGHT + 1})
+            log = Concat({log, StartEventBytes(stop - 60, 1), StopEventBytes(stop, {1})});
+        WriteFileBytes("client.prd", log);
+        std::vector<std::string> args = {"report", "--dir", dir.path(), "--format", "json"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CliRun r = RunCli(args, NOW);
+        ASSERT_EQ(r.code, 0) << r.err;
+        std::string listed;
+        for (int32_t stop : {STOP_NOON, STOP_2359, STOP_MIDNIGHT, STOP_MIDNIGHT + 1})
+            if (r.out.find("\"stop\":" + std::to_string(stop) + ",") != std::string::npos)
+                listed += std::to_string(stop) + " ";
+        std::string expected;
+        for (int32_t stop : c.stops) expected += std::to_string(stop) + " ";
+        EXPECT_EQ(listed, expected) << (c.args.empty() ? "(no period)" : c.args[1]);
+    }
+}
+
+TEST(CliReport, NamedDatesFollowTheLocalCalendar) {
+    // now: Monday 2026-03-30 12:00 +02:00. Stops one hour before each edge and one after.
+    constexpr int32_t MAR30_0000 = 1774821600;  // Monday 00:00 +02:00: today and this week
+    constexpr int32_t MAR29_0000 = 1774738800;  // Sunday 00:00 +01:00: yesterday
+    constexpr int32_t MAR01_0000 = 1772319600;  // the 1st, 00:00 +01:00
+    struct Case {
+        const char* from;
+        const char* firstStop;  // the stop of the first interval kept
+        int rows;
+    } cases[] = {{"today", "2026-03-30T01:00:00+02:00", 1},
+                 {"week", "2026-03-30T01:00:00+02:00", 1},
+                 {"yesterday", "2026-03-29T01:00:00+01:00", 3},
+                 {"month", "2026-03-01T01:00:00+01:00", 5}};
+    BerlinTime tz;
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFileBytes("client.pro", ProjectBytes("P", 0, 1));
+        Bytes log;
+        for (int32_t edge : {MAR01_0000, MAR29_0000, MAR30_0000})
+            for (int32_t stop : {edge - 3600, edge + 3600})
+                log = Concat({log, StartEventBytes(stop - 60, 1), StopEventBytes(stop, {1})});
+        WriteFileBytes("client.prd", log);
+        CliRun r = RunCli({"report", "--dir", dir.path(), "--format", "csv", "--from", c.from}, NOW);
+        ASSERT_EQ(r.code, 0) << r.err;
+        std::vector<std::string> rows;
+        for (size_t at = 0, end; (end = r.out.find("\r\n", at)) != std::string::npos; at = end + 2)
+            rows.push_back(r.out.substr(at, end - at));
+        ASSERT_EQ(int(rows.size()), c.rows + 1) << c.from << "\n" << r.out;
+        EXPECT_NE(rows[1].find(std::string(",") + c.firstStop + ",60,0.02"), std::string::npos)
+            << c.from << "\n"
+            << r.out;
+    }
+}
+
+TEST(CliReport, OutputFileGetsTheWholeReportAndNeverADataFile) {
+    BerlinTime tz;
+    TempDir dir;
+    writeRichFixture();
+    CliRun shown = RunCli({"report", "--dir", dir.path(), "--format", "csv"}, NOW);
+    CliRun written = RunCli({"report", "--dir", dir.path(), "--format", "csv", "--output", "out.csv"}, NOW);
+    EXPECT_EQ(written.code, 0);
+    EXPECT_EQ(written.out, "");
+    Bytes file = ReadFileBytes("out.csv");
+    EXPECT_EQ(std::string(file.begin(), file.end()), shown.out);
+    Bytes log = ReadFileBytes("client.prd");
+    symlink("client.prd", "link.csv");
+    for (const char* name : {"client.prd", "client.pro", "link.csv"}) {
+        CliRun refused = RunCli({"report", "--dir", dir.path(), "--output", name}, NOW);
+        EXPECT_EQ(refused.code, 2) << name;
+        EXPECT_NE(refused.err.find("is a data file"), std::string::npos) << refused.err;
+    }
+    EXPECT_EQ(ReadFileBytes("client.prd"), log);
+    // Nothing but the fixture, the report and the link is left in the folder.
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        entries += e.is_regular_file() || e.is_symlink();
+    EXPECT_EQ(entries, 4);
+}

@@ -1,0 +1,149 @@
+// The system-call table: every call in it can be failed by its name, and
+// the service that makes it reports (or survives) the failure.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <cerrno>
+#include <climits>
+#include <functional>
+#include <map>
+#include <string>
+#include "dos.h"
+#include "dos_syscalls.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+// What each test step has at hand: an open file and a running child.
+struct Scene {
+    HFILE hf = 0;
+    PID child = 0;
+};
+
+HFILE openFile(const std::string& path, ULONG mode) {
+    HFILE hf = 0;
+    ULONG action = 0;
+    DosOpen(path.c_str(), &hf, &action, 0, FILE_NORMAL,
+            OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW, mode | OPEN_ACCESS_READWRITE, nullptr);
+    return hf;
+}
+
+PID startSleeper() {
+    setenv("VM_CHILD_MODE", "sleep", 1);
+    RESULTCODES res{};
+    DosExecPgm(nullptr, 0, EXEC_ASYNC, "child\0\0", nullptr, &res, PROCESS_CHILD);
+    return res.codeTerminate;
+}
+
+struct Row {
+    DosFaultMode mode;
+    // Makes the call through the layer; true when the failure was seen.
+    std::function<bool(Scene&)> fails;
+};
+
+const std::map<std::string, Row> rows = {
+    {"open", {DOS_FAULT_ONCE, [](Scene&) { return openFile("new", OPEN_SHARE_DENYNONE) == 0; }}},
+    {"close", {DOS_FAULT_ONCE, [](Scene& s) { return DosClose(s.hf) != NO_ERROR; }}},
+    {"read",
+     {DOS_FAULT_ONCE,
+      [](Scene& s) {
+          BYTE b[4];
+          ULONG n = 0;
+          return DosRead(s.hf, b, sizeof b, &n) != NO_ERROR;
+      }}},
+    {"write",
+     {DOS_FAULT_ONCE,
+      [](Scene& s) {
+          ULONG n = 0;
+          return DosWrite(s.hf, "abcd", 4, &n) != NO_ERROR;
+      }}},
+    {"lseek",
+     {DOS_FAULT_ONCE, [](Scene& s) { return DosSetFilePtr(s.hf, 0, FILE_BEGIN, nullptr) != NO_ERROR; }}},
+    {"ftruncate", {DOS_FAULT_ONCE, [](Scene& s) { return DosSetFileSize(s.hf, 0) != NO_ERROR; }}},
+    {"fstat",
+     {DOS_FAULT_ONCE,
+      [](Scene& s) {
+          ULONG size = 0;
+          return DosQueryFileSize(s.hf, &size) != NO_ERROR;
+      }}},
+    {"stat", {DOS_FAULT_ONCE, [](Scene&) { return DosQueryPathExists("file") != NO_ERROR; }}},
+    {"flock", {DOS_FAULT_ONCE, [](Scene&) { return openFile("new", OPEN_SHARE_DENYREADWRITE) == 0; }}},
+    {"fdatasync", {DOS_FAULT_ONCE, [](Scene& s) { return DosResetBuffer(s.hf) != NO_ERROR; }}},
+    {"time", {DOS_FAULT_ONCE, [](Scene&) { return DosTimeNow() == -1; }}},
+    // The tests have run for more than a millisecond by now.
+    {"clock_gettime", {DOS_FAULT_ONCE, [](Scene&) { return DosMillisecondsSinceStart() == 0; }}},
+    {"getcwd",
+     {DOS_FAULT_ONCE,
+      [](Scene&) {
+          char buf[PATH_MAX];
+          return DosQueryCurrentDir(buf, sizeof buf) != NO_ERROR && buf[0] == 0;
+      }}},
+    {"readlink", {DOS_FAULT_ONCE, [](Scene&) { return DosQueryProgramFolder().empty(); }}},
+    {"posix_spawn", {DOS_FAULT_ONCE, [](Scene&) { return startSleeper() == 0; }}},
+    {"waitpid", {DOS_FAULT_ONCE, [](Scene& s) { return !DosChildRunning(s.child); }}},
+    // A failed wait or sleep shortens the grace time; the tree still ends.
+    {"waitid",
+     {DOS_FAULT_PERSISTENT,
+      [](Scene& s) {
+          return DosKillProcess(DKP_PROCESSTREE, s.child) == NO_ERROR && !DosChildRunning(s.child);
+      }}},
+    {"nanosleep",
+     {DOS_FAULT_PERSISTENT,
+      [](Scene& s) {
+          return DosKillProcess(DKP_PROCESSTREE, s.child) == NO_ERROR && !DosChildRunning(s.child);
+      }}},
+    {"kill",
+     {DOS_FAULT_PERSISTENT,
+      [](Scene& s) {
+          return DosKillProcess(DKP_PROCESSTREE, s.child) != NO_ERROR && DosChildRunning(s.child);
+      }}},
+    {"sigaction",
+     {DOS_FAULT_ONCE,
+      [](Scene&) {
+          struct sigaction ignore {
+          }, old{}, now{};
+          ignore.sa_handler = SIG_IGN;
+          sigaction(SIGCHLD, &ignore, &old);
+          DosResetChildSignal();
+          sigaction(SIGCHLD, &old, &now);
+          return now.sa_handler == SIG_IGN;
+      }}},
+    {"execv",
+     {DOS_FAULT_ONCE,
+      [](Scene&) {
+          char name[] = "true";
+          char* argv[] = {name, nullptr};
+          return DosExecReplace("/bin/true", argv) != NO_ERROR;
+      }}},
+};
+}  // namespace
+
+TEST(DosSyscallTable, EveryCallFailsWhenArmedByName) {
+    for (int i = 0; i < DOS_CALL_COUNT; i++) {
+        std::string name = DosCallName(DosCall(i));
+        auto row = rows.find(name);
+        ASSERT_NE(row, rows.end()) << "no step makes the call " << name;
+        TempDir dir;
+        Scene s;
+        WriteFileBytes("file", {1, 2, 3});
+        s.hf = openFile("file", OPEN_SHARE_DENYNONE);
+        s.child = startSleeper();
+        ASSERT_NE(s.hf, 0u);
+        ASSERT_NE(s.child, 0u);
+
+        DosFaultInstall();
+        ASSERT_TRUE(DosFaultArm(name.c_str(), 1, EIO, row->second.mode)) << name;
+        bool failed = row->second.fails(s);
+        int calls = DosFaultCount(DosCall(i));
+        DosFaultUninstall();
+        EXPECT_GE(calls, 1) << name << " was not called";
+        EXPECT_TRUE(failed) << name;
+
+        if (DosChildRunning(s.child)) DosKillProcess(DKP_PROCESSTREE, s.child);
+        if (name != "close") DosClose(s.hf);
+    }
+}
+
+TEST(DosSyscallTable, NamesAndCallsMatch) {
+    for (int i = 0; i < DOS_CALL_COUNT; i++) EXPECT_EQ(DosCallNamed(DosCallName(DosCall(i))), DosCall(i));
+    EXPECT_EQ(DosCallNamed("no such call"), DOS_CALL_COUNT);
+    EXPECT_FALSE(DosFaultArm("no such call", 1, EIO, DOS_FAULT_ONCE));
+}

@@ -1,0 +1,80 @@
+// Fuzz target: vellmora check and report on any pair of files, read from the
+// scratch directory without a lock (the fuzz harness holds the program's own
+// locks on them at the same time). check ends with 0 or 1, report with 0, in
+// a format chosen by a (a JSON report must parse); with b's low bit running
+// intervals are counted.
+// Then the pairing of all projects in one walk must give, for project a,
+// exactly the intervals ExtractIntervalsIn gives the window's report.
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+#include "cli/cli.h"
+#include "core/time_log.h"
+#include "report/intervals.h"
+#include "report/pair_table.h"
+#include "tests/fuzz/fuzz_files.h"
+
+// Runs vellmora; its output in *out when asked for.
+static int vellmora(std::vector<std::string> args, std::string* out = nullptr) {
+    static FILE* sink = std::fopen("/dev/null", "w");
+    args.insert(args.begin(), "vellmora");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    char* data = nullptr;
+    size_t size = 0;
+    FILE* f = out ? open_memstream(&data, &size) : sink;
+    int rc = RunVellmora(int(args.size()), argv.data(), f, sink, 1800000000);
+    if (out) {
+        std::fclose(f);
+        out->assign(data, size);
+        std::free(data);
+    }
+    return rc;
+}
+
+static void samePairing(const Bytes& log, uint32_t id, int32_t threshold) {
+    uint32_t size = uint32_t(log.size());
+    uint32_t limit = CountIdWordsIn(log.data(), size, id);
+    std::vector<int32_t> starts(limit / 2 + 1), stops(limit / 2 + 1);
+    periodStart = threshold;
+    uint32_t n = ExtractIntervalsIn(log.data(), size, id, limit, starts.data(), stops.data());
+    periodStart = 0;
+    PairTable table;
+    PairTableAdd(table, id);
+    PairTableAdd(table, id ^ 1);  // a neighbour, so that the table holds more than one project
+    std::vector<int32_t> allStarts, allStops;
+    WalkTimeLog(log.data(), size,
+                [&](uint32_t, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids, uint32_t idCount) {
+                    PairRecord(table, kind, time, ids, idCount,
+                               [&](int32_t slot, int32_t start, int32_t stop) {
+                                   if (table.ids[size_t(slot)] == id && stop > threshold) {
+                                       allStarts.push_back(start);
+                                       allStops.push_back(stop);
+                                   }
+                               });
+                    return true;
+                });
+    FUZZ_CHECK(allStarts.size() == n / 2);
+    for (uint32_t j = 0; j < n / 2; j++) FUZZ_CHECK(allStarts[j] == starts[j] && allStops[j] == stops[j]);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzInput in = SplitFuzzInput(data, size);
+    OpenFuzzFiles(in);
+    int checked = vellmora({"check", "--dir", "."});
+    FUZZ_CHECK(checked == 0 || checked == 1);
+    static const char* formats[] = {"text", "csv", "json"};
+    std::vector<std::string> report = {"report", "--dir", ".", "--format", formats[in.a % 3]};
+    if (in.b & 1) report.push_back("--include-running");
+    std::string text;
+    FUZZ_CHECK(vellmora(report, &text) == 0);
+    // The JSON document is whole and valid (descriptions of any bytes included).
+    if (in.a % 3 == 2) FUZZ_CHECK(nlohmann::json::accept(text));
+    FUZZ_CHECK(vellmora({"status", "--dir", "."}) == 0);
+    CloseFuzzFiles();
+    samePairing(in.prd, in.a % 64, int32_t(in.b));
+    return 0;
+}

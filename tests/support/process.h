@@ -1,0 +1,36 @@
+// Test support: running a program as its own process, with a chosen argument
+// vector, working directory and whole environment, its output caught in files.
+// For tests of whole programs (the installed program, the window start).
+#pragma once
+#include <sys/types.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ProcessSpec {
+    std::vector<std::string> argv;  // argv[0] is the program's absolute path
+    std::string cwd;                // "" keeps the test's own
+    std::vector<std::string> env;   // the whole environment, "NAME=value"
+};
+
+struct ProcessResult {
+    int code = -1;  // exit status; 128 + signal; -1 when it had to be killed
+    std::string out, err;
+};
+
+// Runs the program to its end (killed after timeoutSeconds).
+ProcessResult RunProcess(const ProcessSpec& spec, int timeoutSeconds = 120);
+
+// Starts the program and returns its pid; its output goes to the files named.
+pid_t StartProcess(const ProcessSpec& spec, const std::string& outFile, const std::string& errFile);
+// Ends a started process: SIGTERM, a bounded wait, then SIGKILL; reaps it.
+// Returns its exit status as RunProcess gives it.
+int EndProcess(pid_t pid);
+// Waits up to timeoutSeconds for a started process to end by itself; -2 if it did not.
+int WaitProcess(pid_t pid, int timeoutSeconds);
+
+// The sanitizer settings of the test's own environment (a sanitizer build's
+// programs need them), to add to a spec's environment.
+std::vector<std::string> SanitizerEnv();
+// Polls cond every 20 ms for up to timeoutSeconds; true once it holds.
+bool WaitUntil(const std::function<bool()>& cond, int timeoutSeconds);

@@ -1,0 +1,31 @@
+// Test support: reading the stand-in viewer's log.
+#include "tests/support/viewer_standin.h"
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+std::vector<ViewerLine> ReadViewerLog(const std::string& path) {
+    std::vector<ViewerLine> lines;
+    std::ifstream in(path);
+    for (std::string text; std::getline(in, text);) {
+        std::istringstream words(text);
+        ViewerLine l;
+        words >> l.what >> l.pid;
+        if (l.what == "start") {
+            words >> l.pgid >> l.cwd;
+            for (std::string a; words >> a;) l.argv.push_back(a);
+        }
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+std::vector<ViewerLine> WaitForViewerLog(const std::string& path, size_t n) {
+    for (int k = 0; k < 500; k++) {
+        std::vector<ViewerLine> lines = ReadViewerLog(path);
+        if (lines.size() >= n) return lines;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return ReadViewerLog(path);
+}
