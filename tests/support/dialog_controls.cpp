@@ -39,8 +39,10 @@ std::vector<int> ListSelection(HWND dlg, ULONG id) {
     for (;;) {
         SHORT found =
             SHORT(SHORT1FROMMR(WinSendDlgItemMsg(dlg, id, LM_QUERYSELECTION, MPFROMSHORT(from), MPVOID)));
-        if (found == LIT_NONE || (!selected.empty() && found <= selected.back())) break;
+        if (found == LIT_NONE) break;
+        bool forward = selected.empty() || found > selected.back();
         selected.push_back(found);
+        if (!forward) break;
         from = found;
     }
     return selected;
@@ -55,7 +57,9 @@ void DoubleClickListItem(HWND dlg, ULONG id, int index) {
 void ClickButton(HWND dlg, ULONG id) { PmInputClick(DialogItem(dlg, id)); }
 
 bool IsChecked(HWND dlg, ULONG id) {
-    return SHORT1FROMMR(WinSendDlgItemMsg(dlg, id, BM_QUERYCHECK, MPVOID, MPVOID)) != 0;
+    USHORT state = SHORT1FROMMR(WinSendDlgItemMsg(dlg, id, BM_QUERYCHECK, MPVOID, MPVOID));
+    if (state > 1) ADD_FAILURE() << "control " << id << " answers check state " << state;
+    return state == 1;
 }
 
 void PressKey(HWND dlg, ULONG id, PmKey key) {
@@ -83,6 +87,22 @@ std::string ItemText(HWND dlg, ULONG id) {
 bool HasFocus(HWND dlg, ULONG id) {
     HWND focus = PmInputFocus();
     return focus != 0 && focus == WinWindowFromID(dlg, id);
+}
+
+void ClickBoxButton(const char* text) {
+    HWND box = PmInputMessageBox();
+    if (!box)
+        ADD_FAILURE() << "no message box is up to click " << text;
+    else if (!PmInputPressBoxButton(box, text))
+        ADD_FAILURE() << "the message box has no button " << text << " that can be clicked";
+}
+
+void PressBoxKey(PmKey key) {
+    HWND box = PmInputMessageBox();
+    if (!box)
+        ADD_FAILURE() << "no message box is up to take key " << int(key);
+    else
+        PmInputKey(box, key);
 }
 
 bool Settle(HWND dlg) {

@@ -24,6 +24,7 @@
 #include "pm_qt.h"
 #include "res/client.h"
 #include "res/resources.h"
+#include "tests/support/dialog_controls.h"
 #include "tests/support/help_fixture.h"
 #include "tests/ui/flow.h"
 #include "ui/app_state.h"
@@ -149,18 +150,6 @@ TEST_F(HelpFlow, TheIndexCommandPutsTheFocusOnTheListOfAllPanels)
     EXPECT_EQ(HelpWindowWidget()->focusWidget(), index);
 }
 
-// The buttons of the message box that is up.
-QAbstractButton* BoxButton(const char* text)
-{
-    QWidget* box = PmActiveMessageBox();
-    if (!box)
-        return nullptr;
-    for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
-        if (b->text() == QLatin1String(text))
-            return b;
-    return nullptr;
-}
-
 struct BoxHelpCase {
     const char* name;
     bool useF1; // F1 in the box instead of its Help button
@@ -178,17 +167,15 @@ TEST_P(BoxHelp, ShowsTheBoxsPanelWhileTheBoxStaysUp)
     long panelWhileUp = -2;
     bool boxStayed = false, helpEnabled = false;
     QTimer::singleShot(0, [&] {
-        QAbstractButton* help = BoxButton("Help");
-        ASSERT_NE(help, nullptr);
         if (GetParam().useF1)
-            QTest::keyClick(help, Qt::Key_F1);
+            PressBoxKey(PMKEY_F1);
         else
-            QTest::mouseClick(help, Qt::LeftButton);
+            ClickBoxButton("Help");
         QTimer::singleShot(0, [&] {
             panelWhileUp = HelpShownPanel();
             boxStayed = PmActiveMessageBox() != nullptr;
             helpEnabled = HelpWindowWidget() && HelpWindowWidget()->isEnabled();
-            QTest::mouseClick(BoxButton("OK"), Qt::LeftButton);
+            ClickBoxButton("OK");
         });
     });
     // Sent, not posted: a box shown for real runs its own loop inside.

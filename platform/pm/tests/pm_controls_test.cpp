@@ -9,28 +9,17 @@
 #include <QTest>
 #include <cstring>
 #include "pm_test_support.h"
+#include "tests/support/dialog_controls.h"
 
 namespace {
 
-void fillList(HWND dlg, ULONG id, std::initializer_list<const char*> texts)
+// The check states of these controls, in order.
+std::vector<bool> checks(HWND dlg, std::initializer_list<ULONG> ids)
 {
-    for (const char* t : texts)
-        WinSendDlgItemMsg(dlg, id, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(t));
-}
-
-QPoint itemCenter(QListWidget* list, int row) { return list->visualItemRect(list->item(row)).center(); }
-
-SHORT querySelection(HWND dlg, ULONG id, SHORT from)
-{
-    return SHORT(SHORT1FROMMR(WinSendDlgItemMsg(dlg, id, LM_QUERYSELECTION, MPFROMSHORT(from), 0)));
-}
-
-LONG checked(HWND dlg, ULONG id) { return LONGFROMMR(WinSendDlgItemMsg(dlg, id, BM_QUERYCHECK, 0, 0)); }
-
-// A click on the box of a check box or radio button.
-void clickBox(QWidget* button)
-{
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    std::vector<bool> states;
+    for (ULONG id : ids)
+        states.push_back(IsChecked(dlg, id));
+    return states;
 }
 
 } // namespace
@@ -39,26 +28,20 @@ using PmControlsTest = PmLayerTest;
 
 TEST_F(PmControlsTest, DoubleClickAndEnterOnAListItemSendLnEnterButASingleClickDoesNot)
 {
-    SHORT selectedAtEnter = -2;
+    std::vector<int> selectedAtEnd;
     HWND listHwnd = 0;
-    pmFinish = [&](HWND dlg) { selectedAtEnter = querySelection(dlg, IDC_SINGLELIST, LIT_FIRST); };
+    pmFinish = [&](HWND dlg) { selectedAtEnd = ListSelection(dlg, IDC_SINGLELIST); };
     ULONG r = RunDialog([&](HWND dlg) {
-        fillList(dlg, IDC_SINGLELIST, {"Audit", "Billing", "Coding"});
+        FillList(dlg, IDC_SINGLELIST, {"Audit", "Billing", "Coding"});
         listHwnd = WinWindowFromID(dlg, IDC_SINGLELIST);
-        auto* list = static_cast<QListWidget*>(Item(dlg, IDC_SINGLELIST));
-        QPoint p = itemCenter(list, 1);
-        // A double-click on an item view needs a press and release first.
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, p);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, p);
-        list->setFocus();
-        QTest::keyClick(list, Qt::Key_Down);
-        QTest::keyClick(list, Qt::Key_Return);
-        QTest::keyClick(list, Qt::Key_Enter);
+        DoubleClickListItem(dlg, IDC_SINGLELIST, 1);
+        for (PmKey key : {PMKEY_DOWN, PMKEY_RETURN, PMKEY_ENTER})
+            PressKey(dlg, IDC_SINGLELIST, key);
         WinPostMsg(dlg, WM_TEST_FINISH, 0, 0);
     });
     EXPECT_EQ(r, 77u);
     EXPECT_EQ(Notifications(IDC_SINGLELIST, LN_ENTER), 3);
-    EXPECT_EQ(selectedAtEnter, 2);
+    EXPECT_EQ(selectedAtEnd, std::vector<int>{2});
     for (const PmSeen& s : Seen(WM_CONTROL))
         if (SHORT2FROMMP(s.mp1) == LN_ENTER) {
             EXPECT_EQ(HWNDFROMMP(s.mp2), listHwnd);
@@ -68,10 +51,9 @@ TEST_F(PmControlsTest, DoubleClickAndEnterOnAListItemSendLnEnterButASingleClickD
 TEST_F(PmControlsTest, AClickAloneSelectsWithoutLnEnter)
 {
     RunDialog([&](HWND dlg) {
-        fillList(dlg, IDC_SINGLELIST, {"Audit", "Billing"});
-        auto* list = static_cast<QListWidget*>(Item(dlg, IDC_SINGLELIST));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, itemCenter(list, 0));
-        EXPECT_EQ(querySelection(dlg, IDC_SINGLELIST, LIT_FIRST), 0);
+        FillList(dlg, IDC_SINGLELIST, {"Audit", "Billing"});
+        ClickListItem(dlg, IDC_SINGLELIST, 0);
+        EXPECT_EQ(ListSelection(dlg, IDC_SINGLELIST), std::vector<int>{0});
         WinPostMsg(dlg, WM_TEST_FINISH, 0, 0);
     });
     EXPECT_EQ(Notifications(IDC_SINGLELIST, LN_ENTER), 0);
@@ -81,7 +63,7 @@ TEST_F(PmControlsTest, AClickAloneSelectsWithoutLnEnter)
 TEST_F(PmControlsTest, ListItemMessagesInsertReadReplaceAndWalkTheSelection)
 {
     RunDialog([&](HWND dlg) {
-        fillList(dlg, IDC_MULTILIST, {"zero", "one", "two", "three"});
+        FillList(dlg, IDC_MULTILIST, {"zero", "one", "two", "three"});
         // Insert in the middle, at the end, and at an index past the end.
         EXPECT_EQ(
             LONGFROMMR(WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_INSERTITEM, MPFROMSHORT(1), MPFROMP("half"))),
@@ -118,16 +100,10 @@ TEST_F(PmControlsTest, ListItemMessagesInsertReadReplaceAndWalkTheSelection)
         EXPECT_FALSE(WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_SETITEMTEXT, MPFROMSHORT(40), MPFROMP("x")));
 
         // Clicks in the multiple-selection list toggle; the walk gives them in list order.
-        auto* list = static_cast<QListWidget*>(Item(dlg, IDC_MULTILIST));
-        for (int row : {4, 1, 3})
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, itemCenter(list, row));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, itemCenter(list, 3));
-        std::vector<SHORT> walk;
-        for (SHORT i = querySelection(dlg, IDC_MULTILIST, LIT_FIRST); i != LIT_NONE && walk.size() < 10;
-             i = querySelection(dlg, IDC_MULTILIST, i))
-            walk.push_back(i);
-        EXPECT_EQ(walk, (std::vector<SHORT>{1, 4}));
-        EXPECT_EQ(querySelection(dlg, IDC_SINGLELIST, LIT_FIRST), LIT_NONE);
+        for (int row : {4, 1, 3, 3})
+            ClickListItem(dlg, IDC_MULTILIST, row);
+        EXPECT_EQ(ListSelection(dlg, IDC_MULTILIST), (std::vector<int>{1, 4}));
+        EXPECT_EQ(ListSelection(dlg, IDC_SINGLELIST), std::vector<int>{});
         WinPostMsg(dlg, WM_TEST_FINISH, 0, 0);
     });
 }
@@ -153,20 +129,16 @@ TEST_F(PmControlsTest, PushButtonsPostWmCommandWithTheirId)
 TEST_F(PmControlsTest, RadioGroupsKeepOneCheckedPerGroupAndNotifyOnClick)
 {
     RunDialog([&](HWND dlg) {
-        for (ULONG id : {IDC_RADIO_A1, IDC_RADIO_A2, IDC_RADIO_B1, IDC_RADIO_B2})
-            EXPECT_EQ(checked(dlg, id), 0) << id; // none checked at the start
-        clickBox(Item(dlg, IDC_RADIO_B1));
-        clickBox(Item(dlg, IDC_RADIO_A1));
-        clickBox(Item(dlg, IDC_RADIO_A2));
-        clickBox(Item(dlg, IDC_RADIO_A2)); // stays checked
-        EXPECT_EQ(checked(dlg, IDC_RADIO_A1), 0);
-        EXPECT_EQ(checked(dlg, IDC_RADIO_A2), 1);
-        EXPECT_EQ(checked(dlg, IDC_RADIO_B1), 1); // the other group keeps its choice
+        auto radios = [dlg] { return checks(dlg, {IDC_RADIO_A1, IDC_RADIO_A2, IDC_RADIO_B1, IDC_RADIO_B2}); };
+        // None checked at the start; A2 clicked twice stays checked.
+        EXPECT_EQ(radios(), (std::vector<bool>{false, false, false, false}));
+        for (ULONG id : {IDC_RADIO_B1, IDC_RADIO_A1, IDC_RADIO_A2, IDC_RADIO_A2})
+            ClickButton(dlg, id);
+        // The other group keeps its choice.
+        EXPECT_EQ(radios(), (std::vector<bool>{false, true, true, false}));
         // Setting a check from the program also keeps one per group, and notifies no one.
         EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(dlg, IDC_RADIO_A1, BM_SETCHECK, MPFROMSHORT(1), 0)), 0);
-        EXPECT_EQ(checked(dlg, IDC_RADIO_A1), 1);
-        EXPECT_EQ(checked(dlg, IDC_RADIO_A2), 0);
-        EXPECT_EQ(checked(dlg, IDC_RADIO_B1), 1);
+        EXPECT_EQ(radios(), (std::vector<bool>{true, false, true, false}));
         WinPostMsg(dlg, WM_TEST_FINISH, 0, 0);
     });
     EXPECT_EQ(Notifications(IDC_RADIO_A1, BN_CLICKED), 1);
@@ -177,14 +149,14 @@ TEST_F(PmControlsTest, RadioGroupsKeepOneCheckedPerGroupAndNotifyOnClick)
 TEST_F(PmControlsTest, CheckBoxTogglesOnClickAndAnswersQueryAndSetCheck)
 {
     RunDialog([&](HWND dlg) {
-        EXPECT_EQ(checked(dlg, IDC_CHECK), 0);
-        clickBox(Item(dlg, IDC_CHECK));
-        EXPECT_EQ(checked(dlg, IDC_CHECK), 1);
+        EXPECT_FALSE(IsChecked(dlg, IDC_CHECK));
+        ClickButton(dlg, IDC_CHECK);
+        EXPECT_TRUE(IsChecked(dlg, IDC_CHECK));
         // BM_SETCHECK answers the state before and does not notify.
         EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(dlg, IDC_CHECK, BM_SETCHECK, MPFROMSHORT(0), 0)), 1);
-        EXPECT_EQ(checked(dlg, IDC_CHECK), 0);
+        EXPECT_FALSE(IsChecked(dlg, IDC_CHECK));
         QTest::keyClick(Item(dlg, IDC_CHECK), Qt::Key_Space);
-        EXPECT_EQ(checked(dlg, IDC_CHECK), 1);
+        EXPECT_TRUE(IsChecked(dlg, IDC_CHECK));
         WinPostMsg(dlg, WM_TEST_FINISH, 0, 0);
     });
     EXPECT_EQ(Notifications(IDC_CHECK, BN_CLICKED), 2);

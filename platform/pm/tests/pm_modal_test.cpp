@@ -2,26 +2,14 @@
 // ends, input is kept from every other window while a dialog or message box
 // is up, the modal-start hook, message boxes and their Help button, and
 // windows destroyed inside their own message handling.
-#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include "pm_test_support.h"
+#include "tests/support/dialog_controls.h"
 
 namespace {
-
-// The push button of a message box with this text.
-QAbstractButton* boxButton(const char* text)
-{
-    QWidget* box = PmActiveMessageBox();
-    if (!box)
-        return nullptr;
-    for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
-        if (b->text() == QLatin1String(text))
-            return b;
-    return nullptr;
-}
 
 // Runs steps once the message box that is about to open is up.
 void whenBoxIsUp(std::function<void()> steps)
@@ -73,7 +61,7 @@ TEST_F(PmModalTest, QuitTakenInsideAMessageBoxIsHeldUntilTheBoxIsAnswered)
         // Let the loop take the WM_QUIT, then answer.
         QTimer::singleShot(0, [&] {
             boxStayed = PmActiveMessageBox() != nullptr;
-            QTest::mouseClick(boxButton("OK"), Qt::LeftButton);
+            ClickBoxButton("OK");
         });
     });
     EXPECT_EQ(WinMessageBox(HWND_DESKTOP, client_, "", " None Marked", 0, MB_OK), MBID_OK);
@@ -89,7 +77,7 @@ TEST_F(PmModalTest, AnAcceleratorPressedWhileAMessageBoxIsUpDoesNothing)
     whenBoxIsUp([&] {
         frameEnabledDuringBox = frameWidget->isEnabled();
         QTest::keyClick(PmWidget(client_), Qt::Key_N, Qt::AltModifier);
-        QTest::mouseClick(boxButton("OK"), Qt::LeftButton);
+        ClickBoxButton("OK");
     });
     EXPECT_EQ(WinMessageBox(HWND_DESKTOP, client_, "", " All Timers Stopped Successfully ", 0, MB_OK),
               MBID_OK);
@@ -160,9 +148,11 @@ TEST_F(PmModalTest, AShownMessageBoxHasTheCaptionInItsTitleAndTheTextInItsBody)
         QWidget* box = PmActiveMessageBox();
         title = box->windowTitle();
         body = box->findChild<QLabel*>("text")->text();
-        EXPECT_NE(boxButton("OK"), nullptr);
-        EXPECT_NE(boxButton("Help"), nullptr);
-        QTest::keyClick(box, Qt::Key_Escape); // the only answer of an OK box
+        QStringList buttons;
+        for (QPushButton* b : box->findChildren<QPushButton*>())
+            buttons << b->text();
+        EXPECT_EQ(buttons, (QStringList{"OK", "Help"}));
+        PressBoxKey(PMKEY_ESCAPE); // the only answer of an OK box
     });
     ULONG style = MB_OK | MB_INFORMATION | MB_MOVEABLE | MB_HELP;
     EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "HELP is not AVAILABLE see READ.ME!", "", 0, style),
@@ -188,9 +178,9 @@ TEST_F(PmModalTest, ButtonsAndEscapeGiveTheAnswersOfTheStyle)
     for (const Case& c : cases) {
         whenBoxIsUp([&] {
             if (c.press)
-                QTest::mouseClick(boxButton(c.press), Qt::LeftButton);
+                ClickBoxButton(c.press);
             else
-                QTest::keyClick(PmActiveMessageBox(), Qt::Key_Escape);
+                PressBoxKey(PMKEY_ESCAPE);
         });
         EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "", "Box", 0, c.style), c.answer)
             << c.style << " " << (c.press ? c.press : "Escape");
@@ -203,10 +193,10 @@ TEST_F(PmModalTest, TheHelpButtonCallsTheHelpHookWithTheBoxIdAndKeepsTheBox)
     ASSERT_TRUE(WinSetHook(hab_, hmq_, HK_HELP, recordHelp, 0));
     bool stillUp = false;
     whenBoxIsUp([&] {
-        QTest::mouseClick(boxButton("Help"), Qt::LeftButton);
+        ClickBoxButton("Help");
         QTimer::singleShot(0, [&] {
             stillUp = PmActiveMessageBox() != nullptr;
-            QTest::mouseClick(boxButton("OK"), Qt::LeftButton);
+            ClickBoxButton("OK");
         });
     });
     EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "", " You Must Have A Least One Project ", 812,
