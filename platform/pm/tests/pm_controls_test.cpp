@@ -40,7 +40,13 @@ TEST_F(PmControlsTest, DoubleClickAndEnterOnAListItemSendLnEnterButASingleClickD
         WinPostMsg(dlg, WM_TEST_FINISH, 0, 0);
     });
     EXPECT_EQ(r, 77u);
-    EXPECT_EQ(Notifications(IDC_SINGLELIST, LN_ENTER), 3);
+    // The click selects, the double-click enters, Down selects, Return and Enter enter.
+    const std::vector<PmMsg> expected = {
+        {WM_CONTROL, IDC_SINGLELIST, LN_SELECT}, {WM_CONTROL, IDC_SINGLELIST, LN_ENTER},
+        {WM_CONTROL, IDC_SINGLELIST, LN_SELECT}, {WM_CONTROL, IDC_SINGLELIST, LN_ENTER},
+        {WM_CONTROL, IDC_SINGLELIST, LN_ENTER},
+    };
+    EXPECT_EQ(SeenMessages({WM_CONTROL}), expected);
     EXPECT_EQ(selectedAtEnd, std::vector<int>{2});
     for (const PmSeen& s : Seen(WM_CONTROL))
         if (SHORT2FROMMP(s.mp1) == LN_ENTER) {
@@ -56,8 +62,7 @@ TEST_F(PmControlsTest, AClickAloneSelectsWithoutLnEnter)
         EXPECT_EQ(ListSelection(dlg, IDC_SINGLELIST), std::vector<int>{0});
         WinPostMsg(dlg, WM_TEST_FINISH, 0, 0);
     });
-    EXPECT_EQ(Notifications(IDC_SINGLELIST, LN_ENTER), 0);
-    EXPECT_GE(Notifications(IDC_SINGLELIST, LN_SELECT), 1);
+    EXPECT_EQ(SeenMessages({WM_CONTROL}), (std::vector<PmMsg>{{WM_CONTROL, IDC_SINGLELIST, LN_SELECT}}));
 }
 
 TEST_F(PmControlsTest, ListItemMessagesInsertReadReplaceAndWalkTheSelection)
@@ -141,9 +146,14 @@ TEST_F(PmControlsTest, RadioGroupsKeepOneCheckedPerGroupAndNotifyOnClick)
         EXPECT_EQ(radios(), (std::vector<bool>{true, false, true, false}));
         WinPostMsg(dlg, WM_TEST_FINISH, 0, 0);
     });
-    EXPECT_EQ(Notifications(IDC_RADIO_A1, BN_CLICKED), 1);
-    EXPECT_EQ(Notifications(IDC_RADIO_A2, BN_CLICKED), 2);
-    EXPECT_EQ(Notifications(IDC_RADIO_B1, BN_CLICKED), 1);
+    // Every click notifies, also the one on the button already checked; BM_SETCHECK does not.
+    const std::vector<PmMsg> expected = {
+        {WM_CONTROL, IDC_RADIO_B1, BN_CLICKED},
+        {WM_CONTROL, IDC_RADIO_A1, BN_CLICKED},
+        {WM_CONTROL, IDC_RADIO_A2, BN_CLICKED},
+        {WM_CONTROL, IDC_RADIO_A2, BN_CLICKED},
+    };
+    EXPECT_EQ(SeenMessages({WM_CONTROL}), expected);
 }
 
 TEST_F(PmControlsTest, CheckBoxTogglesOnClickAndAnswersQueryAndSetCheck)
@@ -159,7 +169,10 @@ TEST_F(PmControlsTest, CheckBoxTogglesOnClickAndAnswersQueryAndSetCheck)
         EXPECT_TRUE(IsChecked(dlg, IDC_CHECK));
         WinPostMsg(dlg, WM_TEST_FINISH, 0, 0);
     });
-    EXPECT_EQ(Notifications(IDC_CHECK, BN_CLICKED), 2);
+    // The click and the space bar; BM_SETCHECK does not notify.
+    const std::vector<PmMsg> expected = {{WM_CONTROL, IDC_CHECK, BN_CLICKED},
+                                         {WM_CONTROL, IDC_CHECK, BN_CLICKED}};
+    EXPECT_EQ(SeenMessages({WM_CONTROL}), expected);
 }
 
 TEST_F(PmControlsTest, EntryFieldSendsEnChangeAndKeepsItsTextLimit)
@@ -183,7 +196,9 @@ TEST_F(PmControlsTest, EntryFieldSendsEnChangeAndKeepsItsTextLimit)
         EXPECT_STREQ(buf, "Aud");
         WinPostMsg(dlg, WM_TEST_FINISH, 0, 0);
     });
-    EXPECT_EQ(Notifications(IDC_ENTRY, EN_CHANGE), 7);
+    // Five characters up to the limit, the backspace, and the one character
+    // with a single byte: one EN_CHANGE each.
+    EXPECT_EQ(SeenMessages({WM_CONTROL}), std::vector<PmMsg>(7, {WM_CONTROL, IDC_ENTRY, EN_CHANGE}));
     for (const PmSeen& s : Seen(WM_CONTROL))
         if (SHORT1FROMMP(s.mp1) == IDC_ENTRY) {
             EXPECT_EQ(SHORT2FROMMP(s.mp1), 4); // EN_CHANGE is 4

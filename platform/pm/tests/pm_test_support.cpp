@@ -226,13 +226,28 @@ std::string PmLayerTest::SeenTrace(std::initializer_list<ULONG> msgs) const
     return out;
 }
 
-int PmLayerTest::Notifications(ULONG id, USHORT code) const
+std::vector<PmMsg> PmLayerTest::SeenMessages(std::initializer_list<ULONG> msgs) const
 {
-    int n = 0;
-    for (const PmSeen& s : Seen(WM_CONTROL))
-        if (SHORT1FROMMP(s.mp1) == id && SHORT2FROMMP(s.mp1) == code)
-            ++n;
-    return n;
+    std::vector<PmMsg> out;
+    for (const PmSeen& s : pmSeen) {
+        if (std::find(msgs.begin(), msgs.end(), s.msg) == msgs.end())
+            continue;
+        if (s.msg == WM_CONTROL || s.msg == WM_COMMAND)
+            out.push_back({s.msg, SHORT1FROMMP(s.mp1),
+                           s.msg == WM_CONTROL ? SHORT2FROMMP(s.mp1) : SHORT1FROMMP(s.mp2)});
+        else
+            out.push_back({s.msg});
+    }
+    return out;
+}
+
+void PrintTo(const PmMsg& m, std::ostream* os)
+{
+    const char* name = m.msg == WM_CONTROL ? "WM_CONTROL" : m.msg == WM_COMMAND ? "WM_COMMAND" : nullptr;
+    if (name)
+        *os << name << " " << m.a << " " << m.b;
+    else
+        *os << "message " << m.msg;
 }
 
 int main(int argc, char** argv)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 #include "pm.h"
@@ -33,6 +34,17 @@ struct PmSeen {
     bool dialog = false;
 };
 
+// One row of a table of expected messages: WM_CONTROL with its control id
+// and notify code, WM_COMMAND with its command and source (CMDSRC_*), any
+// other message alone. Printed as "WM_CONTROL 901 5" on a mismatch.
+struct PmMsg {
+    ULONG msg;
+    USHORT a = 0;
+    USHORT b = 0;
+    bool operator==(const PmMsg&) const = default;
+};
+void PrintTo(const PmMsg& m, std::ostream* os);
+
 class PmLayerTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -52,8 +64,9 @@ protected:
     // The receiver is "client" (client_), "dialog" or "window"; WM_COMMAND
     // adds the command and its source, WM_CONTROL the id and the code.
     std::string SeenTrace(std::initializer_list<ULONG> msgs) const;
-    // WM_CONTROL notifications seen from control id with code.
-    int Notifications(ULONG id, USHORT code) const;
+    // The messages of msgs seen by the tests' procedures, in order, as rows
+    // to compare whole with a table of PmMsg.
+    std::vector<PmMsg> SeenMessages(std::initializer_list<ULONG> msgs) const;
     QWidget* Item(HWND dlg, ULONG id) const { return PmWidget(WinWindowFromID(dlg, id)); }
 
     HAB hab_ = 0;
