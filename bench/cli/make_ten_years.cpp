@@ -10,11 +10,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
-#include <vector>
-
-static void put32(std::vector<uint8_t>& b, uint32_t v) {
-    for (int i = 0; i < 4; i++) b.push_back(uint8_t(v >> (8 * i)));
-}
+#include "tests/support/fixture_bytes.h"
+#include "tests/support/temp_dir.h"
 
 static uint32_t state = 20160104;
 static uint32_t draw(uint32_t n) {  // 0 .. n-1, a fixed sequence
@@ -41,20 +38,17 @@ int main(int argc, char** argv) {
     uint32_t projects = argc > 3 ? uint32_t(std::atoi(argv[3])) : 40;
     if (years <= 0 || projects < 2 || projects > 32768) return 2;
 
-    std::vector<uint8_t> pro;
+    Bytes pro;
     for (uint32_t p = 0; p < projects; p++) {
         char text[51] = {};
         // Some descriptions carry Latin-1 letters and a comma, as real ones do.
         std::snprintf(text, sizeof text, p % 5 == 0 ? "Kunde %02u, \xC4nderungen" : "Client %02u maintenance",
                       p);
-        pro.insert(pro.end(), text, text + 51);
-        pro.push_back(0);
-        put32(pro, p >= projects - 2 ? 1 : 0);  // the last two run
-        put32(pro, 1000 + p * 7);
-        for (int i = 0; i < 4; i++) pro.push_back(0);
+        bool running = p >= projects - 2;  // the last two run
+        pro = std::move(pro) + ProjectBytes(text, running ? 1 : 0, 1000 + p * 7);
     }
 
-    std::vector<uint8_t> prd;
+    Bytes prd;
     std::string timew;
     const int64_t monday = 1451865600;  // 2016-01-04 00:00 UTC
     int64_t days = int64_t(years) * 365 + years / 4;
@@ -67,14 +61,7 @@ int main(int argc, char** argv) {
             uint32_t p = draw(projects - 2);
             uint32_t id = 1000 + p * 7;
             int64_t stop = t + 600 + draw(46) * 60 + draw(60);
-            put32(prd, 16);
-            put32(prd, 1);
-            put32(prd, uint32_t(t));
-            put32(prd, id);
-            put32(prd, 16);
-            put32(prd, 0);
-            put32(prd, uint32_t(stop));
-            put32(prd, id);
+            prd = std::move(prd) + StartEventBytes(int32_t(t), id) + StopEventBytes(int32_t(stop), {id});
             timew += timewTime(t) + " - " + timewTime(stop) + " project_" + std::to_string(p) + "\n";
             intervals++;
             t = stop + draw(15) * 60;
@@ -82,25 +69,11 @@ int main(int argc, char** argv) {
     }
     // The two running projects, started on the last day.
     int64_t last = monday + days * 86400 + 8 * 3600;
-    for (uint32_t p = projects - 2; p < projects; p++) {
-        put32(prd, 16);
-        put32(prd, 1);
-        put32(prd, uint32_t(last + p));
-        put32(prd, 1000 + p * 7);
-    }
-    struct {
-        const char* name;
-        const void* data;
-        size_t size;
-    } files[] = {
-        {"/client.pro", pro.data(), pro.size()},
-        {"/client.prd", prd.data(), prd.size()},
-        {"/timew.txt", timew.data(), timew.size()},
-    };
-    for (auto& f : files) {
-        FILE* out = std::fopen((dir + f.name).c_str(), "wb");
-        if (!out || std::fwrite(f.data, 1, f.size, out) != f.size || std::fclose(out) != 0) return 1;
-    }
+    for (uint32_t p = projects - 2; p < projects; p++)
+        prd = std::move(prd) + StartEventBytes(int32_t(last + p), 1000 + p * 7);
+    if (!WriteFileBytes(dir + "/client.pro", pro) || !WriteFileBytes(dir + "/client.prd", prd) ||
+        !WriteTextFile(dir + "/timew.txt", timew))
+        return 1;
     std::printf("%u projects, %ld intervals, log %zu bytes\n", projects, intervals, prd.size());
     return 0;
 }

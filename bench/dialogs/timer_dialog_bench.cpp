@@ -9,15 +9,14 @@
 #include <unistd.h>
 #include <filesystem>
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <vector>
 #include "core/data_files.h"
-#include "core/project_file.h"
 #include "core/timer_batch.h"
 #include "pm_test.h"
 #include "res/client.h"
 #include "res/resources.h"
+#include "tests/support/data_files_fixture.h"
 #include "ui/timer_control_dialog.h"
 
 namespace {
@@ -30,28 +29,21 @@ std::vector<std::string> Descriptions(uint32_t n) {
     return d;
 }
 
-void OpenFiles(uint32_t n) {
+// n projects, one in ten running, and an empty time log, opened as dataFiles.
+bool OpenFiles(uint32_t n) {
     CloseDataFiles();
-    std::vector<uint8_t> pro(size_t(n) * RECORD_SIZE);
+    Bytes pro;
     std::vector<std::string> d = Descriptions(n);
-    for (uint32_t i = 0; i < n; i++) {
-        ProjectRecord r;
-        SetRecordDescription(r, d[i]);
-        r.projectId = i;
-        r.active = i % 10 == 5 ? 1 : 0;
-        EncodeProjectRecord(r, pro.data() + size_t(i) * RECORD_SIZE);
-    }
-    std::ofstream(dir + "/client.pro", std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(pro.data()), std::streamsize(pro.size()));
-    std::ofstream(dir + "/client.prd", std::ios::binary | std::ios::trunc);
-    dataFiles.projectFile = OpenDataFile(dir + "/client.pro", OPEN_ACTION_OPEN_IF_EXISTS);
-    dataFiles.timeLog = OpenDataFile(dir + "/client.prd", OPEN_ACTION_OPEN_IF_EXISTS);
-    RefreshProjectFileSize();
+    for (uint32_t i = 0; i < n; i++) pro = std::move(pro) + ProjectBytes(d[i], i % 10 == 5 ? 1 : 0, i);
+    return WriteAndOpenDataFiles(dir, pro, {});
 }
 
 // WM_INITDLG to shown and painted; the hook runs once the dialog is shown.
 void BM_OpenTimerControl(benchmark::State& state) {
-    OpenFiles(uint32_t(state.range(0)));
+    if (!OpenFiles(uint32_t(state.range(0)))) {
+        state.SkipWithError("the data files cannot be written or opened");
+        return;
+    }
     PmSetModalHook([](const PmModalStart& s) -> ULONG {
         if (!s.messageBox) {
             PmInputPaintNow(s.hwnd);

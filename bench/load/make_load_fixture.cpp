@@ -9,11 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
-
-static void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; i++) b[at + i] = uint8_t(v >> (8 * i));
-}
+#include "tests/support/fixture_bytes.h"
+#include "tests/support/temp_dir.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -26,21 +23,16 @@ int main(int argc, char** argv) {
     if (projects == 0) return 2;
     uint32_t every = projects >= 1000 ? projects / 1000 : 1;
 
-    std::vector<uint8_t> pro(size_t(projects) * 64, 0);
-    for (uint32_t i = 0; i < projects; i++) {
-        size_t at = size_t(i) * 64;
-        std::snprintf(reinterpret_cast<char*>(&pro[at]), 51, "Project %u", i);
-        put32(pro, at + 52, i % every == 0 ? 1 : 0);
-        put32(pro, at + 56, i % 32768);
-        pro[at + 60] = i % every == 1 ? 1 : 0;
-    }
-    FILE* f = std::fopen((dir + "/client.pro").c_str(), "wb");
-    if (!f || std::fwrite(pro.data(), 1, pro.size(), f) != pro.size() || std::fclose(f) != 0) return 1;
+    Bytes pro;
+    for (uint32_t i = 0; i < projects; i++)
+        pro = std::move(pro) + ProjectBytes("Project " + std::to_string(i), i % every == 0 ? 1 : 0, i % 32768,
+                                            i % every == 1 ? 1 : 0);
+    if (!WriteFileBytes(dir + "/client.pro", pro)) return 1;
 
     // Start and stop events of 16 bytes, written in blocks of 64 KiB.
-    f = std::fopen((dir + "/client.prd").c_str(), "wb");
+    FILE* f = std::fopen((dir + "/client.prd").c_str(), "wb");
     if (!f) return 1;
-    std::vector<uint8_t> block(65536);
+    Bytes block(65536);
     const int64_t firstTime = 700000000;  // 1992
     const uint64_t blocks = (logBytes + block.size() - 1) / block.size();
     const uint64_t events = blocks * (block.size() / 16);
@@ -52,10 +44,10 @@ int main(int argc, char** argv) {
     uint64_t e = 0;
     for (uint64_t b = 0; b < blocks; b++) {
         for (size_t at = 0; at < block.size(); at += 16, e++) {
-            put32(block, at, 16);
-            put32(block, at + 4, e % 2 == 0 ? 1 : 0);
-            put32(block, at + 8, uint32_t(t += step));
-            put32(block, at + 12, uint32_t((e / 2) % 40));  // the 40 summarised projects
+            int32_t time = int32_t(t += step);
+            uint32_t id = uint32_t((e / 2) % 40);  // the 40 summarised projects
+            Bytes event = e % 2 == 0 ? StartEventBytes(time, id) : StopEventBytes(time, {id});
+            std::copy(event.begin(), event.end(), block.begin() + at);
         }
         if (std::fwrite(block.data(), 1, block.size(), f) != block.size()) return 1;
     }
