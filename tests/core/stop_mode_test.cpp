@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <ctime>
 #include "app/command_line.h"
 #include "core/data_files.h"
 #include "tests/support/deep_dir.h"
@@ -103,4 +104,41 @@ TEST(StopMode, FindsItsFilesInACurrentDirectoryLongerThanPathMax) {
     EXPECT_EQ(runClient("s", "/nonexistent"), 0);
     EXPECT_EQ(ReadFileBytes("client.pro")[52], 0);
     EXPECT_EQ(ReadFileBytes("client.prd").size(), 16u);
+}
+
+// The current directory holds no data file the search can use: it was
+// removed, or holds a folder by the file's name. The real files in a later
+// PATH directory are found and the timer is stopped there.
+TEST(StopMode, FindsTheFilesOnPathPastACurrentDirectoryWithoutThem) {
+    struct {
+        const char* name;
+        bool removeCurrent;
+        const char* folder;  // made in the current directory
+    } cases[] = {
+        {"removed current directory", true, nullptr},
+        {"folder client.pro", false, "client.pro"},
+        {"folder client.prd", false, "client.prd"},
+    };
+    for (auto& c : cases) {
+        TempDir dir;
+        for (const char* d : {"data", "here"}) mkdir(d, 0755);
+        WriteFileBytes("data/client.pro", running);
+        WriteFileBytes("data/client.prd", {});
+        ASSERT_EQ(chdir("here"), 0);
+        if (c.folder) mkdir(c.folder, 0755);
+        if (c.removeCurrent) { ASSERT_EQ(rmdir(dir.file("here").c_str()), 0); }
+        int32_t before = int32_t(time(nullptr));
+        EXPECT_EQ(runClient("s", dir.file("missing") + ":" + dir.file("data")), 0) << c.name;
+        int32_t after = int32_t(time(nullptr));
+        EXPECT_EQ(ReadFileBytes(dir.file("data/client.pro")),
+                  Concat({ProjectBytes("A", 0, 3), ProjectBytes("B", 0, 4)}))
+            << c.name;
+        Bytes log = ReadFileBytes(dir.file("data/client.prd"));
+        ASSERT_EQ(log.size(), 16u) << c.name;
+        // One stop event of project 3, made while client.exe ran.
+        int32_t stoppedAt = int32_t(log[8] | log[9] << 8 | log[10] << 16 | uint32_t(log[11]) << 24);
+        EXPECT_EQ(log, StopEventBytes(stoppedAt, {3})) << c.name;
+        EXPECT_GE(stoppedAt, before) << c.name;
+        EXPECT_LE(stoppedAt, after) << c.name;
+    }
 }
