@@ -1,8 +1,10 @@
 // Quitting: RequestQuit while a dialog is up ends the program only after the
-// dialog has been closed, and closing the frame ends it like "Exit".
+// dialog has been closed, closing the frame ends it like "Exit", and the
+// shut-down closes the time log before the project file.
 #include <gtest/gtest.h>
 #include "res/client.h"
 #include "res/resources.h"
+#include "tests/support/close_trace.h"
 #include "tests/ui/flow.h"
 #include "ui/app_state.h"
 #include "ui/startup.h"
@@ -69,6 +71,16 @@ TEST_F(Quitting, ClosingTheFrameEndsTheProgramLikeExit) {
     EXPECT_TRUE(PumpUntilIdle().quit);
     ShutDownNow();
     EXPECT_TRUE(FileExists(sandbox.here("CLIENT.INI")));
+}
+
+TEST_F(Quitting, ShutDownClosesTheTimeLogThenTheProjectFile) {
+    WriteFileBytes(sandbox.here("client.pro"), ProjectBytes("A", 0, 1));
+    WriteFileBytes(sandbox.here("client.prd"), {});
+    Start();
+    EXPECT_TRUE(Command(IDM_EXIT).quit);
+    CloseTrace trace;
+    ShutDownNow();
+    EXPECT_EQ(trace.closed(), (std::vector<std::string>{"client.prd", "client.pro"}));
 }
 
 }  // namespace
