@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include "core/data_files.h"
 #include "res/client.h"
+#include "tests/support/deep_dir.h"
 #include "tests/ui/flow.h"
 #include "ui/app_state.h"
 #include "ui/startup.h"
@@ -62,6 +63,24 @@ TEST_F(StartUpFlow, FindsBothFilesAlongPathWhenTheProjectFileIsHere) {
     EXPECT_FALSE(started.TookCommand(IDM_NEWPROJECT));
     EXPECT_NE(dataFiles.projectFile, 0u);
     EXPECT_NE(dataFiles.timeLog, 0u);
+    EXPECT_FALSE(FileExists(sandbox.bin("client.pro")));
+}
+
+// Both files in a current directory whose absolute path no call can take:
+// the start opens them there, with no box.
+TEST_F(StartUpFlow, OpensBothFilesInACurrentDirectoryLongerThanPathMax) {
+    DeepCurrentDir deep(5000);
+    WriteFileBytes("client.pro", kProject);
+    WriteFileBytes("client.prd", kLog);
+    Pumped started = Start();
+    EXPECT_FALSE(started.quit);
+    EXPECT_FALSE(started.TookCommand(IDM_NEWPROJECT));
+    EXPECT_NE(dataFiles.projectFile, 0u);
+    EXPECT_NE(dataFiles.timeLog, 0u);
+    EXPECT_TRUE(Command(IDM_EXIT).quit);
+    ShutDownNow();  // while the deep directory still exists
+    EXPECT_EQ(ReadFileBytes("client.pro"), kProject);
+    EXPECT_EQ(ReadFileBytes("client.prd"), kLog);
     EXPECT_FALSE(FileExists(sandbox.bin("client.pro")));
 }
 
