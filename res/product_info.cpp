@@ -21,8 +21,8 @@ const DLGITEMDEF productInfoItems[] = {
      CLR_NONE, CLR_NONE},
     {WC_STATIC, 606, "Reports go to PRINTFL.DAT in the folder it starts in.", NOTICE_STYLE, 31, 54, 230, 9,
      CLR_NONE, CLR_NONE},
-    {WC_STATIC, IDC_NOTICE6, "Press F1 in any window for help on what you see.", NOTICE_STYLE, 31, 32, 230, 9,
-     CLR_NONE, CLR_NONE},
+    {WC_STATIC, IDC_NOTICE6, "Press F1 in a dialog for help on the control in use.", NOTICE_STYLE, 31, 32,
+     230, 9, CLR_NONE, CLR_NONE},
 };
 
 }  // namespace
