@@ -315,6 +315,6 @@ int RunCheck(const CliContext& ctx, bool listAll) {
     out.sayUnlisted();
     std::fprintf(ctx.out, "%zu project records, %" PRIu64 " events: %" PRIu64 " damage, %" PRIu64 " notes\n",
                  records, events, out.damage, out.notes);
-    if (std::fflush(ctx.out) != 0) return 2;
+    if (FinishOutput(ctx) != 0) return 2;
     return out.damage ? 1 : 0;
 }

@@ -2,6 +2,8 @@
 // every error is one line on stderr ("vellmora: ...") with exit code 2.
 #include "cli/cli.h"
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <sstream>
 #include "cli/commands.h"
@@ -20,6 +22,12 @@ void CliError(const CliContext& ctx, const std::string& text) {
         if (c == '\n' || c == '\r') c = ' ';
     std::fprintf(ctx.err, "vellmora: %s\n", line.c_str());
     std::fflush(ctx.err);
+}
+
+int FinishOutput(const CliContext& ctx) {
+    if (std::fflush(ctx.out) == 0 && !std::ferror(ctx.out)) return 0;
+    CliError(ctx, std::string("standard output: cannot be written (") + std::strerror(errno) + ")");
+    return 2;
 }
 
 void ReportLogDamage(const CliContext& ctx, const Snapshot& s, const LogWalkResult& w) {
@@ -82,7 +90,7 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
             std::ostringstream text, errors;
             app.exit(e, text, errors);
             std::fputs(text.str().c_str(), out);
-            return std::fflush(out) == 0 ? 0 : 2;
+            return FinishOutput(ctx);
         }
         CliError(ctx, e.what());
         return 2;

@@ -112,5 +112,5 @@ int RunStatus(const CliContext& ctx) {
     std::fputc('\n', f);
     stPrintSums(f, "This week", week, projects, slotOf, thisWeek);
     ReportLogDamage(ctx, snap, w);
-    return std::fflush(f) == 0 ? 0 : 2;
+    return FinishOutput(ctx);
 }

@@ -9,10 +9,13 @@ constexpr size_t ISO_TIME_SIZE = 25;   // "2026-12-23T17:30:00+01:00"
 constexpr size_t TEXT_TIME_SIZE = 23;  // "Wed 2026-12-23 17:30:00"
 
 // Writes the moment t (seconds since 1970 UTC) as local ISO 8601 with its UTC
-// offset, whole seconds: exactly ISO_TIME_SIZE characters, no NUL. Times
-// whose year has not four digits print as in the C library (the column grows).
+// offset, whole seconds: exactly ISO_TIME_SIZE characters, no NUL. A moment
+// whose year has not four digits (only a period's bound can be one; a log's
+// times are 32-bit) prints as "0000-00-00T00:00:00+00:00", so columns keep
+// their width.
 size_t FormatIsoTime(char* out, int64_t t);
-// "Wed 2026-12-23 17:30:00", local time: TEXT_TIME_SIZE characters, no NUL.
+// "Wed 2026-12-23 17:30:00", local time: TEXT_TIME_SIZE characters, no NUL;
+// "??? 0000-00-00 00:00:00" for a year that has not four digits.
 size_t FormatTextTime(char* out, int64_t t);
 
 // Local midnight of the day of now, Monday 00:00 of its week, the 1st 00:00 of its month.

@@ -19,10 +19,10 @@ const DLGITEMDEF productInfoItems[] = {
      CLR_NONE, CLR_NONE},
     {WC_STATIC, 605, "in the folder it starts in or beside client.exe.", NOTICE_STYLE, 31, 76, 230, 9,
      CLR_NONE, CLR_NONE},
-    {WC_STATIC, 606, "Reports are written to PRINTFL.DAT in that folder.", NOTICE_STYLE, 31, 54, 230, 9,
+    {WC_STATIC, 606, "Reports go to PRINTFL.DAT in the folder it starts in.", NOTICE_STYLE, 31, 54, 230, 9,
      CLR_NONE, CLR_NONE},
-    {WC_STATIC, IDC_NOTICE6, "Press F1 in any window for help on what you see.", NOTICE_STYLE, 31, 32, 230, 9,
-     CLR_NONE, CLR_NONE},
+    {WC_STATIC, IDC_NOTICE6, "Press F1 in a dialog for help on the control in use.", NOTICE_STYLE, 31, 32,
+     230, 9, CLR_NONE, CLR_NONE},
 };
 
 }  // namespace

@@ -2,7 +2,8 @@
 // Qt aborts the process when its X connection fails, and an X server that takes
 // the connection but never answers would hang it; so the display is tried here
 // first, on a thread of its own with a bounded wait. Wayland lets no program
-// place its windows, so X11 (also XWayland) is preferred when it answers.
+// place its windows, so X11 (also XWayland) is preferred when it answers;
+// Wayland asked for by name is checked the same way.
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <sys/socket.h>
@@ -106,8 +107,10 @@ bool pmWaylandUsable()
 std::string PmChooseDisplay()
 {
     QByteArray asked = qgetenv("QT_QPA_PLATFORM");
+    if (asked.startsWith("wayland")) // Qt aborts when no compositor answers
+        return pmWaylandUsable() ? "" : "no Wayland display can be reached (QT_QPA_PLATFORM asks for one)";
     if (!asked.isEmpty() && !asked.startsWith("xcb"))
-        return ""; // offscreen, wayland, ...: Qt's own affair
+        return ""; // offscreen, vnc, ...: Qt's own affair
     std::string problem = pmProbeX();
     if (problem.empty()) {
         if (asked.isEmpty())

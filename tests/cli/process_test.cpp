@@ -28,9 +28,11 @@ std::string readAll(int fd) {
     return s;
 }
 
-// Runs program with args in the current directory, PATH=/nonexistent.
-Process run(const char* program, const std::vector<std::string>& args) {
-    std::string outFile = "stdout.txt", errFile = "stderr.txt";
+// Runs program with args in the current directory, PATH=/nonexistent, its
+// standard output going to outFile.
+Process run(const char* program, const std::vector<std::string>& args,
+            const std::string& outFile = "stdout.txt") {
+    std::string errFile = "stderr.txt";
     pid_t pid = fork();
     if (pid == 0) {
         int o = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -48,8 +50,10 @@ Process run(const char* program, const std::vector<std::string>& args) {
     waitpid(pid, &status, 0);
     Process p;
     p.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    Bytes o = ReadFileBytes(outFile);
-    p.out.assign(o.begin(), o.end());
+    if (outFile == "stdout.txt") {
+        Bytes o = ReadFileBytes(outFile);
+        p.out.assign(o.begin(), o.end());
+    }
     Bytes e = ReadFileBytes(errFile);
     p.err.assign(e.begin(), e.end());
     return p;
@@ -132,6 +136,21 @@ TEST(CliProcess, VersionAndHelpGoToStdout) {
         EXPECT_NE(h.out.find(std::string("vellmora ") + sub), std::string::npos) << h.out;
     }
     EXPECT_NE(run(VELLMORA_EXE, {"report", "--help"}).out.find("calendar week"), std::string::npos);
+}
+
+TEST(CliProcess, OutputThatCannotBeWrittenGivesExitTwoAndOneLine) {
+    TempDir dir;
+    WriteFileBytes("client.pro", pro);
+    WriteFileBytes("client.prd", prd);
+    const std::vector<std::vector<std::string>> commands = {
+        {"status"}, {"check"}, {"report"}, {"report", "--format", "csv"}, {"--version"}};
+    for (const auto& args : commands) {
+        Process p = run(VELLMORA_EXE, args, "/dev/full");
+        EXPECT_EQ(p.code, 2) << args[0];
+        EXPECT_EQ(p.err.rfind("vellmora: standard output: cannot be written", 0), 0u)
+            << args[0] << ": " << p.err;
+        EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << args[0] << ": " << p.err;
+    }
 }
 
 TEST(CliProcess, ReadsWhileAnotherProcessHoldsTheLocks) {

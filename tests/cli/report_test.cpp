@@ -1,5 +1,5 @@
-// vellmora report on small fixtures, checked on its exact output in each
-// format: which intervals belong to a period, running and unmatched events,
+// vellmora report and status on small fixtures, checked on their exact
+// output (report in each format): which intervals belong to a period, running and unmatched events,
 // a DST change under Europe/Berlin, Latin-1 and CSV quoting.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -203,4 +203,75 @@ TEST(CliReport, OutputFileGetsTheWholeReportAndNeverADataFile) {
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
         entries += e.is_regular_file() || e.is_symlink();
     EXPECT_EQ(entries, 4);
+}
+
+// --project matches a description exactly, the UTF-8 argument read as the
+// files' Latin-1; --include-running counts the open interval up to now.
+TEST(CliReport, ProjectMatchesTheLatin1DescriptionAndRunningCountsOnRequest) {
+    BerlinTime tz;
+    TempDir dir;
+    writeRichFixture();
+    CliRun r = RunCli({"report", "--dir", dir.path(), "--project",
+                       "Caf\xC3\xA9, \"S\xC3\xBC"
+                       "d\"",
+                       "--include-running"},
+                      NOW);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "Intervals stopped up to Mon 2026-03-30 12:00:00\n"
+              "\n"
+              "Caf\xC3\xA9, \"S\xC3\xBC"
+              "d\"  (id 904)\n"
+              "  Mon 2026-03-30 09:00:00  running, up to now          3.00\n"
+              "  Total                                                3.00\n"
+              "\n"
+              "Grand total                                            3.00\n");
+}
+
+// status a day later: what runs and since when, then today's and this week's
+// hours, the part of each interval after local midnight and after Monday
+// 00:00, the running one up to now; the weekend's interval is last week's.
+TEST(CliStatus, ListsWhatRunsAndTheHoursOfTodayAndThisWeek) {
+    BerlinTime tz;
+    TempDir dir;
+    writeRichFixture();
+    const int64_t tuesdayNoon = NOW + 24 * 3600;
+    CliRun r = RunCli({"status", "--dir", dir.path()}, tuesdayNoon);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "Running\n"
+              "  Caf\xC3\xA9, \"S\xC3\xBC"
+              "d\"  (id 904)  since Mon 2026-03-30 09:00:00 (27:00:00 ago)\n"
+              "\n"
+              "Today (since Tue 2026-03-31 00:00:00)\n"
+              "  Caf\xC3\xA9, \"S\xC3\xBC"
+              "d\"  (id 904)    12.00\n"
+              "  Total                    12.00\n"
+              "\n"
+              "This week (since Mon 2026-03-30 00:00:00)\n"
+              "  Audit  (id 17)            1.25\n"
+              "  Caf\xC3\xA9, \"S\xC3\xBC"
+              "d\"  (id 904)    27.00\n"
+              "  Total                    28.25\n");
+}
+
+// A week later nothing runs and nothing was logged today or this week.
+TEST(CliStatus, NothingRunningOrLoggedSaysSo) {
+    BerlinTime tz;
+    TempDir dir;
+    WriteFileBytes("client.pro", ProjectBytes("Audit", 0, 17));
+    WriteFileBytes("client.prd",
+                   Concat({StartEventBytes(MAR30_0600Z, 17), StopEventBytes(MAR30_0715Z, {17})}));
+    CliRun r = RunCli({"status", "--dir", dir.path()}, NOW + 7 * 24 * 3600);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out,
+              "Nothing is running.\n"
+              "\n"
+              "Today (since Mon 2026-04-06 00:00:00)\n"
+              "  nothing logged\n"
+              "\n"
+              "This week (since Mon 2026-04-06 00:00:00)\n"
+              "  nothing logged\n");
 }

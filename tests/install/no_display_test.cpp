@@ -1,7 +1,7 @@
 // The window mode where no display can be reached: DISPLAY unset, naming a
-// display number with no server, or naming a server that takes the connection
-// and never answers. Each ends with exit code 1 and one line on stderr that
-// names the problem and the stop mode, and touches no data file.
+// display number with no server, naming a server that takes the connection
+// and never answers, or Wayland asked for with no compositor listening. Each ends with exit code 1 and one
+// line on stderr that names the problem and the stop mode, and touches no data file.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -70,11 +70,13 @@ TEST(NoDisplay, TheWindowModeSaysSoInOneLineAndTouchesNoDataFile) {
         const char* name;
         bool setDisplay;
         bool listening;
+        const char* platform;  // QT_QPA_PLATFORM, or nullptr for none
         const char* problem;
     } cases[] = {
-        {"DISPLAY unset", false, false, "DISPLAY is not set"},
-        {"no server at the display number", true, false, "cannot be reached"},
-        {"a server that never answers", true, true, "does not answer"},
+        {"DISPLAY unset", false, false, nullptr, "DISPLAY is not set"},
+        {"no server at the display number", true, false, nullptr, "cannot be reached"},
+        {"a server that never answers", true, true, nullptr, "does not answer"},
+        {"Wayland asked for, no compositor", true, false, "wayland", "no Wayland display can be reached"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,6 +93,11 @@ TEST(NoDisplay, TheWindowModeSaysSoInOneLineAndTouchesNoDataFile) {
         if (c.setDisplay) {
             ASSERT_GE(server.display, 0) << "no free display number";
             env.push_back("DISPLAY=:" + std::to_string(server.display));
+        }
+        if (c.platform) {
+            env.push_back(std::string("QT_QPA_PLATFORM=") + c.platform);
+            env.push_back("XDG_RUNTIME_DIR=" + dir.path());
+            env.push_back("WAYLAND_DISPLAY=wayland-none");
         }
         ProcessResult r = RunProcess({{VM_CLIENT_EXE}, dir.path(), env}, 60);
         EXPECT_EQ(r.code, 1);

@@ -19,6 +19,7 @@ MRESULT plainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 const DLGTEMPLATEDEF* findTemplate(ULONG id) {
+    if (id == IDD_PRODUCTINFO) return &productInfoDialog;
     for (USHORT i = 0; i < clientDialogCount; i++)
         if (clientDialogs[i].id == id) return &clientDialogs[i];
     return nullptr;
@@ -85,7 +86,7 @@ TEST_P(DialogLook, HasATitleBarAndBorderOnlyAndStaysAboveTheMainWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, DialogLook,
-                         ::testing::Values(IDD_NEWPROJECT, IDD_SUMMARY, IDD_TIMERCONTROL),
+                         ::testing::Values(IDD_NEWPROJECT, IDD_SUMMARY, IDD_TIMERCONTROL, IDD_PRODUCTINFO),
                          [](const auto& info) { return "Dialog" + std::to_string(info.param); });
 
 // The colours a user sees, named: the blue and green texts of the new
