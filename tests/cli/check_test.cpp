@@ -107,6 +107,65 @@ TEST(CliCheck, EachPlantedProblemIsTheOneFinding) {
     unsetenv("TZ");
 }
 
+// A log of megabytes: each case plants one record at an offset (at each
+// place in a group of four common records, across the edge of a read block,
+// one larger than a block), among clean pairs before and after, and expects
+// that one finding and every event counted.
+TEST(CliCheck, APlantedProblemInALongLogIsFoundWhereverItLies) {
+    constexpr uint32_t MIB = 1024 * 1024;
+    // shifts starts of project 1 each with a 20-byte stop ({1, 1}), then
+    // (lone) the start of running project 2, then pairs clean starts and
+    // stops of project 1: the next record is at 36 * shifts + 16 * lone + 32 * pairs.
+    auto clean = [](uint32_t pairs, uint32_t shifts, bool lone) {
+        Bytes b;
+        for (uint32_t i = 0; i < shifts; i++)
+            b = Concat({b, StartEventBytes(T, 1), StopEventBytes(T, {1, 1})});
+        if (lone) b = Concat({b, StartEventBytes(T, 2)});
+        Bytes pair = Concat({StartEventBytes(T, 1), StopEventBytes(T, {1})});
+        b.reserve(b.size() + pair.size() * pairs);
+        for (uint32_t i = 0; i < pairs; i++) b.insert(b.end(), pair.begin(), pair.end());
+        return b;
+    };
+    Bytes bigStart = RawEvent(12 + 4 * 600000, 1, T, {});  // 2.4 MB, more than a block
+    bigStart.resize(12 + 4 * 600000);
+    for (uint32_t k = 0; k < 600000; k++) PutLe(bigStart, 12 + 4 * k, 1);
+    struct LongCase {
+        const char* plants;
+        uint32_t pairs, shifts;
+        bool lone;
+        Bytes record;
+        std::string finding;  // after "client.prd:OFFSET: "
+    } cases[] = {
+        {"a stop with no open start, first of four", 40000, 0, false, StopEventBytes(T, {1}),
+         "note: a stop of id 1 with no open start (as a crash before a cut leaves)"},
+        {"kind 2, second of four", 40000, 1, true, RawEvent(16, 2, T, {1}),
+         "damage: kind 2 is neither 0 (stop) nor 1 (start)"},
+        {"an unknown id, third of four", 40001, 0, false, StartEventBytes(T, 9),
+         "note: id 9 names no project (a deleted project keeps its history)"},
+        {"a stop with no open start, last of four", 40001, 3, true, StopEventBytes(T, {1}),
+         "note: a stop of id 1 with no open start (as a crash before a cut leaves)"},
+        {"a two-id start across a block's edge", 2 * MIB / 32 - 7, 6, false, RawEvent(20, 1, T, {1, 1}),
+         "damage: a start names 2 ids, not one"},
+        {"an unknown id, its header across a block's edge", 2 * MIB / 32 - 8, 7, false, StartEventBytes(T, 9),
+         "note: id 9 names no project (a deleted project keeps its history)"},
+        {"a start larger than a block", 70000, 3, true, bigStart,
+         "damage: a start names 600000 ids, not one"},
+    };
+    constexpr uint32_t afterPairs = 3 * MIB / 32;
+    for (const LongCase& c : cases) {
+        const Bytes before = clean(c.pairs, c.shifts, c.lone);
+        const Bytes prd = Concat({before, c.record, clean(afterPairs, 0, !c.lone)});
+        const uint64_t events = 2 * (c.pairs + c.shifts + afterPairs) + 2;
+        const bool damage = c.finding.rfind("damage", 0) == 0;
+        const std::string expected = "client.prd:" + std::to_string(before.size()) + ": " + c.finding + "\n" +
+                                     "2 project records, " + std::to_string(events) +
+                                     " events: " + (damage ? "1 damage, 0 notes\n" : "0 damage, 1 notes\n");
+        CliRun r = check(cleanPro, prd);
+        EXPECT_EQ(r.out, expected) << c.plants;
+        EXPECT_EQ(r.code, damage ? 1 : 0) << c.plants;
+    }
+}
+
 TEST(CliCheck, ChangesNeitherFile) {
     TempDir dir;
     Bytes pro = Concat({cleanPro, Bytes(10, 7)}), prd = Concat({cleanPrd, RawEvent(40, 1, T, {1})});
