@@ -49,14 +49,16 @@ std::string FlowLibrary()
 
 const ExpectedBox kNoEntry{" Possible You Have Made Not Made An Entry ", "", PANEL_NEWPROJECT,
                            MB_OK | MB_ERROR | MB_HELP};
+const ExpectedBox kNoProject{" You Must Have A Least One Project ", "", PANEL_TIMERCONTROL,
+                             MB_OK | MB_ERROR | MB_HELP};
 
 class HelpFlow : public UiFlow {
 protected:
     // Starts the program with this text as client.hlp in the working
     // directory (a project file there too, so no dialog opens at once).
-    void StartWith(const std::string* library)
+    void StartWith(const std::string* library, const Bytes& projects = ProjectBytes("Audit", 0, 17))
     {
-        WriteFileBytes(sandbox.here("client.pro"), ProjectBytes("Audit", 0, 17));
+        WriteFileBytes(sandbox.here("client.pro"), projects);
         WriteFileBytes(sandbox.here("client.prd"), {});
         if (library)
             WriteTextFile(sandbox.here("client.hlp"), *library);
@@ -66,10 +68,10 @@ protected:
         running = hwndFrame != 0;
         PumpUntilIdle();
     }
-    void StartWithHelp()
+    void StartWithHelp(const Bytes& projects = ProjectBytes("Audit", 0, 17))
     {
         std::string lib = FlowLibrary();
-        StartWith(&lib);
+        StartWith(&lib, projects);
         ASSERT_NE(hwndHelpInstance, 0u);
     }
     void TearDown() override
@@ -150,9 +152,13 @@ TEST_F(HelpFlow, TheIndexCommandPutsTheFocusOnTheListOfAllPanels)
     EXPECT_EQ(HelpWindowWidget()->focusWidget(), index);
 }
 
+// The two boxes with a Help button: an empty entry in the new project
+// dialog (asked for with the request it posts), and the timer control
+// command with no project yet (whose "OK" then opens the new project dialog).
 struct BoxHelpCase {
     const char* name;
     bool useF1; // F1 in the box instead of its Help button
+    bool noProject;
     friend void PrintTo(const BoxHelpCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -160,14 +166,15 @@ class BoxHelp : public HelpFlow, public ::testing::WithParamInterface<BoxHelpCas
 
 TEST_P(BoxHelp, ShowsTheBoxsPanelWhileTheBoxStaysUp)
 {
-    StartWithHelp();
-    ExpectedBox shown = kNoEntry;
+    const BoxHelpCase& c = GetParam();
+    StartWithHelp(c.noProject ? Bytes{} : ProjectBytes("Audit", 0, 17));
+    ExpectedBox shown = c.noProject ? kNoProject : kNoEntry;
     shown.answer = 0; // shown for real, answered by the clicks below
     script.ExpectBox(shown);
     long panelWhileUp = -2;
     bool boxStayed = false, helpEnabled = false;
     QTimer::singleShot(0, [&] {
-        if (GetParam().useF1)
+        if (c.useF1)
             PressBoxKey(PMKEY_F1);
         else
             ClickBoxButton("Help");
@@ -178,16 +185,29 @@ TEST_P(BoxHelp, ShowsTheBoxsPanelWhileTheBoxStaysUp)
             ClickBoxButton("OK");
         });
     });
+    bool newProjectOpened = false;
+    if (c.noProject)
+        script.ExpectDialog(IDD_NEWPROJECT, [&](HWND dlg) {
+            newProjectOpened = true;
+            WinDismissDlg(dlg, DID_CANCEL);
+        });
     // Sent, not posted: a box shown for real runs its own loop inside.
-    WinSendMsg(hwndClient, WM_PROJECTREQUEST, MPFROMLONG(0), MPFROMLONG(2));
+    if (c.noProject)
+        WinSendMsg(hwndClient, WM_COMMAND, MPFROMSHORT(IDM_TIMERCONTROL), 0);
+    else
+        WinSendMsg(hwndClient, WM_PROJECTREQUEST, MPFROMLONG(0), MPFROMLONG(2));
     PumpUntilIdle();
-    EXPECT_EQ(panelWhileUp, long(PANEL_NEWPROJECT));
+    EXPECT_EQ(panelWhileUp, long(shown.id));
+    EXPECT_EQ(newProjectOpened, c.noProject);
     EXPECT_TRUE(boxStayed);
     EXPECT_TRUE(helpEnabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, BoxHelp,
-                         ::testing::Values(BoxHelpCase{"HelpButton", false}, BoxHelpCase{"F1", true}),
+                         ::testing::Values(BoxHelpCase{"NoEntryHelpButton", false, false},
+                                           BoxHelpCase{"NoEntryF1", true, false},
+                                           BoxHelpCase{"NoProjectHelpButton", false, true},
+                                           BoxHelpCase{"NoProjectF1", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct F1Case {
