@@ -29,7 +29,9 @@ int statusCode(int status) {
 
 }  // namespace
 
-pid_t StartProcess(const ProcessSpec& spec, const std::string& outFile, const std::string& errFile) {
+pid_t StartProcess(const ProcessSpec& spec, const std::string& outFile, const std::string& errFile,
+                   const std::string& program) {
+    const char* file = program.empty() ? spec.argv[0].c_str() : program.c_str();
     std::vector<char*> argv, env;
     for (const std::string& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -47,7 +49,7 @@ pid_t StartProcess(const ProcessSpec& spec, const std::string& outFile, const st
     dup2(err, 2);
     if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) _exit(126);
     setpgid(0, 0);  // its own group, so that ending it ends what it started
-    execve(argv[0], argv.data(), env.data());
+    execve(file, argv.data(), env.data());
     _exit(127);
 }
 

@@ -22,7 +22,9 @@ struct ProcessResult {
 ProcessResult RunProcess(const ProcessSpec& spec, int timeoutSeconds = 120);
 
 // Starts the program and returns its pid; its output goes to the files named.
-pid_t StartProcess(const ProcessSpec& spec, const std::string& outFile, const std::string& errFile);
+// program, when given, is the file run, so that argv[0] can be another name.
+pid_t StartProcess(const ProcessSpec& spec, const std::string& outFile, const std::string& errFile,
+                   const std::string& program = "");
 // Ends a started process: SIGTERM, a bounded wait, then SIGKILL; reaps it.
 // Returns its exit status as RunProcess gives it.
 int EndProcess(pid_t pid);
