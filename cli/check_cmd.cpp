@@ -221,11 +221,7 @@ inline void ckEvent(LogCheck& c, uint32_t off, uint32_t kind, int32_t time, uint
 
 int RunCheck(const CliContext& ctx, bool listAll) {
     Snapshot snap;
-    std::string error;
-    if (TakeSnapshot(ctx.dir, snap, error)) {
-        CliError(ctx, error);
-        return 2;
-    }
+    if (!TakeCliSnapshot(ctx, snap)) return 2;
     Findings out{ctx.out};
     out.all = listAll;
     const std::string& pro = snap.proPath;

@@ -30,6 +30,13 @@ int FinishOutput(const CliContext& ctx) {
     return 2;
 }
 
+bool TakeCliSnapshot(const CliContext& ctx, Snapshot& s) {
+    std::string error;
+    if (TakeSnapshot(ctx.dir, s, error) == 0) return true;
+    CliError(ctx, error);
+    return false;
+}
+
 void ReportLogDamage(const CliContext& ctx, const Snapshot& s, const LogWalkResult& w) {
     if (w.end == LOG_END) return;
     CliError(ctx, s.prdPath + ": " + (w.end == LOG_READ_ERROR ? "could not be read" : "damaged") +

@@ -24,6 +24,9 @@ int FinishOutput(const CliContext& ctx);
 struct Snapshot;
 struct LogWalkResult;
 void ReportLogDamage(const CliContext& ctx, const Snapshot& s, const LogWalkResult& w);
+// Takes the snapshot of the data files ctx names; false, after one line on
+// ctx.err saying why, when it cannot be taken.
+bool TakeCliSnapshot(const CliContext& ctx, Snapshot& s);
 
 enum ReportFormat { FORMAT_TEXT, FORMAT_CSV, FORMAT_JSON };
 

@@ -192,11 +192,7 @@ void rpWriteJson(FILE* f, const std::vector<Row>& rows, const ReportOptions& opt
 
 int RunReport(const CliContext& ctx, const ReportOptions& opt) {
     Snapshot snap;
-    std::string error;
-    if (TakeSnapshot(ctx.dir, snap, error)) {
-        CliError(ctx, error);
-        return 2;
-    }
+    if (!TakeCliSnapshot(ctx, snap)) return 2;
     std::vector<CliProject> projects = ListProjects(snap.projects);
     std::vector<Row> rows;
     PairTable table;
@@ -227,6 +223,7 @@ int RunReport(const CliContext& ctx, const ReportOptions& opt) {
         }
     }
     CliOutput out;
+    std::string error;
     int rc = OpenCliOutput(opt.output, ctx.out, snap, out, error);
     CloseSnapshot(snap);
     if (rc) {

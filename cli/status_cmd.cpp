@@ -50,11 +50,7 @@ void stPrintSums(FILE* f, const char* title, int64_t since, const std::vector<Cl
 
 int RunStatus(const CliContext& ctx) {
     Snapshot snap;
-    std::string error;
-    if (TakeSnapshot(ctx.dir, snap, error)) {
-        CliError(ctx, error);
-        return 2;
-    }
+    if (!TakeCliSnapshot(ctx, snap)) return 2;
     std::vector<CliProject> projects = ListProjects(snap.projects);
     PairTable table;
     std::vector<int32_t> slotOf;
