@@ -8,7 +8,7 @@ static constexpr int snapshotTries = 5;
 
 std::string FindDataFileFor(const char* name, const std::string& dir) {
     if (!dir.empty()) {
-        std::string p = dir.back() == '/' ? dir + name : dir + "/" + name;
+        std::string p = DosJoinPath(dir, name);
         return DosQueryPathExists(p.c_str()) == NO_ERROR ? p : "";
     }
     std::string hit = FindOnPath(name, "PATH");

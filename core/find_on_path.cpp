@@ -7,16 +7,12 @@
 #include <cstdlib>
 #include "dos.h"
 
-static std::string joinPath(const std::string& dir, const std::string& name) {
-    return dir.back() == '/' ? dir + name : dir + "/" + name;
-}
-
 // The hit as the caller gets it: absolute where that can be opened.
 static std::string asFound(const std::string& path) {
     if (path[0] == '/') return path;
     char cwd[PATH_MAX];
     if (DosQueryCurrentDir(cwd, sizeof cwd) != NO_ERROR) return path;
-    std::string absolute = joinPath(cwd, path);
+    std::string absolute = DosJoinPath(cwd, path);
     return absolute.size() < PATH_MAX ? absolute : path;
 }
 
@@ -37,7 +33,7 @@ std::string FindOnPath(const std::string& fileName, const char* envVar) {
 
     std::string found;
     DosWalkPathList(envVar ? std::getenv(envVar) : nullptr, [&](const std::string& dir) {
-        std::string candidate = joinPath(dir, fileName);
+        std::string candidate = DosJoinPath(dir, fileName);
         l = look(candidate);
         if (l == LOOK_HIT) found = asFound(candidate);
         return l == LOOK_PASS;

@@ -6,7 +6,6 @@ int32_t PairTableAdd(PairTable& t, uint32_t id) {
     if (s >= 0) return s;
     s = int32_t(t.slots.size());
     t.slots.push_back(PairSlot{});
-    t.ids.push_back(id);
     if (id < t.low.size())
         t.low[id] = s;
     else

@@ -6,13 +6,13 @@
 #include <unordered_map>
 #include <vector>
 #include "core/bytes.h"
+#include "core/project_file.h"
 #include "report/intervals.h"
 
 struct PairTable {
-    std::vector<int32_t> low = std::vector<int32_t>(32768, -1);  // id -> slot, -1 for none
-    std::unordered_map<uint32_t, int32_t> high;                  // ids above 32767
+    std::vector<int32_t> low = std::vector<int32_t>(PROJECT_ID_LIMIT, -1);  // id -> slot, -1 for none
+    std::unordered_map<uint32_t, int32_t> high;                             // ids above 32767
     std::vector<PairSlot> slots;
-    std::vector<uint32_t> ids;  // slot -> id
 };
 
 // The slot of id, made when it has none yet.

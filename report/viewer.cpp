@@ -14,36 +14,26 @@ constexpr char VIEWER_ARGS[] = "epm\0 PRINTFL.DAT\0\0";
 static_assert(sizeof VIEWER_ARGS == 19);
 constexpr LONG FAILED_MODULE_SIZE = 100;
 
-std::string vwJoin(const std::string& dir, const char* name) {
-    return dir.back() == '/' ? dir + name : dir + "/" + name;
-}
-
-// A file (not a folder) at path, links followed.
-bool vwIsFile(const std::string& path) {
-    ULONG attr = 0;
-    return DosQueryPathInfo(path.c_str(), &attr) == NO_ERROR && !(attr & FILE_DIRECTORY);
-}
-
 }  // namespace
 
 std::string FindViewerProgram() {
     std::string found;
     DosWalkPathList(std::getenv("PATH"), [&found](const std::string& dir) {
-        if (dir.empty() || dir[0] != '/') return true;  // relative entries name the current directory
-        std::string candidate = vwJoin(dir, VIEWER_NAME);
-        if (!vwIsFile(candidate)) return true;
+        if (dir[0] != '/') return true;  // relative entries name the current directory
+        std::string candidate = DosJoinPath(dir, VIEWER_NAME);
+        if (!DosIsFile(candidate.c_str())) return true;
         found = candidate;
         return false;
     });
     if (!found.empty()) return found;
     std::string folder = DosQueryProgramFolder();
     if (folder.empty()) return "";
-    std::string candidate = vwJoin(folder, VIEWER_NAME);
-    return vwIsFile(candidate) ? candidate : "";
+    std::string candidate = DosJoinPath(folder, VIEWER_NAME);
+    return DosIsFile(candidate.c_str()) ? candidate : "";
 }
 
 void EndViewer() {
-    if (viewerProcess != 0 && DosChildRunning(viewerProcess)) DosKillProcess(DKP_PROCESSTREE, viewerProcess);
+    if (viewerProcess != 0) DosKillProcess(DKP_PROCESSTREE, viewerProcess);  // one that ended is only reaped
     viewerProcess = 0;
 }
 

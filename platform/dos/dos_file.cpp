@@ -120,18 +120,6 @@ APIRET DosSetFileSize(HFILE hf, ULONG cbSize) {
     return dosSyscalls.ftruncate(fd, off_t(cbSize)) == 0 ? NO_ERROR : DosErrorFromErrno(errno);
 }
 
-APIRET DosQueryFileSize(HFILE hf, PULONG pcbSize) {
-    if (pcbSize) *pcbSize = 0;
-    int fd = fdOf(hf);
-    if (fd < 0) return ERROR_INVALID_HANDLE;
-    struct stat st;
-    if (dosSyscalls.fstat(fd, &st) != 0) return DosErrorFromErrno(errno);
-    // The formats count in 32 bits; a larger file is refused rather than misread.
-    if (st.st_size > off_t(UINT32_MAX)) return ERROR_GEN_FAILURE;
-    if (pcbSize) *pcbSize = ULONG(st.st_size);
-    return NO_ERROR;
-}
-
 APIRET DosQueryFileStamp(HFILE hf, FILESTAMP* stamp) {
     if (!stamp) return ERROR_GEN_FAILURE;
     *stamp = FILESTAMP{};
@@ -139,11 +127,19 @@ APIRET DosQueryFileStamp(HFILE hf, FILESTAMP* stamp) {
     if (fd < 0) return ERROR_INVALID_HANDLE;
     struct stat st;
     if (dosSyscalls.fstat(fd, &st) != 0) return DosErrorFromErrno(errno);
+    // The formats count in 32 bits; a larger file is refused rather than misread.
     if (st.st_size > off_t(UINT32_MAX)) return ERROR_GEN_FAILURE;
     stamp->size = ULONG(st.st_size);
     stamp->mtimeSeconds = (long long)st.st_mtim.tv_sec;
     stamp->mtimeNanoseconds = long(st.st_mtim.tv_nsec);
     return NO_ERROR;
+}
+
+APIRET DosQueryFileSize(HFILE hf, PULONG pcbSize) {
+    FILESTAMP stamp;
+    APIRET rc = DosQueryFileStamp(hf, &stamp);
+    if (pcbSize) *pcbSize = stamp.size;  // 0 on failure
+    return rc;
 }
 
 APIRET DosResetBuffer(HFILE hf) {
@@ -161,4 +157,9 @@ APIRET DosQueryPathInfo(const char* path, PULONG pAttr) {
     if (dosSyscalls.stat(path, &st) != 0) return DosErrorFromErrno(errno);
     if (pAttr && S_ISDIR(st.st_mode)) *pAttr = FILE_DIRECTORY;
     return NO_ERROR;
+}
+
+bool DosIsFile(const char* path) {
+    ULONG attr = FILE_NORMAL;
+    return DosQueryPathInfo(path, &attr) == NO_ERROR && attr != FILE_DIRECTORY;
 }

@@ -16,6 +16,10 @@ void DosWalkPathList(const char* list, const std::function<bool(const std::strin
     }
 }
 
+std::string DosJoinPath(const std::string& dir, const std::string& name) {
+    return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
 std::string DosQueryProgramFolder() {
     char path[PATH_MAX];
     ssize_t n = dosSyscalls.readlink("/proc/self/exe", path, sizeof path);

@@ -28,19 +28,8 @@ struct HiInstance {
 
 std::unique_ptr<HiInstance> instances[MAX_INSTANCES];
 
-bool hiIsFile(const std::string& path)
-{
-    // A folder that merely bears the library's name is passed over.
-    ULONG attr = 0;
-    return DosQueryPathInfo(path.c_str(), &attr) == NO_ERROR && attr != FILE_DIRECTORY;
-}
-
-std::string hiJoin(const std::string& dir, const std::string& name)
-{
-    if (dir.empty() || dir.back() == '/')
-        return dir + name;
-    return dir + "/" + name;
-}
+// A folder that merely bears the library's name is passed over.
+bool hiIsFile(const std::string& path) { return DosIsFile(path.c_str()); }
 
 // Where the library lies, or "" when it is nowhere to be found.
 std::string hiFindLibrary(const std::string& name)
@@ -53,8 +42,8 @@ std::string hiFindLibrary(const std::string& name)
         return name;
     std::string found;
     DosWalkPathList(std::getenv("HELP"), [&](const std::string& dir) {
-        if (hiIsFile(hiJoin(dir, name)))
-            found = hiJoin(dir, name);
+        if (hiIsFile(DosJoinPath(dir, name)))
+            found = DosJoinPath(dir, name);
         return found.empty();
     });
     if (!found.empty())

@@ -85,6 +85,8 @@ APIRET DosQueryPathExists(const char* path);
 // directory once links are followed, else FILE_NORMAL.
 enum : ULONG { FILE_DIRECTORY = 0x0010 };
 APIRET DosQueryPathInfo(const char* path, PULONG pAttr);
+// True when path exists and is not a directory once links are followed.
+bool DosIsFile(const char* path);
 // The current directory into buffer (at most cb bytes with its NUL); on
 // failure an empty string and the mapped errno (ERANGE, a longer path, is
 // ERROR_GEN_FAILURE; a removed directory is ERROR_FILE_NOT_FOUND).
@@ -94,6 +96,8 @@ APIRET DosQueryCurrentDir(char* buffer, size_t cb);
 // entries; stops early when visit returns false. The caller keeps its own rule on what
 // ends a search. (A null list visits nothing.)
 void DosWalkPathList(const char* list, const std::function<bool(const std::string& dir)>& visit);
+// dir and name joined by one '/' (none added when dir is empty or ends in '/').
+std::string DosJoinPath(const std::string& dir, const std::string& name);
 // The absolute folder of the running program's own file, with a trailing '/',
 // links followed (readlink of /proc/self/exe through the syscall table); "" when unknown.
 std::string DosQueryProgramFolder();

@@ -43,14 +43,14 @@ static void samePairing(const Bytes& log, uint32_t id, int32_t threshold) {
     uint32_t n = ExtractIntervalsIn(log.data(), size, id, limit, starts.data(), stops.data());
     periodStart = 0;
     PairTable table;
-    PairTableAdd(table, id);
+    const int32_t own = PairTableAdd(table, id);
     PairTableAdd(table, id ^ 1);  // a neighbour, so that the table holds more than one project
     std::vector<int32_t> allStarts, allStops;
     WalkTimeLog(log.data(), size,
                 [&](uint32_t, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids, uint32_t idCount) {
                     PairRecord(table, kind, time, ids, idCount,
                                [&](int32_t slot, int32_t start, int32_t stop) {
-                                   if (table.ids[size_t(slot)] == id && stop > threshold) {
+                                   if (slot == own && stop > threshold) {
                                        allStarts.push_back(start);
                                        allStops.push_back(stop);
                                    }
