@@ -15,11 +15,6 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
-std::string readText(const std::string& path) {
-    Bytes b = ReadFileBytes(path);
-    return std::string(b.begin(), b.end());
-}
-
 struct ProgramRun {
     pid_t pid = 0;
     int code = -1;
@@ -43,7 +38,7 @@ ProgramRun runProgram(const std::string& program, std::vector<std::string> args)
     int status = 0;
     waitpid(r.pid, &status, 0);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = readText(errFile);
+    r.err = ReadTextFile(errFile);
     return r;
 }
 }  // namespace
@@ -58,7 +53,7 @@ std::string linkTarget(const std::string& path) {
 
 // The NUL-separated strings of a /proc file (cmdline, environ).
 std::vector<std::string> procStrings(const std::string& path) {
-    std::string all = readText(path);
+    std::string all = ReadTextFile(path);
     std::vector<std::string> out;
     for (size_t at = 0; at < all.size();) {
         size_t end = all.find('\0', at);
@@ -104,7 +99,7 @@ TEST(WindowHandOver, ClientBecomesTheWindowProgramAsTheSameProcess) {
         },
         60);
     EXPECT_TRUE(up) << "the window program did not come up with its data files open: "
-                    << readText(dir.file("err.txt"));
+                    << ReadTextFile(dir.file("err.txt"));
     EXPECT_EQ(linkTarget(proc + "/cwd"), dir.path());
     EXPECT_EQ(procStrings(proc + "/cmdline"), (std::vector<std::string>{"given name", "x", "two words"}));
     std::vector<std::string> seenEnv = procStrings(proc + "/environ");

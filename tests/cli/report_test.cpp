@@ -188,8 +188,7 @@ TEST(CliReport, OutputFileGetsTheWholeReportAndNeverADataFile) {
     CliRun written = RunCli({"report", "--dir", dir.path(), "--format", "csv", "--output", "out.csv"}, NOW);
     EXPECT_EQ(written.code, 0);
     EXPECT_EQ(written.out, "");
-    Bytes file = ReadFileBytes("out.csv");
-    EXPECT_EQ(std::string(file.begin(), file.end()), shown.out);
+    EXPECT_EQ(ReadTextFile("out.csv"), shown.out);
     Bytes log = ReadFileBytes("client.prd");
     symlink("client.prd", "link.csv");
     for (const char* name : {"client.prd", "client.pro", "link.csv"}) {

@@ -15,11 +15,6 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
-std::string readText(const std::string& path) {
-    Bytes b = ReadFileBytes(path);
-    return std::string(b.begin(), b.end());
-}
-
 // Starts the test child in the given mode with the argument block (given
 // with its length, as it holds NULs). Returns its pid, 0 on failure.
 PID startChild(const char* mode, const std::string& block, const std::string& report) {
@@ -54,7 +49,7 @@ bool reaped(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == -1 && errno ==
 
 pid_t grandchildOf(const std::string& report) {
     std::string text;
-    EXPECT_TRUE(eventually([&] { return !(text = readText(report)).empty() && text.back() == '\n'; }));
+    EXPECT_TRUE(eventually([&] { return !(text = ReadTextFile(report)).empty() && text.back() == '\n'; }));
     return pid_t(std::atoi(text.c_str()));
 }
 
@@ -79,7 +74,7 @@ TEST(DosExecPgm, SplitsTheArgumentBlockLikeTheCRuntime) {
         PID pid = startChild("report", c.block, dir.file("report"));
         ASSERT_NE(pid, 0u);
         ASSERT_TRUE(eventually([&] { return !DosChildRunning(pid); }));
-        std::string text = readText(dir.file("report"));
+        std::string text = ReadTextFile(dir.file("report"));
         EXPECT_EQ(text.substr(0, text.find("cwd=")), c.argv);
     }
 }
@@ -91,7 +86,7 @@ TEST(DosExecPgm, ChildHasItsOwnGroupAndInheritsEnvironmentAndDirectory) {
     unsetenv("VM_CHILD_MARK");
     ASSERT_NE(pid, 0u);
     ASSERT_TRUE(eventually([&] { return !DosChildRunning(pid); }));
-    std::string text = readText(dir.file("report"));
+    std::string text = ReadTextFile(dir.file("report"));
     EXPECT_NE(text.find("cwd=" + dir.path() + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("mark=inherited value\n"), std::string::npos) << text;
     EXPECT_NE(text.find("own group=yes\n"), std::string::npos) << text;

@@ -1,23 +1,21 @@
 // The help library that the build ships beside client.exe: it parses, holds a
 // panel for every panel id the help table, its subtables and the program name,
 // every link in it leads to a panel that exists, and every panel says something.
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <gtest/gtest.h>
 #include "help_library.h"
 #include "res/client.h"
 #include "res/resources.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 class ShippedLibrary : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::ifstream in(VM_SHIPPED_HELP, std::ios::binary);
-        ASSERT_TRUE(in) << "no help library at " << VM_SHIPPED_HELP;
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_TRUE(FileExists(VM_SHIPPED_HELP)) << "no help library at " << VM_SHIPPED_HELP;
+        const std::string text = ReadTextFile(VM_SHIPPED_HELP);
         std::string error;
         ASSERT_TRUE(HelpParseLibrary(text, &lib, &error)) << error;
     }

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -61,18 +60,10 @@ void mustInstall(const std::string& prefix) {
     ASSERT_EQ(r.code, 0) << r.out << r.err;
 }
 
-// A file: "" when it cannot be read.
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The keys of [Desktop Entry], with the escapes of string values undone.
 std::map<std::string, std::string> readDesktopEntry(const std::string& path) {
     std::map<std::string, std::string> keys;
-    std::istringstream in(readText(path));
+    std::istringstream in(ReadTextFile(path));
     std::string line;
     bool inGroup = false;
     while (std::getline(in, line)) {
@@ -195,7 +186,7 @@ TEST_P(InstalledFile, IsInItsPlaceWithItsMode) {
     ASSERT_TRUE(S_ISREG(st.st_mode)) << path;
     EXPECT_EQ(st.st_mode & 07777, row.mode) << path;
     if (row.pngSize) {
-        std::string png = readText(path);
+        std::string png = ReadTextFile(path);
         ASSERT_GE(png.size(), 24u);
         EXPECT_EQ(png.substr(1, 3), "PNG");
         EXPECT_EQ(bigEndian32(png, 16), uint32_t(row.pngSize));  // IHDR width
@@ -233,7 +224,7 @@ TEST(Install, WithDestdirWritesOnlyBelowItAndNamesTheRealPrefix) {
     auto keys = readDesktopEntry(entry);
     EXPECT_EQ(splitExec(keys["Exec"]), std::vector<std::string>{prefix + "/share/vellmora/client.exe"});
     EXPECT_EQ(keys["Path"], prefix + "/share/vellmora");
-    EXPECT_EQ(readText(entry).find("dest dir"), std::string::npos);
+    EXPECT_EQ(ReadTextFile(entry).find("dest dir"), std::string::npos);
 }
 
 TEST(Install, WithNoPrefixGoesToTheUsersLocalFolder) {
@@ -243,7 +234,7 @@ TEST(Install, WithNoPrefixGoesToTheUsersLocalFolder) {
     fs::create_directories(home);
     ProcessResult r = RunProcess({{VM_CMAKE, "-S", VM_SOURCE_DIR, "-B", build}, s.path, baseEnv(home)});
     ASSERT_EQ(r.code, 0) << r.out << r.err;
-    std::string cache = readText(build + "/CMakeCache.txt");
+    std::string cache = ReadTextFile(build + "/CMakeCache.txt");
     EXPECT_NE(cache.find("CMAKE_INSTALL_PREFIX:PATH=" + home + "/.local\n"), std::string::npos)
         << "not ~/.local: " << cache.substr(cache.find("CMAKE_INSTALL_PREFIX:"), 80);
 }
@@ -287,7 +278,7 @@ TEST(DesktopEntry, NamesTheProgramByItsFullQuotedPathAndRunsInItsFolder) {
 TEST(Metainfo, ValidatesAndCarriesTheProgramsVersion) {
     ASSERT_TRUE(shared().ok);
     std::string path = shared().prefix + "/share/metainfo/" + APP_ID + ".metainfo.xml";
-    std::string xml = readText(path);
+    std::string xml = ReadTextFile(path);
     EXPECT_NE(xml.find("<id>" + APP_ID + "</id>"), std::string::npos);
     EXPECT_NE(xml.find("<launchable type=\"desktop-id\">" + APP_ID + ".desktop</launchable>"),
               std::string::npos);
@@ -315,7 +306,7 @@ TEST(ManPages, AreCleanUnderMandocLint) {
         ProcessResult v = RunProcess({{"/usr/bin/mandoc", "-T", "lint", page}, man1, baseEnv(man1)});
         EXPECT_EQ(v.code, 0) << page << ": " << v.out << v.err;
         EXPECT_EQ(v.out + v.err, "") << page;
-        EXPECT_NE(readText(man1 + "/" + page).find(VELLMORA_VERSION), std::string::npos) << page;
+        EXPECT_NE(ReadTextFile(man1 + "/" + page).find(VELLMORA_VERSION), std::string::npos) << page;
         ++pages;
     }
     EXPECT_GE(pages, 1);
@@ -323,7 +314,7 @@ TEST(ManPages, AreCleanUnderMandocLint) {
 
 TEST(ManPages, ClientExeNamesItsExitCodesFilesAndVariables) {
     ASSERT_TRUE(shared().ok);
-    std::string page = readText(shared().prefix + "/share/man/man1/client.exe.1");
+    std::string page = ReadTextFile(shared().prefix + "/share/man/man1/client.exe.1");
     for (const char* word :
          {".It 0", ".It 1", ".It 2", ".It 3", "client.pro", "client.prd", "CLIENT.INI", "PRINTFL.DAT",
           ".It Ev PATH", ".It Ev HELP", ".It Ev TZ", "2038", "client.exe s"})
@@ -360,9 +351,9 @@ TEST(InstalledProgram, StartedAsTheDesktopEntrySaysMakesItsDataFilesInTheProgram
         [&] { return FileExists(h.progdir + "/client.pro") && FileExists(h.progdir + "/client.prd"); }, 60);
     int early = WaitProcess(pid, 0);
     // Still running (the new project dialog is up); end it by its pid.
-    EXPECT_EQ(early, -2) << "ended by itself: " << readText(err);
+    EXPECT_EQ(early, -2) << "ended by itself: " << ReadTextFile(err);
     if (early == -2) EndProcess(pid);
-    EXPECT_TRUE(made) << readText(err);
+    EXPECT_TRUE(made) << ReadTextFile(err);
     EXPECT_EQ(ReadFileBytes(h.progdir + "/client.pro").size(), 0u);
     EXPECT_EQ(ReadFileBytes(h.progdir + "/client.prd").size(), 0u);
     EXPECT_FALSE(FileExists(h.home + "/client.pro"));
@@ -383,7 +374,7 @@ TEST(InstalledProgram, OnARealDisplayShowsAWindowOfTheEntrysWmClass) {
     std::string display;
     WaitUntil(
         [&] {
-            std::string text = readText(xout);
+            std::string text = ReadTextFile(xout);
             if (text.find('\n') == std::string::npos) return false;
             display = ":" + text.substr(0, text.find('\n'));
             return true;
@@ -391,7 +382,7 @@ TEST(InstalledProgram, OnARealDisplayShowsAWindowOfTheEntrysWmClass) {
         30);
     if (display.empty()) {
         EndProcess(xvfb);
-        FAIL() << "Xvfb did not start: " << readText(xerr);
+        FAIL() << "Xvfb did not start: " << ReadTextFile(xerr);
     }
     auto keys = readDesktopEntry(h.prefix + "/share/applications/" + APP_ID + ".desktop");
     std::vector<std::string> env = baseEnv(h.home);
@@ -418,8 +409,8 @@ TEST(InstalledProgram, OnARealDisplayShowsAWindowOfTheEntrysWmClass) {
     int early = WaitProcess(client, 0);
     if (early == -2) EndProcess(client);
     EndProcess(xvfb);
-    EXPECT_TRUE(shown) << "no window of class " << keys["StartupWMClass"] << ": " << readText(err);
-    EXPECT_EQ(early, -2) << "ended by itself: " << readText(err);
+    EXPECT_TRUE(shown) << "no window of class " << keys["StartupWMClass"] << ": " << ReadTextFile(err);
+    EXPECT_EQ(early, -2) << "ended by itself: " << ReadTextFile(err);
 }
 
 TEST(InstalledProgram, StopModeFromALogoutScriptLineStopsTheRunningTimer) {

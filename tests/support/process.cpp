@@ -1,6 +1,7 @@
 // Test support: starting, waiting for and ending whole programs (process.h),
 // each in a process group of its own with its output in files.
 #include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,18 +9,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 extern char** environ;
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 int statusCode(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -87,8 +81,8 @@ ProcessResult RunProcess(const ProcessSpec& spec, int timeoutSeconds) {
             EndProcess(pid);
             r.code = -1;
         }
-        r.out = slurp(dir + "/out");
-        r.err = slurp(dir + "/err");
+        r.out = ReadTextFile(dir + "/out");
+        r.err = ReadTextFile(dir + "/err");
     }
     unlink((dir + "/out").c_str());
     unlink((dir + "/err").c_str());
