@@ -3,6 +3,7 @@
 // the exit code its kind gives. A clean pair gives no finding and exit 0.
 #include <gtest/gtest.h>
 #include "tests/support/cli_support.h"
+#include "tests/support/fixture_bytes.h"
 
 namespace {
 constexpr int32_t T = 1774602000;

@@ -19,12 +19,6 @@ void PrintTo(const IntervalCase& c, std::ostream* os) { *os << c.name; }
 const Bytes fourEvents =
     StartEventBytes(100, P) + StopEventBytes(200, {P}) + StartEventBytes(300, P) + StopEventBytes(450, {P});
 
-Bytes Length(uint32_t length) {  // a 12-byte header claiming this length
-    Bytes h = StopEventBytes(0, {});
-    PutLe(h, 0, length);
-    return h;
-}
-
 class ExtractIntervalsTest : public DataDirTest, public ::testing::WithParamInterface<IntervalCase> {
 protected:
     void TearDown() override {
@@ -104,19 +98,19 @@ INSTANTIATE_TEST_SUITE_P(
         IntervalCase{"RunningProjectContributesNothing", StartEventBytes(100, P), 8, 0, {}, {}},
         IntervalCase{"EmptyLog", {}, 8, 0, {}, {}},
         IntervalCase{"LengthBelowTwelveEndsTheWalk",
-                     fourEvents + Length(8) + fourEvents,
+                     fourEvents + RawEvent(8, 0, 0, {}) + fourEvents,
                      16,
                      0,
                      {100, 300},
                      {200, 450}},
         IntervalCase{"LengthZeroEndsTheWalk",
-                     StartEventBytes(1, P) + StopEventBytes(2, {P}) + Length(0) + fourEvents,
+                     StartEventBytes(1, P) + StopEventBytes(2, {P}) + RawEvent(0, 0, 0, {}) + fourEvents,
                      16,
                      0,
                      {1},
                      {2}},
         IntervalCase{"LengthPastTheEndEndsTheWalk",
-                     StartEventBytes(1, P) + StopEventBytes(2, {P}) + Length(17) + Bytes{0, 0, 0, 0},
+                     StartEventBytes(1, P) + StopEventBytes(2, {P}) + RawEvent(17, 0, 0, {}) + Bytes{0, 0, 0, 0},
                      16,
                      0,
                      {1},

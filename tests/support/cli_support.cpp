@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include "cli/cli.h"
-#include "core/bytes.h"
 
 namespace {
 std::string drain(char* data, size_t size) {
@@ -30,17 +29,4 @@ CliRun RunCli(const std::vector<std::string>& args, int64_t now) {
     r.out = drain(outData, outSize);
     r.err = drain(errData, errSize);
     return r;
-}
-
-Bytes RawEvent(uint32_t length, uint32_t kind, int32_t time, std::initializer_list<uint32_t> ids) {
-    Bytes b(12 + 4 * ids.size());
-    PutU32(b.data(), length);
-    PutU32(b.data() + 4, kind);
-    PutI32(b.data() + 8, time);
-    size_t at = 12;
-    for (uint32_t id : ids) {
-        PutU32(b.data() + at, id);
-        at += 4;
-    }
-    return b;
 }

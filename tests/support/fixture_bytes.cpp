@@ -43,3 +43,16 @@ Bytes EventBytes(uint32_t kind, int32_t time, std::initializer_list<uint32_t> id
 Bytes StartEventBytes(int32_t time, uint32_t id) { return EventBytes(1, time, {id}); }
 
 Bytes StopEventBytes(int32_t time, std::initializer_list<uint32_t> ids) { return EventBytes(0, time, ids); }
+
+Bytes RawEvent(uint32_t length, uint32_t kind, int32_t time, std::initializer_list<uint32_t> ids) {
+    Bytes e(12 + 4 * ids.size(), 0);
+    PutLe(e, 0, length);
+    PutLe(e, 4, kind);
+    PutLe(e, 8, uint32_t(time));
+    size_t at = 12;
+    for (uint32_t id : ids) {
+        PutLe(e, at, id);
+        at += 4;
+    }
+    return e;
+}

@@ -24,3 +24,6 @@ Bytes ProjectBytes(const std::string& description, uint32_t active, uint32_t id,
 Bytes EventBytes(uint32_t kind, int32_t time, std::initializer_list<uint32_t> ids);
 Bytes StartEventBytes(int32_t time, uint32_t id);                         // kind 1, one id
 Bytes StopEventBytes(int32_t time, std::initializer_list<uint32_t> ids);  // kind 0
+// A time-log record with any length field (for damaged files): length, kind,
+// time, then the ids, whether or not the length fits them.
+Bytes RawEvent(uint32_t length, uint32_t kind, int32_t time, std::initializer_list<uint32_t> ids);
