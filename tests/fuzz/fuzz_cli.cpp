@@ -5,35 +5,18 @@
 // intervals are counted.
 // Then the pairing of all projects in one walk must give, for project a,
 // exactly the intervals ExtractIntervalsIn gives the window's report.
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-#include "cli/cli.h"
 #include "core/time_log.h"
 #include "report/intervals.h"
 #include "report/pair_table.h"
 #include "tests/fuzz/fuzz_files.h"
+#include "tests/support/cli_support.h"
 
-// Runs vellmora; its output in *out when asked for.
-static int vellmora(std::vector<std::string> args, std::string* out = nullptr) {
-    static FILE* sink = std::fopen("/dev/null", "w");
-    args.insert(args.begin(), "vellmora");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    char* data = nullptr;
-    size_t size = 0;
-    FILE* f = out ? open_memstream(&data, &size) : sink;
-    int rc = RunVellmora(int(args.size()), argv.data(), f, sink, 1800000000);
-    if (out) {
-        std::fclose(f);
-        out->assign(data, size);
-        std::free(data);
-    }
-    return rc;
-}
+// The fixed "now" of every run.
+static const int64_t NOW = 1800000000;
 
 static void samePairing(const Bytes& log, uint32_t id, int32_t threshold) {
     uint32_t size = uint32_t(log.size());
@@ -64,16 +47,17 @@ static void samePairing(const Bytes& log, uint32_t id, int32_t threshold) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in = SplitFuzzInput(data, size);
     OpenFuzzFiles(in);
-    int checked = vellmora({"check", "--dir", "."});
+    int checked = RunCli({"check", "--dir", "."}, NOW).code;
     FUZZ_CHECK(checked == 0 || checked == 1);
     static const char* formats[] = {"text", "csv", "json"};
     std::vector<std::string> report = {"report", "--dir", ".", "--format", formats[in.a % 3]};
     if (in.b & 1) report.push_back("--include-running");
-    std::string text;
-    FUZZ_CHECK(vellmora(report, &text) == 0);
+    const CliRun reported = RunCli(report, NOW);
+    FUZZ_CHECK(reported.code == 0);
+    const std::string& text = reported.out;
     // The JSON document is whole and valid (descriptions of any bytes included).
     if (in.a % 3 == 2) FUZZ_CHECK(nlohmann::json::accept(text));
-    FUZZ_CHECK(vellmora({"status", "--dir", "."}) == 0);
+    FUZZ_CHECK(RunCli({"status", "--dir", "."}, NOW).code == 0);
     CloseFuzzFiles();
     samePairing(in.prd, in.a % 64, int32_t(in.b));
     return 0;
