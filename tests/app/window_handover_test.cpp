@@ -13,6 +13,7 @@
 #include "dos_syscalls.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace {
 struct ProgramRun {

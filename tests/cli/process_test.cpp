@@ -10,10 +10,9 @@
 #include <sys/stat.h>
 #include <algorithm>
 #include <filesystem>
-#include <chrono>
-#include <thread>
 #include "core/data_files.h"
 #include "tests/support/cli_support.h"
+#include "tests/support/wait.h"
 
 namespace {
 struct Process {
@@ -207,10 +206,7 @@ TEST(CliProcess, StopModeGetsItsLocksWhileVellmoraReads) {
     }
     close(out[1]);
     // Waits (bounded) until the reader blocks with the log open.
-    bool open = false;
-    for (int i = 0; i < 1000 && !(open = holdsOpen(reader, "/client.prd")); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(open);
+    ASSERT_TRUE(WaitUntil([&] { return holdsOpen(reader, "/client.prd"); }, 10));
     Process stop = run(CLIENT_EXE, {"s"});
     EXPECT_EQ(stop.code, 0);
     EXPECT_TRUE(holdsOpen(reader, "/client.prd"));  // still reading

@@ -9,10 +9,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 #include "dos.h"
 #include "dos_syscalls.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace {
 // Starts the test child in the given mode with the argument block (given
@@ -24,16 +24,6 @@ PID startChild(const char* mode, const std::string& block, const std::string& re
     APIRET rc = DosExecPgm(nullptr, 0, EXEC_ASYNC, block.data(), nullptr, &res, PROCESS_CHILD);
     EXPECT_EQ(rc, NO_ERROR);
     return rc == NO_ERROR ? res.codeTerminate : 0;
-}
-
-// Waits (up to ten seconds) until the condition holds.
-template <class F>
-bool eventually(F condition) {
-    for (int i = 0; i < 1000; i++) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
 }
 
 // True when pid names no live process (gone, or a zombie waiting for its parent).
@@ -49,7 +39,7 @@ bool reaped(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == -1 && errno ==
 
 pid_t grandchildOf(const std::string& report) {
     std::string text;
-    EXPECT_TRUE(eventually([&] { return !(text = ReadTextFile(report)).empty() && text.back() == '\n'; }));
+    EXPECT_TRUE(WaitUntil([&] { return !(text = ReadTextFile(report)).empty() && text.back() == '\n'; }, 10));
     return pid_t(std::atoi(text.c_str()));
 }
 
@@ -73,7 +63,7 @@ TEST(DosExecPgm, SplitsTheArgumentBlockLikeTheCRuntime) {
         TempDir dir;
         PID pid = startChild("report", c.block, dir.file("report"));
         ASSERT_NE(pid, 0u);
-        ASSERT_TRUE(eventually([&] { return !DosChildRunning(pid); }));
+        ASSERT_TRUE(WaitUntil([&] { return !DosChildRunning(pid); }, 10));
         std::string text = ReadTextFile(dir.file("report"));
         EXPECT_EQ(text.substr(0, text.find("cwd=")), c.argv);
     }
@@ -85,7 +75,7 @@ TEST(DosExecPgm, ChildHasItsOwnGroupAndInheritsEnvironmentAndDirectory) {
     PID pid = startChild("report", block("child\0\0\0"), dir.file("report"));
     unsetenv("VM_CHILD_MARK");
     ASSERT_NE(pid, 0u);
-    ASSERT_TRUE(eventually([&] { return !DosChildRunning(pid); }));
+    ASSERT_TRUE(WaitUntil([&] { return !DosChildRunning(pid); }, 10));
     std::string text = ReadTextFile(dir.file("report"));
     EXPECT_NE(text.find("cwd=" + dir.path() + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("mark=inherited value\n"), std::string::npos) << text;
@@ -118,7 +108,7 @@ TEST(DosChildRunning, IsTrueUntilTheChildEndsThenItIsReaped) {
     EXPECT_TRUE(DosChildRunning(pid));
     EXPECT_TRUE(DosChildRunning(pid));
     WriteFileBytes(dir.file("go"), {});
-    EXPECT_TRUE(eventually([&] { return !DosChildRunning(pid); }));
+    EXPECT_TRUE(WaitUntil([&] { return !DosChildRunning(pid); }, 10));
     EXPECT_TRUE(reaped(pid_t(pid)));
     EXPECT_FALSE(DosChildRunning(pid));
 }
@@ -143,7 +133,7 @@ TEST(DosKillProcess, EndsAChildAndItsGroupAfterGivingSigtermItsChance) {
         EXPECT_GE(std::chrono::steady_clock::now() - start, c.atLeast) << c.mode;
         EXPECT_FALSE(DosChildRunning(pid)) << c.mode;
         EXPECT_TRUE(reaped(pid_t(pid))) << c.mode;
-        EXPECT_TRUE(eventually([&] { return processGone(grandchild); })) << c.mode;
+        EXPECT_TRUE(WaitUntil([&] { return processGone(grandchild); }, 10)) << c.mode;
     }
 }
 
@@ -154,7 +144,7 @@ TEST(DosKillProcess, LeavesAloneWhatIsNotARunningChildOfOurs) {
     ASSERT_NE(pid, 0u);
     pid_t grandchild = grandchildOf(dir.file("report"));
     PID ended = startChild("report", block("child\0\0\0"), dir.file("other"));
-    ASSERT_TRUE(eventually([&] { return !DosChildRunning(ended); }));
+    ASSERT_TRUE(WaitUntil([&] { return !DosChildRunning(ended); }, 10));
 
     DosFaultInstall();
     for (PID other : {PID(0), PID(grandchild), ended, PID(getpid()), PID(0xFFFFFFFF)}) {

@@ -34,5 +34,3 @@ int WaitProcess(pid_t pid, int timeoutSeconds);
 // The sanitizer settings of the test's own environment (a sanitizer build's
 // programs need them), to add to a spec's environment.
 std::vector<std::string> SanitizerEnv();
-// Polls cond every 20 ms for up to timeoutSeconds; true once it holds.
-bool WaitUntil(const std::function<bool()>& cond, int timeoutSeconds);

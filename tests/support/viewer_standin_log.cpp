@@ -1,9 +1,8 @@
 // Test support: reading the stand-in viewer's log.
 #include "tests/support/viewer_standin.h"
-#include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
+#include "tests/support/wait.h"
 
 std::vector<ViewerLine> ReadViewerLog(const std::string& path) {
     std::vector<ViewerLine> lines;
@@ -22,10 +21,12 @@ std::vector<ViewerLine> ReadViewerLog(const std::string& path) {
 }
 
 std::vector<ViewerLine> WaitForViewerLog(const std::string& path, size_t n) {
-    for (int k = 0; k < 500; k++) {
-        std::vector<ViewerLine> lines = ReadViewerLog(path);
-        if (lines.size() >= n) return lines;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return ReadViewerLog(path);
+    std::vector<ViewerLine> lines;
+    WaitUntil(
+        [&] {
+            lines = ReadViewerLog(path);
+            return lines.size() >= n;
+        },
+        5);
+    return lines;
 }
