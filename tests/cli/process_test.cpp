@@ -3,7 +3,6 @@
 // locks; and the stop mode gets its locks while vellmora is reading.
 #include <gtest/gtest.h>
 #include <dirent.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,14 +11,10 @@
 #include <filesystem>
 #include "core/data_files.h"
 #include "tests/support/cli_support.h"
+#include "tests/support/process.h"
 #include "tests/support/wait.h"
 
 namespace {
-struct Process {
-    int code = -1;
-    std::string out, err;
-};
-
 std::string readAll(int fd) {
     std::string s;
     char buf[65536];
@@ -27,35 +22,31 @@ std::string readAll(int fd) {
     return s;
 }
 
-// Runs program with args in the current directory, PATH=/nonexistent, its
-// standard output going to outFile.
-Process run(const char* program, const std::vector<std::string>& args,
-            const std::string& outFile = "stdout.txt") {
-    std::string errFile = "stderr.txt";
-    pid_t pid = fork();
-    if (pid == 0) {
-        int o = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(o, 1);
-        dup2(e, 2);
-        setenv("PATH", "/nonexistent", 1);
-        std::vector<char*> argv = {const_cast<char*>(program)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program, argv.data());
-        _exit(127);
+// program with args, run in the current directory with PATH=/nonexistent.
+ProcessSpec commandOf(const std::string& program, const std::vector<std::string>& args) {
+    ProcessSpec command{{program}, "", SanitizerEnv()};
+    command.argv.insert(command.argv.end(), args.begin(), args.end());
+    command.env.push_back("PATH=/nonexistent");
+    return command;
+}
+
+ProcessResult run(const std::string& program, const std::vector<std::string>& args) {
+    return RunProcess(commandOf(program, args));
+}
+
+// Runs program with its standard output going to outFile (not read back).
+ProcessResult runWithOutputTo(const std::string& outFile, const std::string& program,
+                              const std::vector<std::string>& args) {
+    ProcessResult r;
+    const std::string errFile = "stderr.txt";
+    pid_t pid = StartProcess(commandOf(program, args), outFile, errFile);
+    r.code = WaitProcess(pid, 120);
+    if (r.code == -2) {
+        EndProcess(pid);
+        r.code = -1;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Process p;
-    p.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (outFile == "stdout.txt") {
-        Bytes o = ReadFileBytes(outFile);
-        p.out.assign(o.begin(), o.end());
-    }
-    Bytes e = ReadFileBytes(errFile);
-    p.err.assign(e.begin(), e.end());
-    return p;
+    r.err = ReadTextFile(errFile);
+    return r;
 }
 
 const Bytes pro = Concat({ProjectBytes("A", 0, 1), ProjectBytes("B", 1, 2)});
@@ -107,7 +98,7 @@ TEST(CliProcess, BadArgumentsAndDatesGiveExitTwoAndOneLine) {
     for (const auto& args : cases) {
         std::string shown;
         for (const std::string& a : args) shown += a + " ";
-        Process p = run(VELLMORA_EXE, args);
+        ProcessResult p = run(VELLMORA_EXE, args);
         EXPECT_EQ(p.code, 2) << shown;
         EXPECT_EQ(p.out, "") << shown;
         EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << shown << "\n" << p.err;
@@ -119,18 +110,18 @@ TEST(CliProcess, BadArgumentsAndDatesGiveExitTwoAndOneLine) {
 TEST(CliProcess, MissingFilesNameTheFileAndGiveExitTwo) {
     TempDir dir;
     WriteFileBytes("client.pro", pro);
-    Process p = run(VELLMORA_EXE, {"status"});
+    ProcessResult p = run(VELLMORA_EXE, {"status"});
     EXPECT_EQ(p.code, 2);
     EXPECT_EQ(p.err.rfind("vellmora: client.prd: not found", 0), 0u) << p.err;
 }
 
 TEST(CliProcess, VersionAndHelpGoToStdout) {
     TempDir dir;
-    Process v = run(VELLMORA_EXE, {"--version"});
+    ProcessResult v = run(VELLMORA_EXE, {"--version"});
     EXPECT_EQ(v.code, 0);
     EXPECT_EQ(v.out, std::string(VELLMORA_VERSION) + "\n");
     for (const char* sub : {"status", "report", "check"}) {
-        Process h = run(VELLMORA_EXE, {sub, "--help"});
+        ProcessResult h = run(VELLMORA_EXE, {sub, "--help"});
         EXPECT_EQ(h.code, 0) << sub;
         EXPECT_NE(h.out.find(std::string("vellmora ") + sub), std::string::npos) << h.out;
     }
@@ -144,7 +135,7 @@ TEST(CliProcess, OutputThatCannotBeWrittenGivesExitTwoAndOneLine) {
     const std::vector<std::vector<std::string>> commands = {
         {"status"}, {"check"}, {"report"}, {"report", "--format", "csv"}, {"--version"}};
     for (const auto& args : commands) {
-        Process p = run(VELLMORA_EXE, args, "/dev/full");
+        ProcessResult p = runWithOutputTo("/dev/full", VELLMORA_EXE, args);
         EXPECT_EQ(p.code, 2) << args[0];
         EXPECT_EQ(p.err.rfind("vellmora: standard output: cannot be written", 0), 0u)
             << args[0] << ": " << p.err;
@@ -175,7 +166,7 @@ TEST(CliProcess, ReadsWhileAnotherProcessHoldsTheLocks) {
     EXPECT_EQ(run(CLIENT_EXE, {"s"}).code, 1);  // the locks are really held
     EXPECT_EQ(run(VELLMORA_EXE, {"check"}).code, 0);
     EXPECT_EQ(run(VELLMORA_EXE, {"status"}).code, 0);
-    Process r = run(VELLMORA_EXE, {"report", "--format", "csv"});
+    ProcessResult r = run(VELLMORA_EXE, {"report", "--format", "csv"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("\r\nA,1,"), std::string::npos) << r.out;
     (void)!write(done[1], "x", 1);
@@ -207,7 +198,7 @@ TEST(CliProcess, StopModeGetsItsLocksWhileVellmoraReads) {
     close(out[1]);
     // Waits (bounded) until the reader blocks with the log open.
     ASSERT_TRUE(WaitUntil([&] { return holdsOpen(reader, "/client.prd"); }, 10));
-    Process stop = run(CLIENT_EXE, {"s"});
+    ProcessResult stop = run(CLIENT_EXE, {"s"});
     EXPECT_EQ(stop.code, 0);
     EXPECT_TRUE(holdsOpen(reader, "/client.prd"));  // still reading
     EXPECT_EQ(ReadFileBytes("client.pro"), Concat({ProjectBytes("A", 0, 1), ProjectBytes("B", 0, 2)}));
@@ -231,7 +222,7 @@ TEST(CliProcess, FindsTheFilesBesideItsOwnFileAfterFollowingLinks) {
     WriteFileBytes("prog/client.pro", pro);
     WriteFileBytes("prog/client.prd", prd);
     ASSERT_EQ(chdir("elsewhere"), 0);
-    Process p = run((dir.path() + "/bin/vellmora").c_str(), {"check"});
+    ProcessResult p = run(dir.path() + "/bin/vellmora", {"check"});
     EXPECT_EQ(p.code, 0) << p.err;
     EXPECT_NE(p.out.find("2 project records, 3 events"), std::string::npos) << p.out;
     ASSERT_EQ(chdir(".."), 0);

@@ -2,26 +2,20 @@
 // the data files, and its exit codes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <ctime>
 #include "app/command_line.h"
 #include "core/data_files.h"
 #include "tests/support/deep_dir.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 // Runs client.exe with one argument in the current directory and PATH = path.
 int runClient(const std::string& arg, const std::string& path) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        setenv("PATH", path.c_str(), 1);
-        execl(CLIENT_EXE, "client.exe", arg.c_str(), (char*)nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ProcessSpec command{{"client.exe", arg}, "", SanitizerEnv()};
+    command.env.push_back("PATH=" + path);
+    return RunProcess(command, 120, CLIENT_EXE).code;
 }
 const Bytes running = Concat({ProjectBytes("A", 1, 3), ProjectBytes("B", 0, 4)});
 }  // namespace

@@ -3,21 +3,16 @@
 // with exit code 3 and leaves the project's timer running, since its stop
 // event could not be logged.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+// Runs client.exe s in the current directory with PATH = path.
 int runStopMode(const std::string& path) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        setenv("PATH", path.c_str(), 1);
-        execl(CLIENT_EXE, "client.exe", "s", (char*)nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ProcessSpec command{{"client.exe", "s"}, "", SanitizerEnv()};
+    command.env.push_back("PATH=" + path);
+    return RunProcess(command, 120, CLIENT_EXE).code;
 }
 }  // namespace
 

@@ -69,12 +69,12 @@ int EndProcess(pid_t pid) {
     return -1;
 }
 
-ProcessResult RunProcess(const ProcessSpec& spec, int timeoutSeconds) {
+ProcessResult RunProcess(const ProcessSpec& spec, int timeoutSeconds, const std::string& program) {
     char tmpl[] = "/tmp/vellmora-proc-XXXXXX";
     ProcessResult r;
     if (!mkdtemp(tmpl)) return r;
     std::string dir = tmpl;
-    pid_t pid = StartProcess(spec, dir + "/out", dir + "/err");
+    pid_t pid = StartProcess(spec, dir + "/out", dir + "/err", program);
     if (pid > 0) {
         r.code = WaitProcess(pid, timeoutSeconds);
         if (r.code == -2) {

@@ -18,8 +18,9 @@ struct ProcessResult {
     std::string out, err;
 };
 
-// Runs the program to its end (killed after timeoutSeconds).
-ProcessResult RunProcess(const ProcessSpec& spec, int timeoutSeconds = 120);
+// Runs the program to its end (killed after timeoutSeconds). program, when
+// given, is the file run, so that argv[0] can be another name.
+ProcessResult RunProcess(const ProcessSpec& spec, int timeoutSeconds = 120, const std::string& program = "");
 
 // Starts the program and returns its pid; its output goes to the files named.
 // program, when given, is the file run, so that argv[0] can be another name.
