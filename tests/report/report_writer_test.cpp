@@ -10,17 +10,6 @@
 
 namespace {
 
-// A 70-byte line: text and NULs.
-Bytes Line(const std::string& text) {
-    Bytes b(text.begin(), text.end());
-    b.resize(70, 0);
-    return b;
-}
-// The block head of a project: LF CR, the record's first 51 bytes, CR NUL.
-Bytes Head(const Bytes& record) {
-    return Bytes{0x0A, 0x0D} + Bytes(record.begin(), record.begin() + 51) + Bytes{0x0D, 0x00};
-}
-
 class ReportWriterTest : public DataDirTest {
 protected:
     std::string oldTz;
@@ -54,8 +43,9 @@ TEST_F(ReportWriterTest, AuditExampleByteForByte) {
     std::memcpy(audit.data() + 20, "junk", 4);  // bytes behind the NUL are copied as they are
     OpenFiles(audit, StartEventBytes(march1At0915, 42) + StopEventBytes(march1At0915 + 5400, {42}));
     EXPECT_EQ(Write({42}), REPORT_WRITTEN);
-    Bytes expected =
-        Head(audit) + Line("\nMon Mar  1 09:15:00 1993\n   1.50 Hours \n") + Line("\n   1.50 Total Hours\n");
+    Bytes expected = ReportHeadBytes(audit) +
+                     ReportLineBytes("\nMon Mar  1 09:15:00 1993\n   1.50 Hours \n") +
+                     ReportLineBytes("\n   1.50 Total Hours\n");
     EXPECT_EQ(Report(), expected);
     EXPECT_EQ(expected.size(), 2u + 51 + 2 + 70 + 70);
 }
@@ -65,9 +55,10 @@ TEST_F(ReportWriterTest, HoursRoundToTwoPlacesAndTotalAddsSeconds) {
     OpenFiles(ProjectBytes("Round", 0, 3), StartEventBytes(t, 3) + StopEventBytes(t + 3599, {3}) +
                                                StartEventBytes(t + 4000, 3) + StopEventBytes(t + 4036, {3}));
     EXPECT_EQ(Write({3}), REPORT_WRITTEN);
-    EXPECT_EQ(Report(),
-              Head(ProjectBytes("Round", 0, 3)) + Line("\nMon Mar  1 09:15:00 1993\n   1.00 Hours \n") +
-                  Line("\nMon Mar  1 10:21:40 1993\n   0.01 Hours \n") + Line("\n   1.01 Total Hours\n"));
+    EXPECT_EQ(Report(), ReportHeadBytes(ProjectBytes("Round", 0, 3)) +
+                            ReportLineBytes("\nMon Mar  1 09:15:00 1993\n   1.00 Hours \n") +
+                            ReportLineBytes("\nMon Mar  1 10:21:40 1993\n   0.01 Hours \n") +
+                            ReportLineBytes("\n   1.01 Total Hours\n"));
 }
 
 TEST_F(ReportWriterTest, ListsProjectsInSelectionOrderAndLeavesOutThoseWithoutIntervals) {
@@ -81,13 +72,13 @@ TEST_F(ReportWriterTest, ListsProjectsInSelectionOrderAndLeavesOutThoseWithoutIn
     log = log + StartEventBytes(1000100000, 3);  // still running: no interval
     OpenFiles(a + b + c + shadow, log);
     EXPECT_EQ(Write({2, 3, 999, 1}), REPORT_WRITTEN);
-    Bytes expected = Head(b) + Line("\nSat Sep  8 20:46:40 2001\n   1.00 Hours \n") +
-                     Line("\n   1.00 Total Hours\n") + Head(a);
+    Bytes expected = ReportHeadBytes(b) + ReportLineBytes("\nSat Sep  8 20:46:40 2001\n   1.00 Hours \n") +
+                     ReportLineBytes("\n   1.00 Total Hours\n") + ReportHeadBytes(a);
     const char* alphaStarts[] = {"23:33:20", "23:50:00", "00:06:40", "00:23:20", "00:40:00"};
     for (int k = 0; k < 5; k++)
-        expected = expected + Line(std::string("\n") + (k < 2 ? "Sat Sep  8 " : "Sun Sep  9 ") +
-                                   alphaStarts[k] + " 2001\n   0.10 Hours \n");
-    expected = expected + Line("\n   0.50 Total Hours\n");
+        expected = expected + ReportLineBytes(std::string("\n") + (k < 2 ? "Sat Sep  8 " : "Sun Sep  9 ") +
+                                              alphaStarts[k] + " 2001\n   0.10 Hours \n");
+    expected = expected + ReportLineBytes("\n   0.50 Total Hours\n");
     EXPECT_EQ(Report(), expected);
 }
 
@@ -97,8 +88,9 @@ TEST_F(ReportWriterTest, OnlyIntervalsStoppedAfterPeriodStartAreListed) {
                   StartEventBytes(march1At0915 + 120, 8) + StopEventBytes(march1At0915 + 1920, {8}));
     periodStart = march1At0915 + 60;
     EXPECT_EQ(Write({8}), REPORT_WRITTEN);
-    EXPECT_EQ(Report(), Head(ProjectBytes("P", 0, 8)) + Line("\nMon Mar  1 09:17:00 1993\n   0.50 Hours \n") +
-                            Line("\n   0.50 Total Hours\n"));
+    EXPECT_EQ(Report(), ReportHeadBytes(ProjectBytes("P", 0, 8)) +
+                            ReportLineBytes("\nMon Mar  1 09:17:00 1993\n   0.50 Hours \n") +
+                            ReportLineBytes("\n   0.50 Total Hours\n"));
 }
 
 TEST_F(ReportWriterTest, NothingFoundEmptiesAnOldReport) {
@@ -138,9 +130,9 @@ TEST_F(ReportWriterTest, FailedReportWriteIsAFailureAndAShortOneIsCompleted) {
         EXPECT_EQ(Write({8}), c.result);
         DosFaultUninstall();
         if (c.result == REPORT_WRITTEN) {
-            EXPECT_EQ(Report(), Head(ProjectBytes("P", 0, 8)) +
-                                    Line("\nMon Mar  1 09:15:00 1993\n   1.50 Hours \n") +
-                                    Line("\n   1.50 Total Hours\n"));
+            EXPECT_EQ(Report(), ReportHeadBytes(ProjectBytes("P", 0, 8)) +
+                                    ReportLineBytes("\nMon Mar  1 09:15:00 1993\n   1.50 Hours \n") +
+                                    ReportLineBytes("\n   1.50 Total Hours\n"));
         }
         CloseDataFiles();
     }

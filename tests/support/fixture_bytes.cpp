@@ -1,5 +1,5 @@
-// Test support: byte builders for project records and time events, written
-// field by field without the program's encoders.
+// Test support: byte builders for project records, time events and report
+// lines, written field by field without the program's encoders.
 #include "tests/support/fixture_bytes.h"
 
 Bytes operator+(Bytes a, const Bytes& b) {
@@ -55,4 +55,14 @@ Bytes RawEvent(uint32_t length, uint32_t kind, int32_t time, std::initializer_li
         at += 4;
     }
     return e;
+}
+
+Bytes ReportLineBytes(const std::string& text) {
+    Bytes b(text.begin(), text.end());
+    b.resize(70, 0);
+    return b;
+}
+
+Bytes ReportHeadBytes(const Bytes& record) {
+    return Concat({Bytes{0x0A, 0x0D}, Bytes(record.begin(), record.begin() + 51), Bytes{0x0D, 0x00}});
 }

@@ -1,7 +1,7 @@
 // Test support: the one vocabulary of byte builders for fixtures. Every byte
-// of a project record or a time event is written out here by hand, never
-// through the encoders the tests check, so that a fault in an encoder cannot
-// hide in the fixture it is compared with.
+// of a project record, a time event or a report line is written out here by
+// hand, never through the encoders the tests check, so that a fault in an
+// encoder cannot hide in the fixture it is compared with.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +24,10 @@ Bytes ProjectBytes(const std::string& description, uint32_t active, uint32_t id,
 Bytes EventBytes(uint32_t kind, int32_t time, std::initializer_list<uint32_t> ids);
 Bytes StartEventBytes(int32_t time, uint32_t id);                         // kind 1, one id
 Bytes StopEventBytes(int32_t time, std::initializer_list<uint32_t> ids);  // kind 0
+// PRINTFL.DAT pieces: a 70-byte line (the text, then NULs), and the head of
+// a project's block: LF CR, the record's first 51 bytes, CR NUL.
+Bytes ReportLineBytes(const std::string& text);
+Bytes ReportHeadBytes(const Bytes& record);
 // A time-log record with any length field (for damaged files): length, kind,
 // time, then the ids, whether or not the length fits them.
 Bytes RawEvent(uint32_t length, uint32_t kind, int32_t time, std::initializer_list<uint32_t> ids);

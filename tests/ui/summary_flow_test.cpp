@@ -36,19 +36,11 @@ const ExpectedBox kNotRead{" Project Summary ", "The report could not read the d
                            MB_OK | MB_ERROR};
 ExpectedBox ViewQuestion(ULONG answer) { return {" View Summary Output ", "", 0, MB_YESNO, answer}; }
 
-// PRINTFL.DAT pieces: a 70-byte line (text, then NULs) and a project's head.
-Bytes Line(const std::string& text) {
-    Bytes b(text.begin(), text.end());
-    b.resize(70, 0);
-    return b;
-}
-Bytes Head(const Bytes& record) {
-    return Concat({Bytes{0x0A, 0x0D}, Bytes(record.begin(), record.begin() + 51), Bytes{0x0D, 0x00}});
-}
+// PRINTFL.DAT lines: an interval and a total.
 Bytes Interval(const std::string& when, const std::string& hours) {
-    return Line("\n" + when + "\n" + hours + " Hours \n");
+    return ReportLineBytes("\n" + when + "\n" + hours + " Hours \n");
 }
-Bytes Total(const std::string& hours) { return Line("\n" + hours + " Total Hours\n"); }
+Bytes Total(const std::string& hours) { return ReportLineBytes("\n" + hours + " Total Hours\n"); }
 
 // Dialog steps as a user's clicks: period buttons in order, list entries
 // (each click toggles one), `before` (e.g. arm a fault for what follows), then
@@ -205,8 +197,9 @@ TEST_F(Summary, WorksFromTheKeyboardAlone) {
     });
     script.ExpectBox(ViewQuestion(MBID_NO));
     Command(IDM_SUMMARY);
-    EXPECT_EQ(Report(), Concat({Head(a), Interval("Tue Nov 14 15:13:20 2023", "   1.00"), Total("   1.00"),
-                                Head(c), Interval("Tue Nov 14 15:13:20 2023", "   1.00"), Total("   1.00")}));
+    EXPECT_EQ(Report(), Concat({ReportHeadBytes(a), Interval("Tue Nov 14 15:13:20 2023", "   1.00"),
+                                Total("   1.00"), ReportHeadBytes(c),
+                                Interval("Tue Nov 14 15:13:20 2023", "   1.00"), Total("   1.00")}));
 }
 
 TEST_F(Summary, EscapeCancelsAndKeepsThePeriodChosen) {
@@ -256,16 +249,16 @@ TEST_F(Summary, WeekChosenThenCancelledCountsBackFromTheProgramStart) {
     RunSummary(Steps({IDC_WEEK}, {}, DID_CANCEL));
     RunSummary(Steps({}, {0}, DID_OK), {ViewQuestion(MBID_NO)});
     // The interval that stopped at the week's start is out; the next one is in.
-    EXPECT_EQ(Report(),
-              Concat({Head(audit), Interval("Tue Nov  7 16:56:40 2023", "   0.50"), Total("   0.50")}));
+    EXPECT_EQ(Report(), Concat({ReportHeadBytes(audit), Interval("Tue Nov  7 16:56:40 2023", "   0.50"),
+                                Total("   0.50")}));
 }
 
 TEST_F(Summary, WithoutAnyPeriodChosenEverythingCounts) {
     const Bytes audit = ProjectBytes("Audit", 0, 7);
     StartOn(audit, Concat({StartEventBytes(1000000000, 7), StopEventBytes(1000003600, {7})}));
     RunSummary(Steps({}, {0}, DID_OK), {ViewQuestion(MBID_NO)});
-    EXPECT_EQ(Report(),
-              Concat({Head(audit), Interval("Sat Sep  8 20:46:40 2001", "   1.00"), Total("   1.00")}));
+    EXPECT_EQ(Report(), Concat({ReportHeadBytes(audit), Interval("Sat Sep  8 20:46:40 2001", "   1.00"),
+                                Total("   1.00")}));
 }
 
 // ---- The selection and the report ----
@@ -290,10 +283,11 @@ TEST_F(Summary, ThreeOfFiveSelectedAreReportedInListOrder) {
     StartOn(Concat({p[0], p[1], p[2], p[3], p[4]}), log);
     // Picked in the order 4, 0, 2: reported in list order 0, 2, 4.
     RunSummary(Steps({IDC_WEEK}, {4, 0, 2}, DID_OK), {ViewQuestion(MBID_NO)});
-    EXPECT_EQ(Report(),
-              Concat({Head(p[0]), Interval("Mon Nov 13 17:13:20 2023", "   0.10"), Total("   0.10"),
-                      Head(p[2]), Interval("Mon Nov 13 19:13:20 2023", "   0.30"), Total("   0.30"),
-                      Head(p[4]), Interval("Mon Nov 13 21:13:20 2023", "   0.50"), Total("   0.50")}));
+    EXPECT_EQ(
+        Report(),
+        Concat({ReportHeadBytes(p[0]), Interval("Mon Nov 13 17:13:20 2023", "   0.10"), Total("   0.10"),
+                ReportHeadBytes(p[2]), Interval("Mon Nov 13 19:13:20 2023", "   0.30"), Total("   0.30"),
+                ReportHeadBytes(p[4]), Interval("Mon Nov 13 21:13:20 2023", "   0.50"), Total("   0.50")}));
 }
 
 TEST_F(Summary, OkStoresTheSelectedIdsInListOrder) {
@@ -320,7 +314,8 @@ TEST_F(Summary, StopsEveryTimerAndReportsTheIntervalsItClosed) {
     // Gamma was not picked and is stopped too: one stop event naming both, in file order.
     EXPECT_EQ(Projects(), Concat({ProjectBytes("Alpha", 0, 11), b, ProjectBytes("Gamma", 0, 13)}));
     EXPECT_EQ(Log(), Concat({log, StopEventBytes(kStart + 900, {11, 13})}));
-    EXPECT_EQ(Report(), Concat({Head(a), Interval("Tue Nov 14 16:58:20 2023", "   0.50"), Total("   0.50")}));
+    EXPECT_EQ(Report(), Concat({ReportHeadBytes(a), Interval("Tue Nov 14 16:58:20 2023", "   0.50"),
+                                Total("   0.50")}));
 }
 
 // ---- Failures ----
