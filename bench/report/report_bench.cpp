@@ -15,40 +15,25 @@
 #include "core/time_log.h"
 #include "report/intervals.h"
 #include "report/report_writer.h"
+#include "bench/support/turns_data.h"
 #include "tests/support/data_files_fixture.h"
 
 namespace {
 
-constexpr int projectCount = 40;
-constexpr int eventCount = 60000;
-constexpr int32_t firstTime = 1262304000;  // 2010-01-01, ten years of use follow
+constexpr int projectCount = turnsProjectCount;
+constexpr int32_t firstTime = turnsFirstTime;
 
-std::vector<uint32_t> ids;
-int linesPerProject[projectCount];
+TurnsData data;
+const std::vector<uint32_t>& ids = data.ids;
+const std::vector<int>& linesPerProject = data.linesPerProject;
 
 // 40 projects taking turns: each start is closed by a stop an hour later.
 void MakeData() {
     char tmpl[] = "/tmp/vellmora-bench-XXXXXX";
     if (!mkdtemp(tmpl)) std::abort();
     std::filesystem::current_path(tmpl);
-    std::vector<uint8_t> pro(projectCount * RECORD_SIZE, 0), log;
-    for (int p = 0; p < projectCount; p++) {
-        ProjectRecord r;
-        SetRecordDescription(r, "Project " + std::to_string(p));
-        r.projectId = 1000 + p;
-        EncodeProjectRecord(r, pro.data() + p * RECORD_SIZE);
-        ids.push_back(r.projectId);
-    }
-    int32_t t = firstTime;
-    uint8_t start[START_EVENT_SIZE];
-    for (int k = 0; k < eventCount / 2; k++, t += 10500) {
-        int p = k % projectCount;
-        EncodeStartEvent(start, t, ids[p]);
-        log.insert(log.end(), start, start + START_EVENT_SIZE);
-        AppendStopEvent(log, t + 3600 + k % 600, &ids[p], 1);
-        linesPerProject[p]++;
-    }
-    if (!WriteAndOpenDataFiles(tmpl, pro, log)) std::abort();
+    data = MakeTurnsData();
+    if (!WriteAndOpenDataFiles(tmpl, data.pro, data.log)) std::abort();
 }
 
 void BM_WriteSummaryReport(benchmark::State& state) {

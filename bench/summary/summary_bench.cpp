@@ -10,9 +10,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+#include "bench/support/turns_data.h"
 #include "core/data_files.h"
 #include "core/project_file.h"
 #include "core/stop_all.h"
@@ -21,57 +21,32 @@
 #include "report/intervals.h"
 #include "report/report_writer.h"
 #include "res/client.h"
+#include "tests/support/temp_dir.h"
 #include "ui/app_state.h"
 #include "ui/startup.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Bytes = std::vector<uint8_t>;
 
-constexpr int projectCount = 40;
-constexpr int eventCount = 60000;
-constexpr int32_t firstTime = 1262304000;  // 2010-01-01, ten years of use follow
+constexpr int projectCount = turnsProjectCount;
 
 std::string dir;
 std::vector<uint32_t> ids;
 
-void WriteFile(const std::string& path, const Bytes& b) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
-
 // 40 projects taking turns, each start closed by a stop an hour later; the
 // first `running` projects then start once more and keep running.
 void Fixture(int running, Bytes* pro, Bytes* log) {
-    pro->assign(projectCount * RECORD_SIZE, 0);
-    log->clear();
-    ids.clear();
-    for (int p = 0; p < projectCount; p++) {
-        ProjectRecord r;
-        SetRecordDescription(r, "Project " + std::to_string(p));
-        r.projectId = 1000 + p;
-        r.active = p < running ? 1 : 0;
-        EncodeProjectRecord(r, pro->data() + p * RECORD_SIZE);
-        ids.push_back(r.projectId);
-    }
-    int32_t t = firstTime;
-    uint8_t start[START_EVENT_SIZE];
-    for (int k = 0; k < (eventCount - running) / 2; k++, t += 10500) {
-        EncodeStartEvent(start, t, ids[k % projectCount]);
-        log->insert(log->end(), start, start + START_EVENT_SIZE);
-        AppendStopEvent(*log, t + 3600 + k % 600, &ids[k % projectCount], 1);
-    }
-    for (int p = 0; p < running; p++, t += 60) {
-        EncodeStartEvent(start, t, ids[p]);
-        log->insert(log->end(), start, start + START_EVENT_SIZE);
-    }
+    TurnsData d = MakeTurnsData(running);
+    *pro = std::move(d.pro);
+    *log = std::move(d.log);
+    ids = std::move(d.ids);
 }
 
 // Puts the fixture's bytes into the open data files (same files, same handles).
 void Restore(const Bytes& pro, const Bytes& log) {
-    WriteFile(dir + "/client.pro", pro);
-    WriteFile(dir + "/client.prd", log);
+    WriteFileBytes(dir + "/client.pro", pro);
+    WriteFileBytes(dir + "/client.prd", log);
     RefreshProjectFileSize();
 }
 
@@ -138,8 +113,8 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(dir);
     Bytes pro, log;
     Fixture(0, &pro, &log);
-    WriteFile(dir + "/client.pro", pro);
-    WriteFile(dir + "/client.prd", log);
+    WriteFileBytes(dir + "/client.pro", pro);
+    WriteFileBytes(dir + "/client.prd", log);
     setenv("PATH", dir.c_str(), 1);
     unsetenv("HELP");
     PmSetModalHook([](const PmModalStart&) -> ULONG { return MBID_OK; });  // the no-help box
