@@ -12,10 +12,6 @@
 #include "cli/text.h"
 #include "cli/times.h"
 
-#ifndef VELLMORA_VERSION
-#define VELLMORA_VERSION "unknown"
-#endif
-
 void CliError(const CliContext& ctx, const std::string& text) {
     std::string line = text;
     for (char& c : line)

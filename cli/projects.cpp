@@ -1,6 +1,5 @@
 // Decoding the project file's records for vellmora.
 #include "cli/projects.h"
-#include <cstring>
 #include <unordered_set>
 #include "core/project_file.h"
 
@@ -12,12 +11,9 @@ std::vector<CliProject> ListProjects(const std::vector<uint8_t>& file) {
     for (size_t i = 0; i < records; i++) {
         const uint8_t* rec = file.data() + i * RECORD_SIZE;
         CliProject p;
-        p.offset = uint32_t(i * RECORD_SIZE);
         p.description = RecordDescription(rec);
         p.id = RecordId(rec);
         p.active = RecordActive(rec);
-        p.marked = RecordMarked(rec);
-        p.hasNul = std::memchr(rec, 0, DESCRIPTION_SIZE) != nullptr;
         p.firstOfId = seen.insert(p.id).second;
         list.push_back(std::move(p));
     }

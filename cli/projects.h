@@ -7,12 +7,9 @@
 #include <vector>
 
 struct CliProject {
-    uint32_t offset = 0;      // byte offset of the record
     std::string description;  // Latin-1, up to its NUL (cut at 50)
     uint32_t id = 0;
     uint32_t active = 0;
-    uint8_t marked = 0;
-    bool hasNul = true;  // the 51 bytes hold a NUL
     bool firstOfId = true;
 };
 

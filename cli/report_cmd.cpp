@@ -3,7 +3,6 @@
 // only the intervals that will be printed are kept, so memory grows with the
 // output, and CSV and JSON are written as they go.
 #include <cinttypes>
-#include <cstring>
 #include <nlohmann/json.hpp>
 #include "cli/commands.h"
 #include "cli/log_walk.h"

@@ -3,7 +3,7 @@
 # bin/vellmora link, and install-manifest.txt in the program folder: every file
 # and folder this install (or an earlier one, while its file is still there)
 # put under the prefix, for uninstall.cmake. Data files are never listed.
-# In: vm_app_id vm_progdir vm_bindir vm_appdir vm_has_cli vm_src vm_stage, and
+# In: vm_app_id vm_progdir vm_bindir vm_appdir vm_src vm_stage, and
 # what install_begin.cmake noted.
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.22)   # install scripts start with old policies
@@ -27,11 +27,9 @@ configure_file("${vm_src}/${vm_app_id}.desktop.in" "${vm_out}/${vm_app_id}.deskt
 file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${vm_appdir}" TYPE FILE
      FILES "${vm_out}/${vm_app_id}.desktop")
 
-if(vm_has_cli)
-  file(RELATIVE_PATH vm_link "${CMAKE_INSTALL_PREFIX}/${vm_bindir}" "${vm_prog}/vellmora")
-  file(CREATE_LINK "${vm_link}" "${vm_out}/vellmora" SYMBOLIC)
-  file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${vm_bindir}" TYPE FILE FILES "${vm_out}/vellmora")
-endif()
+file(RELATIVE_PATH vm_link "${CMAKE_INSTALL_PREFIX}/${vm_bindir}" "${vm_prog}/vellmora")
+file(CREATE_LINK "${vm_link}" "${vm_out}/vellmora" SYMBOLIC)
+file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${vm_bindir}" TYPE FILE FILES "${vm_out}/vellmora")
 
 # The list for the uninstall.
 set(vm_manifest_rel "${vm_progdir}/install-manifest.txt")

@@ -1,8 +1,9 @@
-// The dialog templates: new project (100), summary period (300) and timer
-// control (500). Positions and sizes in dialog units from the bottom left;
-// the items stand in tab order. Every dialog has a title bar and a dialog
-// border but no system menu, is placed from the screen's bottom left and has
-// no default push button.
+// The dialog templates: new project (100), summary period (300), timer
+// control (500) and product information (600: the program's name, six
+// notice lines, what it is, its version, where its data lives, and an Ok
+// button on a yellow background; the version comes from the build). Positions and sizes in dialog units from
+// the bottom left; the items stand in tab order. Every dialog has a title bar and a dialog border but no
+// system menu, is placed from the screen's bottom left and has no default push button.
 #include <cstddef>
 #include "res/client.h"
 #include "res/resources.h"
@@ -68,6 +69,26 @@ const DLGITEMDEF timerControlItems[] = {
      13, PURE_RED, CLR_NONE},
 };
 
+// Product information: the name, six notice lines and Ok, on yellow.
+constexpr LONG PRODUCTINFO_BACKGROUND = 0xFFFF32;  // red 0xFF, green 0xFF, blue 0x32
+constexpr ULONG NOTICE_STYLE = SS_TEXT | DT_LEFT | DT_VCENTER;
+
+const DLGITEMDEF productInfoItems[] = {
+    {WC_BUTTON, DID_OK, "Ok", BS_PUSHBUTTON | WS_TABSTOP, 119, 12, 40, 14, CLR_NONE, CLR_NONE},
+    {WC_STATIC, IDC_PRODUCTNAME, "Vellmora", NOTICE_STYLE, 31, 163, 110, 9, CLR_NONE, CLR_NONE},
+    {WC_STATIC, 602, "A time tracker for one user: projects and timers.", NOTICE_STYLE, 31, 142, 230, 9,
+     CLR_NONE, CLR_NONE},
+    {WC_STATIC, 603, "Version " VELLMORA_VERSION, NOTICE_STYLE, 31, 120, 230, 9, CLR_NONE, CLR_NONE},
+    {WC_STATIC, 604, "Projects are kept in client.pro, times in client.prd,", NOTICE_STYLE, 31, 98, 230, 9,
+     CLR_NONE, CLR_NONE},
+    {WC_STATIC, 605, "in the folder it starts in or beside client.exe.", NOTICE_STYLE, 31, 76, 230, 9,
+     CLR_NONE, CLR_NONE},
+    {WC_STATIC, 606, "Reports go to PRINTFL.DAT in the folder it starts in.", NOTICE_STYLE, 31, 54, 230, 9,
+     CLR_NONE, CLR_NONE},
+    {WC_STATIC, IDC_NOTICE6, "Press F1 in a dialog for help on the control in use.", NOTICE_STYLE, 31, 32,
+     230, 9, CLR_NONE, CLR_NONE},
+};
+
 template <class T, std::size_t N>
 constexpr USHORT countOf(const T (&)[N]) {
     return USHORT(N);
@@ -82,5 +103,8 @@ const DLGTEMPLATEDEF clientDialogs[] = {
      CLR_NONE, summaryItems, countOf(summaryItems)},
     {IDD_TIMERCONTROL, "Case Time Managment", DIALOG_FRAME, DIALOG_STYLE, 35, 11, 358, 186, CODEPAGE,
      CLR_NONE, CLR_NONE, timerControlItems, countOf(timerControlItems)},
+    {IDD_PRODUCTINFO, "Product Information v" VELLMORA_VERSION, DIALOG_FRAME, FS_SCREENALIGN | FS_DLGBORDER,
+     62, 16, 285, 178, CODEPAGE, CLR_NONE, PRODUCTINFO_BACKGROUND, productInfoItems,
+     countOf(productInfoItems)},
 };
 const USHORT clientDialogCount = countOf(clientDialogs);

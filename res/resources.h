@@ -8,10 +8,9 @@
 extern const MENUDEF clientMenu;
 extern const ACCELTABLEDEF clientAccelTable;
 extern const ICONDEF clientIcon;
-// The dialog templates: IDD_NEWPROJECT, IDD_SUMMARY, IDD_TIMERCONTROL.
+// The dialog templates: IDD_NEWPROJECT, IDD_SUMMARY, IDD_TIMERCONTROL, IDD_PRODUCTINFO.
 extern const DLGTEMPLATEDEF clientDialogs[];
 extern const USHORT clientDialogCount;
-extern const DLGTEMPLATEDEF productInfoDialog;
 // The help table 857 and its subtables 800, 801, 802 and 858.
 extern const HELPTABLEDEF clientHelpTable;
 extern const HELPSUBTABLEDEF clientHelpSubtables[];

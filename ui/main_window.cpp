@@ -89,7 +89,7 @@ void mwStopAll(HWND hwnd) {
     if (StopAllTimers() == 0)
         mwBox(hwnd, "", " All Timers Stopped Successfully ", 0, MB_OK);
     else
-        mwBox(hwnd, " ERROR", "  Timers Stopped Unsuccessfully ", ID_STOPALLFAILED, MB_OK);
+        ShowStopAllFailed(hwnd);
 }
 
 void mwDeleteMarked(HWND hwnd) {
@@ -181,6 +181,10 @@ void mwPaint(HWND hwnd) {
 }
 
 }  // namespace
+
+void ShowStopAllFailed(HWND owner) {
+    WinMessageBox(HWND_DESKTOP, owner, " ERROR", "  Timers Stopped Unsuccessfully ", ID_STOPALLFAILED, MB_OK);
+}
 
 MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {

@@ -12,11 +12,9 @@ int textEntered = 0;
 
 namespace {
 
-constexpr LONG DESCRIPTION_LIMIT = 50;
-
 // The focus goes to the dialog window itself; Tab leads to its controls.
 void npInit(HWND hwnd) {
-    WinSendDlgItemMsg(hwnd, IDC_DESCRIPTION, EM_SETTEXTLIMIT, MPFROMSHORT(DESCRIPTION_LIMIT), MPVOID);
+    WinSendDlgItemMsg(hwnd, IDC_DESCRIPTION, EM_SETTEXTLIMIT, MPFROMSHORT(DESCRIPTION_MAX), MPVOID);
     WinSendDlgItemMsg(hwnd, IDC_STARTTIMER, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
     WinSetFocus(HWND_DESKTOP, hwnd);
     startTimer = 1;
@@ -58,7 +56,7 @@ void npOk(HWND hwnd) {
     HWND field = WinWindowFromID(hwnd, IDC_DESCRIPTION);
     LONG length = WinQueryWindowTextLength(field);
     if (length > 0 && textEntered == 1 && startTimer == 0) {
-        char text[DESCRIPTION_LIMIT + 1] = {};
+        char text[DESCRIPTION_SIZE] = {};
         WinQueryWindowText(field, sizeof text, text);
         npPrepareRecord(text);
         PostProjectRequest(hwndClient, PR_APPENDPROJECT);

@@ -8,15 +8,12 @@
 #include "report/report_writer.h"
 #include "report/viewer.h"
 #include "res/client.h"
+#include "ui/main_window.h"
 #include "ui/summary_dialog.h"
 
 namespace {
 
 constexpr const char* SUMMARY_CAPTION = " Project Summary ";
-
-ULONG scBox(HWND owner, const char* text, const char* caption, ULONG id, ULONG style) {
-    return WinMessageBox(HWND_DESKTOP, owner, text, caption, id, style);
-}
 
 // Shows what became of the report; TRUE when it was written and may be viewed.
 bool scReportWritten(HWND hwnd, int result) {
@@ -24,10 +21,12 @@ bool scReportWritten(HWND hwnd, int result) {
     case REPORT_WRITTEN:
         return true;
     case REPORT_FAILED:
-        scBox(hwnd, "The report file PRINTFL.DAT could not be written", SUMMARY_CAPTION, 0, MB_OK | MB_ERROR);
+        WinMessageBox(HWND_DESKTOP, hwnd, "The report file PRINTFL.DAT could not be written", SUMMARY_CAPTION,
+                      0, MB_OK | MB_ERROR);
         return false;
     case REPORT_UNREADABLE:
-        scBox(hwnd, "The report could not read the data files", SUMMARY_CAPTION, 0, MB_OK | MB_ERROR);
+        WinMessageBox(HWND_DESKTOP, hwnd, "The report could not read the data files", SUMMARY_CAPTION, 0,
+                      MB_OK | MB_ERROR);
         return false;
     default:  // REPORT_NO_MEMORY: the command ends without a word
         return false;
@@ -41,7 +40,7 @@ void SummaryCommand(HWND hwnd) {
     ULONG size = RefreshProjectFileSize();
     DosBuffer ids = DosAllocBuffer(size / 16);
     if (!ids) {
-        scBox(hwnd, "A Project Must Exist", " --Empty Project File", 0, MB_OK);
+        WinMessageBox(HWND_DESKTOP, hwnd, "A Project Must Exist", " --Empty Project File", 0, MB_OK);
         return;
     }
     SummaryRequest request;
@@ -49,13 +48,13 @@ void SummaryCommand(HWND hwnd) {
     if (WinDlgBox(HWND_DESKTOP, hwnd, SummaryDlgProc, 0, IDD_SUMMARY, &request) != 1) return;
 
     if (StopAllTimers() != 0) {
-        scBox(hwnd, " ERROR", "  Timers Stopped Unsuccessfully ", ID_STOPALLFAILED, MB_OK);
+        ShowStopAllFailed(hwnd);
         return;
     }
     int result = WriteSummaryReport(request.selectedIds, request.count);
     ids = DosBuffer{};
     if (!scReportWritten(hwnd, result)) return;
-    if (scBox(hwnd, "", " View Summary Output ", 0, MB_YESNO) != MBID_YES) return;
+    if (WinMessageBox(HWND_DESKTOP, hwnd, "", " View Summary Output ", 0, MB_YESNO) != MBID_YES) return;
     ViewSummaryCommand();
 }
 

@@ -3,12 +3,11 @@
 // box (506). Each list operation of the batch is one list box message.
 #include "ui/timer_control_dialog.h"
 #include <string>
+#include "core/project_file.h"
 #include "core/timer_batch.h"
 #include "res/client.h"
 
 namespace {
-
-constexpr USHORT ITEM_TEXT_MAX = 51;  // 50 characters and the NUL
 
 MRESULT tcSend(HWND dlg, ULONG id, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinSendDlgItemMsg(dlg, id, msg, mp1, mp2);
@@ -19,8 +18,8 @@ void tcAppend(HWND dlg, ULONG list, const std::string& text) {
 }
 
 std::string tcItemText(HWND dlg, int index) {
-    char text[ITEM_TEXT_MAX] = {};
-    tcSend(dlg, IDC_PROJECTLIST, LM_QUERYITEMTEXT, MPFROM2SHORT(index, ITEM_TEXT_MAX), MPFROMP(text));
+    char text[DESCRIPTION_SIZE] = {};
+    tcSend(dlg, IDC_PROJECTLIST, LM_QUERYITEMTEXT, MPFROM2SHORT(index, DESCRIPTION_SIZE), MPFROMP(text));
     return text;
 }
 

@@ -207,6 +207,12 @@ const HelpPanel* HelpFindPanel(const HelpLibrary& library, uint16_t id)
     return nullptr;
 }
 
+bool HelpParsePanelLink(std::string_view target, uint16_t* id)
+{
+    constexpr std::string_view scheme = hlLinkStart.substr(2); // "panel:"
+    return target.substr(0, scheme.size()) == scheme && hlParseId(target.substr(scheme.size()), id);
+}
+
 std::vector<uint16_t> HelpPanelLinks(std::string_view body)
 {
     std::vector<uint16_t> ids;

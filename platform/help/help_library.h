@@ -28,6 +28,8 @@ constexpr size_t HELP_TITLE_MAX_BYTES = 200;
 bool HelpParseLibrary(std::string_view text, HelpLibrary* out, std::string* error);
 // The panel with this id, or nullptr.
 const HelpPanel* HelpFindPanel(const HelpLibrary& library, uint16_t id);
+// The panel a link target names ("panel:811", ids 1 to 65535); false for any other target.
+bool HelpParsePanelLink(std::string_view target, uint16_t* id);
 // The panel ids a body links to ("[text](panel:811)"), in order of appearance.
 std::vector<uint16_t> HelpPanelLinks(std::string_view body);
 // The words of a text for searching: runs of letters and digits (any byte

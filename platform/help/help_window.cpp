@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QKeyEvent>
 #include <QSplitter>
@@ -50,12 +49,8 @@ public:
 
 bool hwPanelLink(const QString& href, ULONG* id)
 {
-    static const QRegularExpression re(QStringLiteral("^panel:([0-9]{1,5})$"));
-    QRegularExpressionMatch m = re.match(href);
-    if (!m.hasMatch())
-        return false;
-    uint v = m.captured(1).toUInt();
-    if (v == 0 || v > 65535)
+    uint16_t v = 0;
+    if (!HelpParsePanelLink(href.toStdString(), &v))
         return false;
     if (id)
         *id = v;

@@ -154,7 +154,7 @@ void PmInputDoubleClickItem(HWND list, int index)
 
 // Keys go where the focus is: a window given the focus gets it for real
 // (its focus-in handled) before the key comes.
-void pmTakeFocus(QWidget* w)
+static void pmTakeFocus(QWidget* w)
 {
     pmInputTop();
     if (w && !w->hasFocus()) {
@@ -238,10 +238,7 @@ bool PmInputDecorations(HWND top, PmDecorations* d)
         if (QWindow* parent = wh->transientParent())
             for (PmWindow* t : PmTopLevels())
                 if (t->widget && t->widget->windowHandle() == parent)
-                    d->keptAbove =
-                        t->kind == PmKind::Frame || t->kind == PmKind::Dialog || t->kind == PmKind::MessageBox
-                            ? t->hwnd
-                            : 0;
+                    d->keptAbove = t->hwnd;
     return true;
 }
 

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr HAB pmHab = 1;
-constexpr const char* pmDesktopId = "org.vellmora.Vellmora";
+constexpr const char* pmDesktopId = VELLMORA_APP_ID;
 constexpr HMQ pmHmq = 1;
 std::deque<QMSG> queue;
 bool queueCreated = false;

@@ -19,7 +19,6 @@ MRESULT plainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 const DLGTEMPLATEDEF* findTemplate(ULONG id) {
-    if (id == IDD_PRODUCTINFO) return &productInfoDialog;
     for (USHORT i = 0; i < clientDialogCount; i++)
         if (clientDialogs[i].id == id) return &clientDialogs[i];
     return nullptr;

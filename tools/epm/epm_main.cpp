@@ -74,7 +74,7 @@ QIcon ProgramIcon() {
     const QDir icons(QCoreApplication::applicationDirPath() + QStringLiteral("/icons"));
     for (const QString& name : icons.entryList({QStringLiteral("*.png")}, QDir::Files))
         icon.addFile(icons.filePath(name));
-    if (icon.isNull()) icon = QIcon::fromTheme(QStringLiteral("org.vellmora.Vellmora"));
+    if (icon.isNull()) icon = QIcon::fromTheme(QStringLiteral(VELLMORA_APP_ID));
     return icon;
 }
 
