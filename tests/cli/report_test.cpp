@@ -39,13 +39,19 @@ void writeRichFixture() {
                            StartEventBytes(MAR30_0600Z, 17), StartEventBytes(MAR30_0700Z, 904),
                            StopEventBytes(MAR30_0715Z, {17})}));
 }
-}  // namespace
-
-TEST(CliReport, TextListsEveryProjectWithAlignedIntervalsAndTotals) {
+// Runs vellmora (command, then --dir and the rest of args) on the rich
+// fixture in a directory of its own, under Europe/Berlin.
+CliRun runOnRichFixture(std::vector<std::string> args, int64_t now) {
     BerlinTime tz;
     TempDir dir;
     writeRichFixture();
-    CliRun r = RunCli({"report", "--dir", dir.path()}, NOW);
+    args.insert(args.begin() + 1, {"--dir", dir.path()});
+    return RunCli(args, now);
+}
+}  // namespace
+
+TEST(CliReport, TextListsEveryProjectWithAlignedIntervalsAndTotals) {
+    CliRun r = runOnRichFixture({"report"}, NOW);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
@@ -72,10 +78,7 @@ TEST(CliReport, TextListsEveryProjectWithAlignedIntervalsAndTotals) {
 }
 
 TEST(CliReport, CsvQuotesFieldsAndGivesOffsetsAcrossTheDstChange) {
-    BerlinTime tz;
-    TempDir dir;
-    writeRichFixture();
-    CliRun r = RunCli({"report", "--dir", dir.path(), "--format", "csv"}, NOW);
+    CliRun r = runOnRichFixture({"report", "--format", "csv"}, NOW);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out,
               "project,id,start,stop,seconds,hours\r\n"
@@ -87,12 +90,8 @@ TEST(CliReport, CsvQuotesFieldsAndGivesOffsetsAcrossTheDstChange) {
 }
 
 TEST(CliReport, JsonHoldsEachProjectWithItsIntervalsAndCountsRunningOnRequest) {
-    BerlinTime tz;
-    TempDir dir;
-    writeRichFixture();
-    CliRun r = RunCli(
-        {"report", "--dir", dir.path(), "--format", "json", "--include-running", "--id", "904", "--id", "5"},
-        NOW);
+    CliRun r = runOnRichFixture(
+        {"report", "--format", "json", "--include-running", "--id", "904", "--id", "5"}, NOW);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out,
               "{\"schema_version\":1,\"from\":null,\"to\":1774864800,\"include_running\":true,\n"
@@ -207,14 +206,11 @@ TEST(CliReport, OutputFileGetsTheWholeReportAndNeverADataFile) {
 // --project matches a description exactly, the UTF-8 argument read as the
 // files' Latin-1; --include-running counts the open interval up to now.
 TEST(CliReport, ProjectMatchesTheLatin1DescriptionAndRunningCountsOnRequest) {
-    BerlinTime tz;
-    TempDir dir;
-    writeRichFixture();
-    CliRun r = RunCli({"report", "--dir", dir.path(), "--project",
-                       "Caf\xC3\xA9, \"S\xC3\xBC"
-                       "d\"",
-                       "--include-running"},
-                      NOW);
+    CliRun r = runOnRichFixture({"report", "--project",
+                                 "Caf\xC3\xA9, \"S\xC3\xBC"
+                                 "d\"",
+                                 "--include-running"},
+                                NOW);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
@@ -232,11 +228,8 @@ TEST(CliReport, ProjectMatchesTheLatin1DescriptionAndRunningCountsOnRequest) {
 // hours, the part of each interval after local midnight and after Monday
 // 00:00, the running one up to now; the weekend's interval is last week's.
 TEST(CliStatus, ListsWhatRunsAndTheHoursOfTodayAndThisWeek) {
-    BerlinTime tz;
-    TempDir dir;
-    writeRichFixture();
     const int64_t tuesdayNoon = NOW + 24 * 3600;
-    CliRun r = RunCli({"status", "--dir", dir.path()}, tuesdayNoon);
+    CliRun r = runOnRichFixture({"status"}, tuesdayNoon);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
