@@ -267,3 +267,41 @@ TEST(CliStatus, NothingRunningOrLoggedSaysSo) {
               "This week (since Mon 2026-04-06 00:00:00)\n"
               "  nothing logged\n");
 }
+
+// Times are signed 32-bit seconds: a date past 2038-01-19 03:14:07 UTC is
+// refused with the limit named, as other bad dates are; a --to day on which
+// the limit falls ends at the limit.
+TEST(CliReport, DatesPastTheLogsLimitAreRefusedWithTheLimitNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        bool refused;
+    } cases[] = {
+        {{"--to", "9999-12-31"}, true},         {{"--to", "2038-01-20"}, true},
+        {{"--from", "2038-01-19T04:15"}, true},  // 03:15 UTC
+        {{"--to", "2038-01-19T04:14"}, false},  {{"--to", "2038-01-19"}, false},
+        {{"--from", "1900-01-01"}, false},  // before every record: all of them
+    };
+    BerlinTime tz;
+    TempDir dir;
+    writeRichFixture();
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"report", "--dir", dir.path()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CliRun r = RunCli(args, NOW);
+        std::string shown = c.args[0] + " " + c.args[1];
+        if (c.refused) {
+            EXPECT_EQ(r.code, 2) << shown;
+            EXPECT_EQ(r.out, "") << shown;
+            EXPECT_EQ(r.err, "vellmora: " + c.args[0] + ": '" + c.args[1] +
+                                 "' is past the time log's last moment, 2038-01-19 03:14:07 UTC\n")
+                << shown;
+        } else {
+            EXPECT_EQ(r.code, 0) << shown << ": " << r.err;
+            EXPECT_EQ(r.out.find("0000-00-00"), std::string::npos) << shown << "\n" << r.out;
+            EXPECT_NE(r.out.find("Grand total                                            4.26"),
+                      std::string::npos)
+                << shown << "\n"
+                << r.out;
+        }
+    }
+}
