@@ -59,15 +59,24 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
     app.name("vellmora");
     app.set_version_flag("--version", VELLMORA_VERSION);
     app.require_subcommand(1);
-    app.add_option("--dir", ctx.dir,
-                   "Folder of client.pro and client.prd (else: the current directory, then PATH, "
-                   "then the folder vellmora lies in)");
+    // --dir holds for every command, before or after its name; each command
+    // has its own copy so that its --help lists it.
+    const auto addDir = [&](CLI::App* on) {
+        on->add_option("--dir", ctx.dir,
+                       "Folder of client.pro and client.prd (else: the current directory, then PATH, "
+                       "then the folder vellmora lies in)")
+            ->type_name("DIR");
+    };
+    addDir(&app);
 
     CLI::App* status = app.add_subcommand("status", "What runs now, and the hours of today and this week");
     CLI::App* report =
         app.add_subcommand("report", std::string("The intervals of a period per project. ") + dateHelp);
     CLI::App* check = app.add_subcommand("check", "Checks both files: damage (exit code 1) and notes");
-    for (CLI::App* sub : {status, report, check}) sub->fallthrough();
+    for (CLI::App* sub : {status, report, check}) {
+        sub->fallthrough();
+        addDir(sub);
+    }
     bool listAll = false;
     check->add_flag("--all", listAll,
                     "List every finding (else the first 100 of each kind, and a count of the rest)");
@@ -75,14 +84,15 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
     std::string from, to, format = "text";
     std::vector<std::string> projects;
     ReportOptions opt;
-    report->add_option("--from", from,
-                       "Intervals that stopped after DATE (default: from the earliest record)");
-    report->add_option("--to", to, "Intervals that stopped up to DATE (default: now)");
+    report
+        ->add_option("--from", from, "Intervals that stopped after DATE (default: from the earliest record)")
+        ->type_name("DATE");
+    report->add_option("--to", to, "Intervals that stopped up to DATE (default: now)")->type_name("DATE");
     report->add_option("--project", projects, "Only the project with this description (repeatable)");
     report->add_option("--id", opt.ids, "Only the project with this id (repeatable)");
     report->add_option("--format", format, "text, csv or json")
         ->check(CLI::IsMember({"text", "csv", "json"}));
-    report->add_option("--output", opt.output, "Write to FILE (through a temporary file) instead of stdout");
+    report->add_option("--output", opt.output, "Write to FILE instead of stdout")->type_name("FILE");
     report->add_flag("--include-running", opt.includeRunning, "Count running intervals up to now");
 
     // CLI11 writes help and the version itself; its errors become our one line.
