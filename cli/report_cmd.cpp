@@ -18,6 +18,12 @@ struct Interval {
     int32_t start, stop;
 };
 
+// What an interval counts: its length, or 0 when its stop lies before its
+// start (the clock was set back), which is listed and flagged but never
+// taken off a total.
+int64_t rpSeconds(const Interval& i) { return i.stop < i.start ? 0 : int64_t(i.stop) - i.start; }
+const char* const STOP_BEFORE_START = "stop before start: counted as 0";
+
 struct Row {  // one listed project
     const CliProject* project;
     std::vector<Interval> intervals;
@@ -51,7 +57,7 @@ Totals rpTotals(const std::vector<Row>& rows, const ReportOptions& opt, int64_t 
     Totals t;
     for (const Row& r : rows) {
         int64_t sum = 0;
-        for (const Interval& i : r.intervals) sum += int64_t(i.stop) - i.start;
+        for (const Interval& i : r.intervals) sum += rpSeconds(i);
         if (r.running && opt.includeRunning) sum += now - r.runningStart;
         t.perRow.push_back(sum);
         t.all += sum;
@@ -68,7 +74,7 @@ void rpWriteText(FILE* f, const std::vector<Row>& rows, const ReportOptions& opt
     widen(totals.all);
     for (size_t k = 0; k < rows.size(); k++) {
         widen(totals.perRow[k]);
-        for (const Interval& i : rows[k].intervals) widen(int64_t(i.stop) - i.start);
+        for (const Interval& i : rows[k].intervals) widen(rpSeconds(i));
     }
     if (opt.hasFrom) {
         FormatTextTime(a, opt.from);
@@ -86,9 +92,10 @@ void rpWriteText(FILE* f, const std::vector<Row>& rows, const ReportOptions& opt
         for (const Interval& i : r.intervals) {
             FormatTextTime(a, i.start);
             FormatTextTime(b, i.stop);
-            rpHoursText(buf, sizeof buf, int64_t(i.stop) - i.start);
-            std::fprintf(f, "  %.*s  %.*s  %*s\n", int(TEXT_TIME_SIZE), a, int(TEXT_TIME_SIZE), b, int(width),
-                         buf);
+            rpHoursText(buf, sizeof buf, rpSeconds(i));
+            std::fprintf(f, "  %.*s  %.*s  %*s%s%s\n", int(TEXT_TIME_SIZE), a, int(TEXT_TIME_SIZE), b,
+                         int(width), buf, i.stop < i.start ? "  " : "",
+                         i.stop < i.start ? STOP_BEFORE_START : "");
         }
         if (r.running) {
             FormatTextTime(a, r.runningStart);
@@ -120,7 +127,7 @@ void rpWriteCsv(FILE* f, const std::vector<Row>& rows, const ReportOptions& opt,
             p += FormatIsoTime(p, i.start);
             *p++ = ',';
             p += FormatIsoTime(p, i.stop);
-            int64_t s = int64_t(i.stop) - i.start;
+            int64_t s = rpSeconds(i);
             p += std::snprintf(p, 64, ",%" PRId64 ",%.2f\r\n", s, rpHours(s));
             std::fwrite(head.data(), 1, head.size(), f);
             std::fwrite(line, 1, size_t(p - line), f);
@@ -161,11 +168,15 @@ void rpWriteJson(FILE* f, const std::vector<Row>& rows, const ReportOptions& opt
                      ojson(Latin1ToUtf8(r.project->description)).dump().c_str(), r.project->id);
         bool first = true;
         for (const Interval& i : r.intervals) {
-            int64_t s = int64_t(i.stop) - i.start;
-            ojson e = {{"start", i.start},   {"start_iso", rpIso(i.start)},
-                       {"stop", i.stop},     {"stop_iso", rpIso(i.stop)},
-                       {"running", false},   {"seconds", s},
-                       {"hours", rpHours(s)}};
+            int64_t s = rpSeconds(i);
+            ojson e = {{"start", i.start},
+                       {"start_iso", rpIso(i.start)},
+                       {"stop", i.stop},
+                       {"stop_iso", rpIso(i.stop)},
+                       {"running", false}};
+            if (i.stop < i.start) e["stop_before_start"] = true;
+            e["seconds"] = s;
+            e["hours"] = rpHours(s);
             std::fprintf(f, "%s\n%s", first ? "" : ",", e.dump().c_str());
             first = false;
         }

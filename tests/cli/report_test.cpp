@@ -305,3 +305,39 @@ TEST(CliReport, DatesPastTheLogsLimitAreRefusedWithTheLimitNamed) {
         }
     }
 }
+
+// An interval whose stop lies before its start (the clock was set back) is
+// listed and flagged, and counts as 0 in every total: it is never subtracted.
+TEST(CliReport, StopBeforeStartIsListedFlaggedAndCountedAsZero) {
+    BerlinTime tz;
+    TempDir dir;
+    WriteFileBytes("client.pro", ProjectBytes("Audit", 0, 17));
+    WriteFileBytes("client.prd",
+                   Concat({StartEventBytes(MAR30_0700Z, 17), StopEventBytes(MAR30_0600Z, {17}),
+                           StartEventBytes(MAR30_0700Z, 17), StopEventBytes(MAR30_0715Z, {17})}));
+    CliRun text = RunCli({"report", "--dir", dir.path()}, NOW);
+    EXPECT_EQ(text.code, 0) << text.err;
+    EXPECT_EQ(text.out,
+              "Intervals stopped up to Mon 2026-03-30 12:00:00\n"
+              "\n"
+              "Audit  (id 17)\n"
+              "  Mon 2026-03-30 09:00:00  Mon 2026-03-30 08:00:00     0.00  stop before start: counted as 0\n"
+              "  Mon 2026-03-30 09:00:00  Mon 2026-03-30 09:15:00     0.25\n"
+              "  Total                                                0.25\n"
+              "\n"
+              "Grand total                                            0.25\n");
+    CliRun csv = RunCli({"report", "--dir", dir.path(), "--format", "csv"}, NOW);
+    EXPECT_EQ(csv.out,
+              "project,id,start,stop,seconds,hours\r\n"
+              "Audit,17,2026-03-30T09:00:00+02:00,2026-03-30T08:00:00+02:00,0,0.00\r\n"
+              "Audit,17,2026-03-30T09:00:00+02:00,2026-03-30T09:15:00+02:00,900,0.25\r\n");
+    CliRun json = RunCli({"report", "--dir", dir.path(), "--format", "json"}, NOW);
+    EXPECT_NE(
+        json.out.find("\"stop\":1774850400,\"stop_iso\":\"2026-03-30T08:00:00+02:00\",\"running\":false,"
+                      "\"stop_before_start\":true,\"seconds\":0,\"hours\":0.0}"),
+        std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("],\"seconds\":900,\"hours\":0.25}],\n\"seconds\":900,"), std::string::npos)
+        << json.out;
+    EXPECT_EQ(json.out.find("stop_before_start"), json.out.rfind("stop_before_start")) << "flagged once only";
+}
