@@ -341,3 +341,62 @@ TEST(CliReport, StopBeforeStartIsListedFlaggedAndCountedAsZero) {
         << json.out;
     EXPECT_EQ(json.out.find("stop_before_start"), json.out.rfind("stop_before_start")) << "flagged once only";
 }
+
+// Records that share an id (files from before ids were drawn free, or edited
+// by hand): each is listed with the id's intervals, as the window's summary
+// lists a picked record with the intervals of its id; the grand total counts
+// the id once.
+TEST(CliReport, RecordsThatShareAnIdEachListTheIdsIntervals) {
+    BerlinTime tz;
+    TempDir dir;
+    WriteFileBytes("client.pro", Concat({ProjectBytes("First", 0, 17), ProjectBytes("Other", 0, 5),
+                                         ProjectBytes("Second", 0, 17)}));
+    WriteFileBytes("client.prd", Concat({StartEventBytes(MAR30_0600Z, 17), StartEventBytes(MAR30_0700Z, 5),
+                                         StopEventBytes(MAR30_0715Z, {17, 5})}));
+    CliRun all = RunCli({"report", "--dir", dir.path()}, NOW);
+    EXPECT_EQ(all.code, 0) << all.err;
+    EXPECT_EQ(all.out,
+              "Intervals stopped up to Mon 2026-03-30 12:00:00\n"
+              "\n"
+              "First  (id 17, shared by 2 records; counted once in the grand total)\n"
+              "  Mon 2026-03-30 08:00:00  Mon 2026-03-30 09:15:00     1.25\n"
+              "  Total                                                1.25\n"
+              "\n"
+              "Other  (id 5)\n"
+              "  Mon 2026-03-30 09:00:00  Mon 2026-03-30 09:15:00     0.25\n"
+              "  Total                                                0.25\n"
+              "\n"
+              "Second  (id 17, shared by 2 records; counted once in the grand total)\n"
+              "  Mon 2026-03-30 08:00:00  Mon 2026-03-30 09:15:00     1.25\n"
+              "  Total                                                1.25\n"
+              "\n"
+              "Grand total                                            1.50\n");
+    struct Case {
+        std::vector<std::string> select;
+        std::string csvRows;
+    } cases[] = {
+        {{"--project", "Second"},
+         "Second,17,2026-03-30T08:00:00+02:00,2026-03-30T09:15:00+02:00,4500,1.25\r\n"},
+        {{"--id", "17"},
+         "First,17,2026-03-30T08:00:00+02:00,2026-03-30T09:15:00+02:00,4500,1.25\r\n"
+         "Second,17,2026-03-30T08:00:00+02:00,2026-03-30T09:15:00+02:00,4500,1.25\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"report", "--dir", dir.path(), "--format", "csv"};
+        args.insert(args.end(), c.select.begin(), c.select.end());
+        CliRun r = RunCli(args, NOW);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, "project,id,start,stop,seconds,hours\r\n" + c.csvRows) << c.select[1];
+    }
+    CliRun json = RunCli({"report", "--dir", dir.path(), "--format", "json", "--id", "17"}, NOW);
+    EXPECT_NE(json.out.find("{\"description\":\"Second\",\"id\":17,\"shared_by\":2,\"intervals\":["),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("],\n\"seconds\":4500,"), std::string::npos) << json.out;
+    // check still calls the shared id damage.
+    CliRun check = RunCli({"check", "--dir", dir.path()}, NOW);
+    EXPECT_EQ(check.code, 1);
+    EXPECT_NE(check.out.find("client.pro:128: damage: id 17 is also the id of the record at 0"),
+              std::string::npos)
+        << check.out;
+}
