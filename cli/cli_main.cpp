@@ -3,6 +3,7 @@
 #include "cli/cli.h"
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <cinttypes>
 #include <cstring>
 #include <ctime>
 #include <sstream>
@@ -38,6 +39,13 @@ void ReportLogDamage(const CliContext& ctx, const Snapshot& s, const LogWalkResu
     CliError(ctx, s.prdPath + ": " + (w.end == LOG_READ_ERROR ? "could not be read" : "damaged") +
                       " at byte " + std::to_string(w.offset) +
                       "; what follows was not read (see vellmora check)");
+}
+
+void PrintLogIncomplete(FILE* f, const LogWalkResult& w) {
+    std::fprintf(f,
+                 "\nIncomplete: the log could not be read past byte %" PRIu32 " of its %" PRIu32
+                 " bytes; what follows is missing (see vellmora check)\n",
+                 w.offset, w.size);
 }
 
 static const char* dateHelp =

@@ -24,6 +24,9 @@ int FinishOutput(const CliContext& ctx);
 struct Snapshot;
 struct LogWalkResult;
 void ReportLogDamage(const CliContext& ctx, const Snapshot& s, const LogWalkResult& w);
+// The closing line of a text output whose walk stopped short of the log's end:
+// "Incomplete: the log could not be read past byte N of its M bytes; ...".
+void PrintLogIncomplete(FILE* f, const LogWalkResult& w);
 // Takes the snapshot of the data files ctx names; false, after one line on
 // ctx.err saying why, when it cannot be taken.
 bool TakeCliSnapshot(const CliContext& ctx, Snapshot& s);

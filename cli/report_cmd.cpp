@@ -2,8 +2,10 @@
 // text, CSV or JSON. The log is walked once, in blocks, for all projects;
 // only the intervals that will be printed are kept, so memory grows with the
 // output, and CSV and JSON are written as they go.
+#include <algorithm>
 #include <cinttypes>
 #include <nlohmann/json.hpp>
+#include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/log_walk.h"
 #include "cli/output.h"
@@ -37,10 +39,12 @@ struct Row {  // one listed project record
     size_t slot;  // its id's history
 };
 
-// What is listed: the rows in file order and the histories of their ids.
+// What is listed: the rows in file order and the histories of their ids,
+// from the log as far as it could be walked.
 struct Listing {
     std::vector<Row> rows;
     std::vector<IdHistory> ids;
+    LogWalkResult walk;
 };
 
 bool rpSelected(const CliProject& p, const ReportOptions& opt) {
@@ -50,6 +54,21 @@ bool rpSelected(const CliProject& p, const ReportOptions& opt) {
     for (uint32_t id : opt.ids)
         if (id == p.id) return true;
     return false;
+}
+
+// One note on stderr naming each --project and --id that matched no record.
+void rpNoteUnmatched(const CliContext& ctx, const std::vector<CliProject>& projects,
+                     const ReportOptions& opt) {
+    std::string unmatched;
+    auto add = [&](const std::string& what) { unmatched += (unmatched.empty() ? "" : ", ") + what; };
+    for (const std::string& d : opt.projects)
+        if (std::none_of(projects.begin(), projects.end(),
+                         [&](const CliProject& p) { return p.description == d; }))
+            add("--project '" + Latin1ToUtf8(d) + "'");
+    for (uint32_t id : opt.ids)
+        if (std::none_of(projects.begin(), projects.end(), [&](const CliProject& p) { return p.id == id; }))
+            add("--id " + std::to_string(id));
+    if (!unmatched.empty()) CliError(ctx, "no project matches " + unmatched);
 }
 
 double rpHours(int64_t seconds) { return double(seconds) / 3600.0; }
@@ -127,6 +146,7 @@ void rpWriteText(FILE* f, const Listing& l, const ReportOptions& opt, int64_t no
     }
     rpHoursText(buf, sizeof buf, totals.all);
     std::fprintf(f, "\n%-*s%*s\n", label, "Grand total", int(width), buf);
+    if (l.walk.end != LOG_END) PrintLogIncomplete(f, l.walk);
 }
 
 void rpWriteCsv(FILE* f, const Listing& l, const ReportOptions& opt, int64_t now) {
@@ -171,12 +191,14 @@ std::string rpIso(int64_t t) {
 
 void rpWriteJson(FILE* f, const Listing& l, const ReportOptions& opt, int64_t now) {
     Totals totals = rpTotals(l, opt, now);
-    std::fprintf(f,
-                 "{\"schema_version\":1,\"from\":%s,\"to\":%" PRId64
-                 ",\"include_running\":%s,\n"
-                 "\"projects\":[",
+    std::fprintf(f, "{\"schema_version\":1,\"from\":%s,\"to\":%" PRId64 ",\"include_running\":%s,",
                  opt.hasFrom ? std::to_string(opt.from).c_str() : "null", opt.to,
                  opt.includeRunning ? "true" : "false");
+    if (l.walk.end == LOG_END)
+        std::fputs("\"complete\":true,\n", f);
+    else
+        std::fprintf(f, "\"complete\":false,\"log_stopped_at\":%" PRIu32 ",\n", l.walk.offset);
+    std::fputs("\"projects\":[", f);
     for (size_t k = 0; k < l.rows.size(); k++) {
         const Row& r = l.rows[k];
         const IdHistory& h = l.ids[r.slot];
@@ -230,17 +252,17 @@ int RunReport(const CliContext& ctx, const ReportOptions& opt) {
         if (slot == l.ids.size()) l.ids.emplace_back();
         l.rows.push_back(Row{&p, slot});
     }
-    LogWalkResult w = WalkLogBlocks(
+    l.walk = WalkLogBlocks(
         snap.prd, snap.logSize,
         [&](uint32_t, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids, uint32_t idCount) {
             PairRecord(table, kind, time, ids, idCount, [&](int32_t slot, int32_t start, int32_t stop) {
                 if (opt.from < stop && stop <= opt.to) l.ids[size_t(slot)].intervals.push_back({start, stop});
             });
         });
-    if (w.end == LOG_READ_ERROR) {  // a report missing part of the log is no report
+    if (l.walk.end == LOG_READ_ERROR) {  // a read that failed: no report at all
         CloseSnapshot(snap);
-        ReportLogDamage(ctx, snap, w);
-        return 2;
+        ReportLogDamage(ctx, snap, l.walk);
+        return CLI_FAILED;
     }
     // An open start is a running interval while a record of its id is marked
     // running; it stops "now", so it belongs to a period that reaches now.
@@ -270,6 +292,8 @@ int RunReport(const CliContext& ctx, const ReportOptions& opt) {
         CliError(ctx, error);
         return 2;
     }
-    ReportLogDamage(ctx, snap, w);
-    return 0;
+    ReportLogDamage(ctx, snap, l.walk);
+    rpNoteUnmatched(ctx, projects, opt);
+    // What was read is given, but a log not read to its end is no whole report.
+    return l.walk.end == LOG_END ? CLI_OK : CLI_INCOMPLETE;
 }
