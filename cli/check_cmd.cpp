@@ -294,18 +294,21 @@ int RunCheck(const CliContext& ctx, bool listAll) {
     }
 
     // A running project's last event must be its start.
+    const std::string unsettled =
+        snap.unsettled ? "; the files did not settle (" + std::to_string(SNAPSHOT_TRIES) + " tries)" : "";
     for (size_t i = 0; i < records; i++) {
         const uint8_t* rec = proBytes + i * RECORD_SIZE;
         if (RecordActive(rec) == 0) continue;
         const uint32_t offset = uint32_t(i * RECORD_SIZE), id = RecordId(rec);
         const int32_t s = PairTableFind(table, id);
         if (lastEvent[size_t(s)] == NO_RECORD)
-            out.say(R_RUNNING_NO_EVENT, pro, offset, true,
-                    [&] { return "marked running, but no event of the log names id " + std::to_string(id); });
+            out.say(R_RUNNING_NO_EVENT, pro, offset, true, [&] {
+                return "marked running, but no event of the log names id " + std::to_string(id) + unsettled;
+            });
         else if (!table.slots[size_t(s)].open)
             out.say(R_RUNNING_LAST_STOP, pro, offset, true, [&] {
                 return "marked running, but the last event naming id " + std::to_string(id) + " is a stop (" +
-                       prd + ":" + std::to_string(lastEvent[size_t(s)]) + ")";
+                       prd + ":" + std::to_string(lastEvent[size_t(s)]) + ")" + unsettled;
             });
     }
     out.sayUnlisted();

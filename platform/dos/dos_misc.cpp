@@ -55,6 +55,11 @@ APIRET DosQueryCurrentDir(char* buffer, size_t cb) {
 
 LONG DosTimeNow() { return LONG(dosSyscalls.time(nullptr)); }
 
+void DosSleep(ULONG milliseconds) {
+    const timespec t = {time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L};
+    dosSyscalls.nanosleep(&t, nullptr);
+}
+
 // Milliseconds on the monotonic clock; -1 when it cannot be read.
 static long long monotonicMilliseconds() {
     timespec ts;

@@ -134,6 +134,8 @@ APIRET DosExecReplace(const char* path, char* const* argv);
 
 // Seconds since 1970-01-01 UTC, as a signed 32-bit count.
 LONG DosTimeNow();
+// Sleeps about that many milliseconds (nanosleep; a signal may end it early).
+void DosSleep(ULONG milliseconds);
 // Milliseconds since the process started, from a monotonic clock; 0 when
 // the clock cannot be read.
 ULONG DosMillisecondsSinceStart();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include "core/time_log.h"
+#include "dos_syscalls.h"
 #include "report/intervals.h"
 #include "report/pair_table.h"
 #include "tests/fuzz/fuzz_files.h"
@@ -45,7 +46,12 @@ static void samePairing(const Bytes& log, uint32_t id, int32_t threshold) {
     for (uint32_t j = 0; j < n / 2; j++) FUZZ_CHECK(allStarts[j] == starts[j] && allStops[j] == stops[j]);
 }
 
+// The files stand still here, so a log that ends like a commit in flight
+// would only make the snapshot wait out its polls: they pass at once.
+static int noSleep(const timespec*, timespec*) { return 0; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    dosSyscalls.nanosleep = noSleep;
     FuzzInput in = SplitFuzzInput(data, size);
     OpenFuzzFiles(in);
     int checked = RunCli({"check", "--dir", "."}, NOW).code;
