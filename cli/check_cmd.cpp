@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/log_walk.h"
 #include "cli/snapshot.h"
@@ -221,7 +222,7 @@ inline void ckEvent(LogCheck& c, uint32_t off, uint32_t kind, int32_t time, uint
 
 int RunCheck(const CliContext& ctx, bool listAll) {
     Snapshot snap;
-    if (!TakeCliSnapshot(ctx, snap)) return 2;
+    if (!TakeCliSnapshot(ctx, snap)) return CLI_FAILED;
     Findings out{ctx.out};
     out.all = listAll;
     const std::string& pro = snap.proPath;
@@ -290,7 +291,7 @@ int RunCheck(const CliContext& ctx, bool listAll) {
         break;
     case LOG_READ_ERROR:
         CliError(ctx, prd + ": cannot be read at byte " + std::to_string(w.offset));
-        return 2;
+        return CLI_FAILED;
     }
 
     // A running project's last event must be its start.
@@ -314,6 +315,6 @@ int RunCheck(const CliContext& ctx, bool listAll) {
     out.sayUnlisted();
     std::fprintf(ctx.out, "%zu project records, %" PRIu64 " events: %" PRIu64 " damage, %" PRIu64 " notes\n",
                  records, events, out.damage, out.notes);
-    if (FinishOutput(ctx) != 0) return 2;
-    return out.damage ? 1 : 0;
+    if (!FinishOutput(ctx)) return CLI_FAILED;
+    return out.damage ? CLI_DAMAGE : CLI_OK;
 }

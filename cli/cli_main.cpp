@@ -21,15 +21,15 @@ void CliError(const CliContext& ctx, const std::string& text) {
     std::fflush(ctx.err);
 }
 
-int FinishOutput(const CliContext& ctx) {
-    if (std::fflush(ctx.out) == 0 && !std::ferror(ctx.out)) return 0;
+bool FinishOutput(const CliContext& ctx) {
+    if (std::fflush(ctx.out) == 0 && !std::ferror(ctx.out)) return true;
     CliError(ctx, std::string("standard output: cannot be written (") + std::strerror(errno) + ")");
-    return 2;
+    return false;
 }
 
 bool TakeCliSnapshot(const CliContext& ctx, Snapshot& s) {
     std::string error;
-    if (TakeSnapshot(ctx.dir, s, error) == 0) return true;
+    if (TakeSnapshot(ctx.dir, s, error)) return true;
     CliError(ctx, error);
     return false;
 }
@@ -111,10 +111,10 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
             std::ostringstream text, errors;
             app.exit(e, text, errors);
             std::fputs(text.str().c_str(), out);
-            return FinishOutput(ctx);
+            return FinishOutput(ctx) ? CLI_OK : CLI_FAILED;
         }
         CliError(ctx, e.what());
-        return 2;
+        return CLI_FAILED;
     }
 
     if (*status) return RunStatus(ctx);
@@ -125,19 +125,19 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
     if (!from.empty()) {
         if (!ParseDateOption(from, false, now, opt.from, why)) {
             CliError(ctx, "--from: " + why);
-            return 2;
+            return CLI_FAILED;
         }
         opt.hasFrom = true;
     }
     if (!to.empty() && !ParseDateOption(to, true, now, opt.to, why)) {
         CliError(ctx, "--to: " + why);
-        return 2;
+        return CLI_FAILED;
     }
     for (const std::string& p : projects) {
         std::string latin1;
         if (!Utf8ToLatin1(p, latin1)) {
             CliError(ctx, "--project: '" + p + "' cannot be written in Latin-1, so no description can be it");
-            return 2;
+            return CLI_FAILED;
         }
         opt.projects.push_back(latin1);
     }

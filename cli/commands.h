@@ -16,9 +16,9 @@ struct CliContext {
 
 // One line on ctx.err: "vellmora: TEXT".
 void CliError(const CliContext& ctx, const std::string& text);
-// Flushes ctx.out; when that or an earlier write failed, says so on ctx.err
-// and gives CLI_FAILED (2), else 0.
-int FinishOutput(const CliContext& ctx);
+// Flushes ctx.out; false, after saying so on ctx.err, when that or an
+// earlier write failed.
+bool FinishOutput(const CliContext& ctx);
 // When a walk stopped short of the log's end, one line on ctx.err saying
 // where, and that vellmora check tells more.
 struct Snapshot;

@@ -242,7 +242,7 @@ void rpWriteJson(FILE* f, const Listing& l, const ReportOptions& opt, int64_t no
 
 int RunReport(const CliContext& ctx, const ReportOptions& opt) {
     Snapshot snap;
-    if (!TakeCliSnapshot(ctx, snap)) return 2;
+    if (!TakeCliSnapshot(ctx, snap)) return CLI_FAILED;
     std::vector<CliProject> projects = ListProjects(snap.projects);
     Listing l;
     PairTable table;
@@ -276,11 +276,11 @@ int RunReport(const CliContext& ctx, const ReportOptions& opt) {
     }
     CliOutput out;
     std::string error;
-    int rc = OpenCliOutput(opt.output, ctx.out, snap, out, error);
+    bool opened = OpenCliOutput(opt.output, ctx.out, snap, out, error);
     CloseSnapshot(snap);
-    if (rc) {
+    if (!opened) {
         CliError(ctx, error);
-        return 2;
+        return CLI_FAILED;
     }
     if (opt.format == FORMAT_CSV)
         rpWriteCsv(out.f, l, opt, ctx.now);
@@ -288,9 +288,9 @@ int RunReport(const CliContext& ctx, const ReportOptions& opt) {
         rpWriteJson(out.f, l, opt, ctx.now);
     else
         rpWriteText(out.f, l, opt, ctx.now);
-    if (FinishCliOutput(out, error)) {
+    if (!FinishCliOutput(out, error)) {
         CliError(ctx, error);
-        return 2;
+        return CLI_FAILED;
     }
     ReportLogDamage(ctx, snap, l.walk);
     rpNoteUnmatched(ctx, projects, opt);

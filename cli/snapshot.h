@@ -31,7 +31,7 @@ constexpr int SNAPSHOT_TRIES = 5;
 // program lies in after following links. "" when nowhere.
 std::string FindDataFileFor(const char* name, const std::string& dir);
 
-// Takes the snapshot. 0 on success; else 2 with a one-line reason in error
-// ("client.pro: not found ...") and nothing left open.
-int TakeSnapshot(const std::string& dir, Snapshot& s, std::string& error);
+// Takes the snapshot. False, with a one-line reason in error ("client.pro:
+// not found ...") and nothing left open, when it cannot be taken.
+bool TakeSnapshot(const std::string& dir, Snapshot& s, std::string& error);
 void CloseSnapshot(Snapshot& s);

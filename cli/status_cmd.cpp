@@ -114,6 +114,6 @@ int RunStatus(const CliContext& ctx) {
     stPrintSums(f, "This week", week, projects, slotOf, thisWeek);
     if (w.end != LOG_END) PrintLogIncomplete(f, w);
     ReportLogDamage(ctx, snap, w);
-    if (FinishOutput(ctx) != CLI_OK) return CLI_FAILED;
+    if (!FinishOutput(ctx)) return CLI_FAILED;
     return w.end == LOG_END ? CLI_OK : CLI_INCOMPLETE;
 }
