@@ -289,8 +289,7 @@ bool ckLog(const CliContext& ctx, Findings& out, const Snapshot& snap, LogCheck&
 void ckRunning(Findings& out, const Snapshot& snap, size_t records, const LogCheck& check) {
     const std::string& pro = snap.proPath;
     const std::string& prd = snap.prdPath;
-    const std::string unsettled =
-        snap.unsettled ? "; the files did not settle (" + std::to_string(SNAPSHOT_TRIES) + " tries)" : "";
+    const std::string unsettled = UnsettledNote(snap);
     for (size_t i = 0; i < records; i++) {
         const uint8_t* rec = snap.projects.data() + i * RECORD_SIZE;
         if (RecordActive(rec) == 0) continue;

@@ -34,6 +34,10 @@ bool TakeCliSnapshot(const CliContext& ctx, Snapshot& s) {
     return false;
 }
 
+std::string UnsettledNote(const Snapshot& s) {
+    return s.unsettled ? "; the files did not settle (" + std::to_string(SNAPSHOT_TRIES) + " tries)" : "";
+}
+
 void ReportLogDamage(const CliContext& ctx, const Snapshot& s, const LogWalkResult& w) {
     if (w.end == LOG_END) return;
     CliError(ctx, s.prdPath + ": " + (w.end == LOG_READ_ERROR ? "could not be read" : "damaged") +

@@ -27,6 +27,9 @@ void ReportLogDamage(const CliContext& ctx, const Snapshot& s, const LogWalkResu
 // The closing line of a text output whose walk stopped short of the log's end:
 // "Incomplete: the log could not be read past byte N of its M bytes; ...".
 void PrintLogIncomplete(FILE* f, const LogWalkResult& w);
+// "; the files did not settle (5 tries)" after a finding about running
+// projects when the snapshot saw a commit in flight at every try, else "".
+std::string UnsettledNote(const Snapshot& s);
 // Takes the snapshot of the data files ctx names; false, after one line on
 // ctx.err saying why, when it cannot be taken.
 bool TakeCliSnapshot(const CliContext& ctx, Snapshot& s);

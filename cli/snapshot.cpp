@@ -3,6 +3,7 @@
 // mode running at the same moment is never refused because of us.
 #include "cli/snapshot.h"
 #include <algorithm>
+#include <climits>
 #include <unordered_set>
 #include "core/bytes.h"
 #include "core/find_on_path.h"
@@ -82,6 +83,7 @@ static bool snCommitInFlight(const Snapshot& s, bool& inFlight) {
     if (running.empty() || s.logSize < EVENT_HEADER_SIZE + 4) return true;
     uint64_t want = EVENT_HEADER_SIZE + 4 * uint64_t(running.size());
     uint32_t tailSize = uint32_t(std::min<uint64_t>(want, s.logSize));
+    if (s.logSize - tailSize > uint32_t(INT32_MAX)) return true;  // beyond what a seek reaches: not looked at
     std::vector<uint8_t> tail(tailSize);
     ULONG got = 0;
     if (DosSetFilePtr(s.prd, LONG(s.logSize - tailSize), FILE_BEGIN, nullptr) != NO_ERROR ||

@@ -83,11 +83,7 @@ int RunStatus(const CliContext& ctx) {
         const PairSlot& slot = table.slots[size_t(slotOf[k])];
         std::fprintf(f, "  %s  (id %" PRIu32 ")  ", EscapedForText(p.description).c_str(), p.id);
         if (!slot.open) {
-            std::fprintf(
-                f, "no open start in the log%s\n",
-                snap.unsettled
-                    ? ("; the files did not settle (" + std::to_string(SNAPSHOT_TRIES) + " tries)").c_str()
-                    : "");
+            std::fprintf(f, "no open start in the log%s\n", UnsettledNote(snap).c_str());
             continue;
         }
         char when[TEXT_TIME_SIZE];
