@@ -94,6 +94,8 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
+void AppendCp1252AsUtf8(unsigned char byte, std::string* out) { AppendUtf8(Cp1252ToChar(byte), out); }
+
 bool Utf8ToCp1252(std::string_view utf8, std::string* bytes) {
     bytes->clear();
     bytes->reserve(utf8.size());

@@ -18,6 +18,8 @@ bool IsCp1252Unassigned(unsigned char byte);
 
 // The bytes as UTF-8.
 std::string Cp1252ToUtf8(std::string_view bytes);
+// Appends the UTF-8 of one byte to out.
+void AppendCp1252AsUtf8(unsigned char byte, std::string* out);
 // UTF-8 as bytes of the code page. False when a character has no byte, or the
 // text is not well-formed UTF-8; each such character (or stray byte) is then
 // written as '?', so *bytes is still a whole text.
