@@ -255,7 +255,8 @@ bool EpmWindow::findNext(bool backward) {
 
 bool EpmWindow::save() {
     if (path_.empty()) return saveAs();
-    if (onDisk_ && !isModified()) {
+    struct stat st;
+    if (onDisk_ && !isModified() && stat(path_.c_str(), &st) == 0) {
         // Nothing to write: the file holds this text already, in its own bytes.
         statusBar()->showMessage(QStringLiteral("No changes to save"), 5000);
         return true;

@@ -192,7 +192,9 @@ TEST(EpmProcess, SigtermKeepsTheTextInTheStateFolderWhenItCannotGoBesideTheFile)
         EXPECT_TRUE(EndedBySigterm(epm.WaitEnd()));
         EXPECT_EQ(ReadTextFile(c.expectedPath), "Typed report");
         EXPECT_TRUE(epm.WaitFor("unsaved changes written to " + c.expectedPath + "\n")) << epm.seen();
-        if (!c.earlierCopy.empty()) EXPECT_EQ(ReadTextFile(state + "/vellmora/" + c.earlierCopy), "earlier");
+        if (!c.earlierCopy.empty()) {
+            EXPECT_EQ(ReadTextFile(state + "/vellmora/" + c.earlierCopy), "earlier");
+        }
         struct stat st;
         ASSERT_EQ(stat(c.expectedPath.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u) << "private, as the user's other state";

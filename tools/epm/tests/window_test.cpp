@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -185,6 +186,16 @@ INSTANTIATE_TEST_SUITE_P(
         KeepCase{"Windows1252HoldsEuroAndDashes", "5 \x80 caf\xE9", "\xE2\x80\x93\xE2\x80\x9C", NoBox, true,
                  "5 \x80 caf\xE9\x96\x93"}),
     [](const ::testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
+
+// Nothing changed, but the file is gone (removed while open): Save puts it back.
+TEST(EpmWindow, SaveWithNoChangeWritesAFileThatWasRemoved) {
+    TempDir dir;
+    WriteTextFile(dir.file("f"), "a\r\nb");
+    auto window = Open(dir.file("f"));
+    std::filesystem::remove(dir.file("f"));
+    EXPECT_TRUE(window->save());
+    EXPECT_EQ(ReadTextFile(dir.file("f")), "a\nb");
+}
 
 // Once kept as text, the file is plain text: the next save asks nothing.
 TEST(EpmWindow, AFileSavedAsTextAsksNoMore) {
