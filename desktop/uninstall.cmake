@@ -84,7 +84,7 @@ foreach(d ${vm_dirs})
 endforeach()
 
 foreach(p ${vm_kept})
-  message(WARNING "Left ${p}: it is reached through a link, or lies outside ${vm_root}")
+  message(STATUS "Left ${p}: it is reached through a link, or lies outside ${vm_root}")
 endforeach()
 if(IS_DIRECTORY "${vm_here}")
   file(GLOB vm_left RELATIVE "${vm_here}" LIST_DIRECTORIES true "${vm_here}/*" "${vm_here}/.*")
