@@ -12,6 +12,7 @@
 #include "cli/projects.h"
 #include "cli/text.h"
 #include "cli/times.h"
+#include "core/codepage.h"
 #include "report/pair_table.h"
 
 namespace {
@@ -64,7 +65,7 @@ void rpNoteUnmatched(const CliContext& ctx, const std::vector<CliProject>& proje
     for (const std::string& d : opt.projects)
         if (std::none_of(projects.begin(), projects.end(),
                          [&](const CliProject& p) { return p.description == d; }))
-            add("--project '" + Latin1ToUtf8(d) + "'");
+            add("--project '" + Cp1252ToUtf8(d) + "'");
     for (uint32_t id : opt.ids)
         if (std::none_of(projects.begin(), projects.end(), [&](const CliProject& p) { return p.id == id; }))
             add("--id " + std::to_string(id));
@@ -156,7 +157,7 @@ void rpWriteCsv(FILE* f, const Listing& l, const ReportOptions& opt, int64_t now
         const IdHistory& h = l.ids[r.slot];
         // The row's first two fields are the same on each of its lines.
         std::string head =
-            CsvField(Latin1ToUtf8(r.project->description)) + "," + std::to_string(r.project->id) + ",";
+            CsvField(Cp1252ToUtf8(r.project->description)) + "," + std::to_string(r.project->id) + ",";
         for (const Interval& i : h.intervals) {
             char* p = line;
             p += FormatIsoTime(p, i.start);
@@ -203,7 +204,7 @@ void rpWriteJson(FILE* f, const Listing& l, const ReportOptions& opt, int64_t no
         const Row& r = l.rows[k];
         const IdHistory& h = l.ids[r.slot];
         std::fprintf(f, "%s\n{\"description\":%s,\"id\":%" PRIu32, k ? "," : "",
-                     ojson(Latin1ToUtf8(r.project->description)).dump().c_str(), r.project->id);
+                     ojson(Cp1252ToUtf8(r.project->description)).dump().c_str(), r.project->id);
         if (r.project->recordsOfId > 1) std::fprintf(f, ",\"shared_by\":%" PRIu32, r.project->recordsOfId);
         std::fputs(",\"intervals\":[", f);
         bool first = true;
