@@ -77,24 +77,28 @@ bool rpKeepOwnerAndMode(int fd, const struct stat& old) {
 APIRET DosOpenReplacement(const char* name, DOSREPLACEMENT* r) {
     *r = DOSREPLACEMENT{};
     if (!name || !*name) return errno = ENOENT, ERROR_FILE_NOT_FOUND;
-    std::string path = rpFollowLinks(name);
-    if (path.empty()) return DosErrorFromErrno(errno);
+    // What the name is, links followed by the system (which also knows the
+    // links of /proc that name no path, such as /dev/stdout to a pipe).
     struct stat st;
-    bool exists = dosSyscalls.stat(path.c_str(), &st) == 0;
+    bool exists = dosSyscalls.stat(name, &st) == 0;
     if (!exists && errno != ENOENT) return DosErrorFromErrno(errno);
     if (exists && S_ISDIR(st.st_mode)) return errno = EISDIR, ERROR_ACCESS_DENIED;
-    r->path = path;
     if (exists && !S_ISREG(st.st_mode)) {
         // A device, FIFO, socket or terminal: written as it is. A FIFO's open
         // waits for its reader, as a shell's redirection does.
         int fd;
         do {
-            fd = dosSyscalls.open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY, 0);
+            fd = dosSyscalls.open(name, O_WRONLY | O_CLOEXEC | O_NOCTTY, 0);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) return DosErrorFromErrno(errno);
+        r->path = name;
         r->hf = HFILE(fd) + 1;
         return NO_ERROR;
     }
+    // A regular file, or none yet: the one at the end of the links is replaced.
+    std::string path = rpFollowLinks(name);
+    if (path.empty()) return DosErrorFromErrno(errno);
+    r->path = path;
     std::string temp = path + ".tmp-XXXXXX";
     if (temp.size() >= sizeof rpSignalTemp) return errno = ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE;
     rpCatchSignals();

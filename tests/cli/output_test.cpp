@@ -261,3 +261,21 @@ TEST(CliOutput, KilledMidWriteLeavesNoTemporaryFile) {
         EXPECT_EQ(tempFilesIn(dir), "") << sig;
     }
 }
+
+// /dev/stdout, /dev/fd/N: links through /proc to a pipe, which is written
+// into, as a shell's redirection writes it.
+TEST(CliOutput, APipeNamedThroughDevFdIsWrittenInto) {
+    TempDir dir;
+    writeFixture();
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    CliRun r = reportTo(dir, "/dev/fd/" + std::to_string(p[1]));
+    close(p[1]);
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) got.append(buf, size_t(n));
+    close(p[0]);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(got, csvReport(dir));
+    EXPECT_EQ(tempFilesIn(dir), "");
+}
