@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <sstream>
-#include "tests/fault/operations.h"
+#include "tests/support/write_operations.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "res/resources.h"
 #include "tests/support/dialog_controls.h"
 #include "tests/support/help_fixture.h"
-#include "tests/ui/flow.h"
+#include "tests/support/ui_flow.h"
 #include "ui/app_state.h"
 #include "ui/startup.h"
 
