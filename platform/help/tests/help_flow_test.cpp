@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 #include "help.h"
 #include "help_test.h"
@@ -211,11 +213,34 @@ INSTANTIATE_TEST_SUITE_P(Ways, BoxHelp,
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct F1Case {
-    const char* name;
-    ULONG dialog, focus;
+    std::string name;
+    ULONG window, item; // a dialog and one of its controls, or the frame and a menu item
     long panel;
     friend void PrintTo(const F1Case& c, std::ostream* os) { *os << c.name; }
 };
+
+// The rows of the shipped subtables: each control of a dialog with a panel of
+// its own, and each menu item of the main frame.
+std::vector<F1Case> ShippedRows(bool menu)
+{
+    std::vector<F1Case> rows;
+    for (USHORT w = 0; w < clientHelpTable.count; ++w) {
+        const HELPTABLEITEMDEF& window = clientHelpTable.items[w];
+        if ((window.idAppWindow == ID_WINDOW) != menu)
+            continue;
+        for (USHORT s = 0; s < clientHelpSubtableCount; ++s) {
+            const HELPSUBTABLEDEF& sub = clientHelpSubtables[s];
+            if (sub.id != window.idSubtable)
+                continue;
+            for (USHORT i = 0; i < sub.count; ++i)
+                if (sub.items[i].idItem != window.idAppWindow) // the dialog's own row is no control
+                    rows.push_back({"Window" + std::to_string(window.idAppWindow) + "Item" +
+                                        std::to_string(sub.items[i].idItem),
+                                    window.idAppWindow, sub.items[i].idItem, sub.items[i].idPanel});
+        }
+    }
+    return rows;
+}
 
 class DialogF1 : public HelpFlow, public ::testing::WithParamInterface<F1Case> {};
 
@@ -226,8 +251,8 @@ TEST_P(DialogF1, ShowsThePanelOfTheFocusedControl)
     const F1Case& c = GetParam();
     long shown = -2;
     bool helpEnabled = false;
-    script.ExpectDialog(c.dialog, [&](HWND dlg) {
-        HWND control = WinWindowFromID(dlg, c.focus);
+    script.ExpectDialog(c.window, [&](HWND dlg) {
+        HWND control = WinWindowFromID(dlg, c.item);
         ASSERT_NE(control, 0u);
         WinSetFocus(HWND_DESKTOP, control);
         QTest::keyClick(PmWidget(control), Qt::Key_F1);
@@ -237,70 +262,65 @@ TEST_P(DialogF1, ShowsThePanelOfTheFocusedControl)
             WinDismissDlg(dlg, 1);
         });
     });
-    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, hwndClient, WinDefDlgProc, 0, c.dialog, nullptr), 1u);
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, hwndClient, WinDefDlgProc, 0, c.window, nullptr), 1u);
     EXPECT_EQ(shown, c.panel);
     EXPECT_TRUE(helpEnabled);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Controls, DialogF1,
-    ::testing::Values(F1Case{"Description", IDD_NEWPROJECT, IDC_DESCRIPTION, 821},
-                      F1Case{"StartTimer", IDD_NEWPROJECT, IDC_STARTTIMER, 819},
-                      F1Case{"NewClient", IDD_NEWPROJECT, IDC_NEWCLIENT, 820},
-                      F1Case{"NewProjectOkGivesTheDialogsPanel", IDD_NEWPROJECT, DID_OK, 811},
-                      F1Case{"ProjectList", IDD_TIMERCONTROL, IDC_PROJECTLIST, 822},
-                      F1Case{"TimedList", IDD_TIMERCONTROL, IDC_TIMEDLIST, 823},
-                      F1Case{"MarkBox", IDD_TIMERCONTROL, IDC_MARKBOX, 824},
-                      F1Case{"DoneGivesTheDialogsPanel", IDD_TIMERCONTROL, IDC_DONE, 812},
-                      F1Case{"SummaryList", IDD_SUMMARY, IDC_SUMMARYLIST, 816},
-                      F1Case{"ProductInfoGivesItsOwnersPanel", IDD_PRODUCTINFO, DID_OK, 859}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ShippedRows, DialogF1, ::testing::ValuesIn(ShippedRows(false)),
+                         [](const auto& info) { return info.param.name; });
 
-// The action of the frame's menu with this id, searched through the submenus.
-QAction* MenuAction(QWidget* frame, USHORT id)
+// Controls without a row of their own, and a dialog not in the help table.
+INSTANTIATE_TEST_SUITE_P(
+    Fallbacks, DialogF1,
+    ::testing::Values(F1Case{"NewProjectOkGivesTheDialogsPanel", IDD_NEWPROJECT, DID_OK, PANEL_NEWPROJECT},
+                      F1Case{"DoneGivesTheDialogsPanel", IDD_TIMERCONTROL, IDC_DONE, PANEL_TIMERCONTROL},
+                      F1Case{"SummaryListGivesTheDialogsPanel", IDD_SUMMARY, IDC_SUMMARYLIST, PANEL_SUMMARY},
+                      F1Case{"ProductInfoGivesItsOwnersPanel", IDD_PRODUCTINFO, DID_OK, PANEL_MAIN}),
+    [](const auto& info) { return info.param.name; });
+
+// The action of the frame's menu with this id, searched through the submenus,
+// and the submenu that holds it.
+QAction* MenuAction(QWidget* frame, USHORT id, QMenu** holder = nullptr)
 {
     for (QMenu* m : frame->findChildren<QMenu*>())
         for (QAction* a : m->actions())
-            if (a->data().toUInt() == id)
+            if (a->data().toUInt() == id && !a->menu()) {
+                if (holder)
+                    *holder = m;
                 return a;
+            }
     return nullptr;
 }
 
-struct MenuF1Case {
-    const char* name;
-    USHORT submenu, item;
-    long panel;
-    friend void PrintTo(const MenuF1Case& c, std::ostream* os) { *os << c.name; }
-};
-
-class MenuF1 : public HelpFlow, public ::testing::WithParamInterface<MenuF1Case> {};
+class MenuF1 : public HelpFlow, public ::testing::WithParamInterface<F1Case> {};
 
 TEST_P(MenuF1, ShowsThePanelOfTheHighlightedItem)
 {
     StartWithHelp();
     QWidget* frame = PmWidget(hwndFrame);
+    const USHORT item = USHORT(GetParam().item);
     QMenu* menu = nullptr;
-    for (QAction* a : frame->findChild<QMenuBar*>()->actions())
-        if (a->data().toUInt() == GetParam().submenu)
-            menu = a->menu();
-    ASSERT_NE(menu, nullptr);
+    QAction* action = MenuAction(frame, item, &menu);
+    ASSERT_NE(action, nullptr) << "no menu item " << item;
     menu->popup(frame->mapToGlobal(QPoint(10, 10)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    menu->setActiveAction(MenuAction(frame, GetParam().item));
+    menu->setActiveAction(action);
     QTest::keyClick(menu, Qt::Key_F1);
     Pumped p = PumpUntilIdle();
-    EXPECT_FALSE(p.TookCommand(GetParam().item)) << "F1 must not choose the item";
+    EXPECT_FALSE(p.TookCommand(item)) << "F1 must not choose the item";
     EXPECT_EQ(HelpShownPanel(), GetParam().panel);
     EXPECT_FALSE(menu->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Items, MenuF1,
-                         ::testing::Values(MenuF1Case{"TimerControl", IDM_CONTROLS, IDM_TIMERCONTROL, 812},
-                                           MenuF1Case{"GeneralHelp", IDM_HELPMENU, IDM_GENERALHELP, 922},
-                                           MenuF1Case{"ProductNotice", IDM_HELPMENU, IDM_PRODUCTNOTICE, 925},
-                                           MenuF1Case{"ProductInfoGivesTheWindowsPanel", IDM_CONTROLS,
-                                                      IDM_PRODUCTINFO, 859}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ShippedRows, MenuF1, ::testing::ValuesIn(ShippedRows(true)),
+                         [](const auto& info) { return info.param.name; });
+
+// An item without a row of its own.
+INSTANTIATE_TEST_SUITE_P(Fallbacks, MenuF1,
+                         ::testing::Values(F1Case{"ProductInfoGivesTheWindowsPanel", ID_WINDOW,
+                                                  IDM_PRODUCTINFO, PANEL_MAIN}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(HelpFlow, TheHelpWindowWorksWhileADialogIsUp)
 {
