@@ -17,6 +17,7 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QAbstractTextDocumentLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -40,10 +41,19 @@ constexpr const char* hwUsingBody =
     "- **Escape** closes this window. It stays usable while a dialog is open, so you can read, "
     "scroll and close it and go on in the dialog.\n";
 
-// A browser that never loads anything: no images, no files, no style sheets.
+// A browser and a document that never load anything: no images, no files,
+// no style sheets. (A document whose owner gives nothing would read a local
+// file itself.)
 class HwBrowser : public QTextBrowser {
 public:
     using QTextBrowser::QTextBrowser;
+    QVariant loadResource(int, const QUrl&) override { return QVariant(); }
+};
+class HwDocument : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
     QVariant loadResource(int, const QUrl&) override { return QVariant(); }
 };
 
@@ -95,6 +105,33 @@ void hwSanitize(QTextDocument* doc)
     }
 }
 
+// GitHub Markdown (tables, strike-through, task lists) with no raw HTML and
+// without its links made of bare addresses (web, www. and e-mail; md4c's
+// permissive autolinks): such a link would only be made text again, and a
+// panel full of them would cost as many format runs.
+constexpr int hwBareAddressLinks = 0x0004 | 0x0008 | 0x0400;
+const QTextDocument::MarkdownFeatures hwMarkdownFeatures =
+    QTextDocument::MarkdownFeatures(QTextDocument::MarkdownFeature(
+        (QTextDocument::MarkdownDialectGitHub & ~hwBareAddressLinks) | QTextDocument::MarkdownNoHTML));
+
+// A panel's Markdown made into a document apart from the browser, inside one
+// edit block, then cleaned. Qt lays a shown document out again after every
+// change, and outside an edit block each piece the Markdown reader inserts
+// lays out the whole paragraph again: a panel took time growing with the
+// square of its size. Made so and then set, it is laid out once.
+QTextDocument* hwPanelDocument(const QString& body, const QFont& font, QObject* owner)
+{
+    auto* doc = new HwDocument(owner);
+    doc->setUndoRedoEnabled(false);
+    doc->setDefaultFont(font);
+    QTextCursor edit(doc);
+    edit.beginEditBlock();
+    doc->setMarkdown(body, hwMarkdownFeatures);
+    hwSanitize(doc);
+    edit.endEditBlock();
+    return doc;
+}
+
 class HwWindow : public QWidget {
 public:
     HwWindow();
@@ -102,6 +139,8 @@ public:
     BOOL showPanel(ULONG panel, bool record);
     void showIndex();
     void bringUp();
+    // Lays the panel shown out whole (Qt lays out a long one piece by piece).
+    void finishLayout() { browser->document()->documentLayout()->documentSize(); }
     const HelpLibrary* library = nullptr;
     long shown = -1;
 
@@ -112,6 +151,7 @@ protected:
 
 private:
     void fillIndex();
+    void setDocument(QTextDocument* doc);
     void filter(const QString& text);
     void openFirstFound();
     void step(int delta);
@@ -342,10 +382,7 @@ BOOL HwWindow::showPanel(ULONG panel, bool record)
     if (showIds && panel != HELP_PANEL_USING)
         title += QStringLiteral("  [%1]").arg(panel);
     heading->setText(title);
-    QTextDocument* doc = browser->document();
-    doc->setMarkdown(body, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
-                                                           QTextDocument::MarkdownNoHTML));
-    hwSanitize(doc);
+    setDocument(hwPanelDocument(body, browser->font(), browser));
     browser->moveCursor(QTextCursor::Start);
     if (record) {
         if (!history.empty())
@@ -363,6 +400,17 @@ BOOL HwWindow::showPanel(ULONG panel, bool record)
             index->setCurrentRow(row);
         }
     return found;
+}
+
+// Shows a document made for the browser (owned by it) and drops the one
+// shown: ours here, the browser's own first one by the browser itself.
+void HwWindow::setDocument(QTextDocument* doc)
+{
+    QTextDocument* old = browser->document();
+    const bool ours = old != doc && old->parent() == browser;
+    browser->setDocument(doc);
+    if (ours)
+        delete old;
 }
 
 void HwWindow::showIndex()
@@ -474,4 +522,9 @@ void HelpWindowHide()
     QCoreApplication::processEvents();
 }
 
-void HelpWindowSettle() { QCoreApplication::processEvents(); }
+void HelpWindowSettle()
+{
+    QCoreApplication::processEvents();
+    if (hwWindow)
+        hwWindow->finishLayout();
+}

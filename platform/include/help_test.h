@@ -13,5 +13,6 @@ long HelpShownPanel();
 QWidget* HelpWindowWidget();
 // Hides the help window, if there is one, and lets Qt handle that.
 void HelpWindowHide();
-// Lets Qt handle what is pending for the help window (its first paint among it).
+// Lets Qt handle what is pending for the help window (its first paint among
+// it), and lays the panel shown out whole.
 void HelpWindowSettle();

@@ -22,6 +22,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "help.h"
+#include "help_library.h"
 #include "help_test.h"
 #include "pm_qt.h"
 #include "res/client.h"
@@ -29,6 +30,7 @@
 #include "tests/support/dialog_controls.h"
 #include "tests/support/help_fixture.h"
 #include "tests/support/ui_flow.h"
+#include "tests/support/watchdog.h"
 #include "ui/app_state.h"
 #include "ui/startup.h"
 
@@ -402,6 +404,33 @@ TEST_F(HelpFlow, OnlyPanelLinksAreFollowedAndNothingIsLoaded)
     EXPECT_EQ(HelpShownPanel(), 900);
     emit browser->anchorClicked(QUrl(QStringLiteral("panel:860")));
     EXPECT_EQ(HelpShownPanel(), 860);
+}
+
+// The largest hostile panels a library may hold, each shown in a help window
+// that is up already, under a watchdog: a guard against a hang (showing all
+// of them takes well under a second), not a timing check.
+TEST_F(HelpFlow, TheLargestHostilePanelsShowWithoutAHang)
+{
+    const std::string table = HostileTableBody(4, HELP_PANEL_MAX_TABLE_CELLS, false);
+    const std::string panels[] = {
+        HostileTextBody(HOSTILE_LINKS, HELP_PANEL_MAX_BODY_BYTES),
+        HostileTextBody(HOSTILE_ADDRESSES, HELP_PANEL_MAX_BODY_BYTES),
+        table,
+        HostileTableBody(32, HELP_PANEL_MAX_TABLE_CELLS, true),
+        table + "\n" + HostileTextBody(HOSTILE_LINKS, HELP_PANEL_MAX_BODY_BYTES - table.size() - 1),
+    };
+    std::string library = "vellmora-help 1\n:panel 859 Start\nWords.\n";
+    for (size_t i = 0; i < std::size(panels); ++i)
+        library += ":panel " + std::to_string(i + 1) + " Hostile\n" + panels[i] + "\n";
+    StartWith(&library);
+    ASSERT_NE(hwndHelpInstance, 0u) << "the library was refused";
+    Command(IDM_GENERALHELP);
+    Watchdog guard(30, "showing the largest hostile help panels");
+    for (USHORT id = 1; id <= std::size(panels); ++id) {
+        WinSendMsg(hwndHelpInstance, HM_DISPLAY_HELP, MPFROMSHORT(id), MPFROMSHORT(HM_RESOURCEID));
+        HelpWindowSettle();
+        EXPECT_EQ(HelpShownPanel(), id);
+    }
 }
 
 TEST_F(HelpFlow, APanelTheLibraryLacksSaysSoAndReportsAnError)
