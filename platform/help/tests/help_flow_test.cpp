@@ -140,7 +140,7 @@ TEST_P(HelpMenu, EachCommandDoesNothingWithoutAnInstance)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, HelpMenu,
-                         ::testing::Values(MenuCase{"HelpIndex", IDM_HELPINDEX, 0},
+                         ::testing::Values(MenuCase{"HelpIndex", IDM_HELPINDEX, HELP_SHOWN_INDEX},
                                            MenuCase{"GeneralHelp", IDM_GENERALHELP, 859},
                                            MenuCase{"UsingHelp", IDM_USINGHELP, 0},
                                            MenuCase{"KeysHelp", IDM_KEYSHELP, 860}),
@@ -154,6 +154,44 @@ TEST_F(HelpFlow, TheIndexCommandPutsTheFocusOnTheListOfAllPanels)
     ASSERT_NE(index, nullptr);
     EXPECT_EQ(index->count(), 19); // 18 panels and the window's own
     EXPECT_EQ(HelpWindowWidget()->focusWidget(), index);
+}
+
+// The links of the panel shown, in order: "href text; ".
+std::string ShownLinks(QTextBrowser* browser)
+{
+    std::string links;
+    for (QTextBlock b = browser->document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor())
+                links += it.fragment().charFormat().anchorHref().toStdString() + " " +
+                         it.fragment().text().toStdString() + "; ";
+    return links;
+}
+
+TEST_F(HelpFlow, TheIndexListsEveryTopicByTitleAlphabeticallyEachALink)
+{
+    const std::string library =
+        "vellmora-help 1\n"
+        ":panel 30 beta\nB.\n"
+        ":panel 10 Alpha\nA.\n"
+        ":panel 20 *Stars* [x](panel:10) `code` &amp; <b>\nS.\n"
+        ":panel 40 _under_ \\ back\nU.\n"
+        ":panel 859 Getting started\nG.\n";
+    StartWith(&library);
+    ASSERT_NE(hwndHelpInstance, 0u);
+    Command(IDM_GENERALHELP); // the index replaces whatever was shown
+    ASSERT_EQ(HelpShownPanel(), 859);
+    Command(IDM_HELPINDEX);
+    EXPECT_EQ(HelpShownPanel(), HELP_SHOWN_INDEX);
+    EXPECT_EQ(HelpPart<QLabel>("heading")->text().toStdString(), "Index");
+    EXPECT_EQ(ShownLinks(HelpPart<QTextBrowser>("panel")),
+              "panel:20 *Stars* [x](panel:10) `code` &amp; <b>; panel:40 _under_ \\ back; panel:10 Alpha; "
+              "panel:30 beta; panel:859 Getting started; ");
+    EXPECT_EQ(HelpWindowWidget()->focusWidget(), HelpPart<QListWidget>("index"));
+    emit HelpPart<QTextBrowser>("panel")->anchorClicked(QUrl(QStringLiteral("panel:30")));
+    EXPECT_EQ(HelpShownPanel(), 30);
+    QTest::mouseClick(HelpPart<QToolButton>("back"), Qt::LeftButton);
+    EXPECT_EQ(HelpShownPanel(), HELP_SHOWN_INDEX);
 }
 
 // The two boxes with a Help button: an empty entry in the new project
