@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <sys/stat.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -469,6 +470,23 @@ TEST_F(HelpFlow, TheLargestHostilePanelsShowWithoutAHang)
         HelpWindowSettle();
         EXPECT_EQ(HelpShownPanel(), id);
     }
+}
+
+// An image a panel names is never read: one named by a FIFO would block the
+// window for good.
+TEST_F(HelpFlow, AnImageNamedByAPanelIsNeverRead)
+{
+    const std::string fifo = sandbox.here("picture.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string library = "vellmora-help 1\n:panel 859 Start\nWords.\n:panel 1 Picture\n![a](" + fifo +
+                                ") ![b](file://" + fifo + ") ![c](picture.png)\n";
+    StartWith(&library);
+    ASSERT_NE(hwndHelpInstance, 0u);
+    Command(IDM_GENERALHELP); // the window up, so that what is shown is laid out at once
+    Watchdog guard(30, "showing a panel with images named by a FIFO");
+    WinSendMsg(hwndHelpInstance, HM_DISPLAY_HELP, MPFROMSHORT(1), MPFROMSHORT(HM_RESOURCEID));
+    HelpWindowSettle();
+    EXPECT_EQ(HelpShownPanel(), 1);
 }
 
 TEST_F(HelpFlow, APanelTheLibraryLacksSaysSoAndReportsAnError)
