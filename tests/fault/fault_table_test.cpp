@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <sstream>
-#include "tests/fault/operations.h"
+#include "tests/support/write_operations.h"
 
 namespace {
 

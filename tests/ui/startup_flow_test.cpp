@@ -6,7 +6,7 @@
 #include "core/data_files.h"
 #include "res/client.h"
 #include "tests/support/deep_dir.h"
-#include "tests/ui/flow.h"
+#include "tests/support/ui_flow.h"
 #include "ui/app_state.h"
 #include "ui/startup.h"
 

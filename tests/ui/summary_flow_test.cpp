@@ -20,7 +20,7 @@
 #include "res/client.h"
 #include "tests/support/dialog_controls.h"
 #include "tests/support/viewer_standin.h"
-#include "tests/ui/flow.h"
+#include "tests/support/ui_flow.h"
 #include "ui/app_state.h"
 #include "ui/summary_dialog.h"
 

@@ -1,7 +1,7 @@
 // The table of write operations and the attempt runner shared by the fault
 // and crash tests. Fixtures are small: a few records, a few events, and for
 // the report writer a log long enough that the report takes several writes.
-#include "tests/fault/operations.h"
+#include "tests/support/write_operations.h"
 #include <stdexcept>
 #include "core/data_files.h"
 #include "core/delete_marked.h"
