@@ -26,6 +26,10 @@ static const char* snReason(APIRET rc) {
         return "not found";
     case ERROR_ACCESS_DENIED:
         return "permission denied";
+    case ERROR_IS_DIRECTORY:
+        return "is a directory";
+    case ERROR_NOT_REGULAR_FILE:
+        return "not a regular file";
     case ERROR_NOT_ENOUGH_MEMORY:
         return "not enough memory";
     case ERROR_FILENAME_EXCED_RANGE:

@@ -17,7 +17,7 @@ enum : APIRET {
     NO_ERROR = 0,
     ERROR_FILE_NOT_FOUND = 1,        // ENOENT
     ERROR_PATH_NOT_FOUND = 2,        // ENOTDIR
-    ERROR_ACCESS_DENIED = 3,         // EACCES, EPERM, EISDIR, EROFS
+    ERROR_ACCESS_DENIED = 3,         // EACCES, EPERM, EROFS
     ERROR_SHARING_VIOLATION = 4,     // the lock is held by another opener
     ERROR_DISK_FULL = 5,             // ENOSPC, EDQUOT, EFBIG
     ERROR_INVALID_HANDLE = 6,        // EBADF or handle 0
@@ -28,6 +28,8 @@ enum : APIRET {
     ERROR_GEN_FAILURE = 11,          // anything else
     ERROR_INVALID_PROCID = 12,       // not a running child of this process
     ERROR_INVALID_PARAMETER = 13,    // a call made with arguments it does not take
+    ERROR_IS_DIRECTORY = 14,         // EISDIR, or a folder opened where a file was meant
+    ERROR_NOT_REGULAR_FILE = 15,     // ENXIO, or a FIFO, device or socket opened as a file
 };
 
 // Open actions (combine one "if exists" with one "if new").
