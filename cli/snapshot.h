@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "core/data_file_search.h"
 #include "dos.h"
 
 struct Snapshot {
@@ -17,10 +18,10 @@ struct Snapshot {
     uint32_t logSize = 0;           // the log is read up to here
 };
 
-// Where a data file is found: in dir when it is not empty; else the current
-// directory, then PATH (as the stop mode looks), then the folder the running
-// program lies in after following links. "" when nowhere.
-std::string FindDataFileFor(const char* name, const std::string& dir);
+// Where the data files are found: in dir when it is not empty; else each as
+// the stop mode looks for it (the current directory, then PATH), then in the
+// folder the running program lies in after following links. "" when nowhere.
+DataFilePaths FindDataFilesFor(const std::string& dir);
 
 // Takes the snapshot. 0 on success; else 2 with a one-line reason in error
 // ("client.pro: not found ...") and nothing left open.
