@@ -38,7 +38,7 @@ std::string FindViewerProgram() {
     DosWalkPathList(std::getenv("PATH"), [&found](const std::string& dir) {
         if (dir[0] != '/') return true;  // relative entries name the current directory
         std::string candidate = DosJoinPath(dir, VIEWER_NAME);
-        if (!DosIsFile(candidate.c_str())) return true;
+        if (!DosIsExecutable(candidate.c_str())) return true;
         found = candidate;
         return false;
     });
@@ -46,7 +46,7 @@ std::string FindViewerProgram() {
     std::string folder = DosQueryProgramFolder();
     if (folder.empty()) return "";
     std::string candidate = DosJoinPath(folder, VIEWER_NAME);
-    return DosIsFile(candidate.c_str()) ? candidate : "";
+    return DosIsExecutable(candidate.c_str()) ? candidate : "";
 }
 
 void EndViewer() {

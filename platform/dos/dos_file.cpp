@@ -178,3 +178,9 @@ bool DosIsFile(const char* path) {
     ULONG attr = FILE_NORMAL;
     return DosQueryPathInfo(path, &attr) == NO_ERROR && attr != FILE_DIRECTORY;
 }
+
+bool DosIsExecutable(const char* path) {
+    struct stat st;
+    if (!path || !*path || dosSyscalls.stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return dosSyscalls.access(path, X_OK) == 0;
+}

@@ -2,6 +2,7 @@
 // the service that makes it reports (or survives) the failure.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <cerrno>
 #include <climits>
 #include <functional>
@@ -112,6 +113,12 @@ const std::map<std::string, Row> rows = {
           char name[] = "true";
           char* argv[] = {name, nullptr};
           return DosExecReplace("/bin/true", argv) != NO_ERROR;
+      }}},
+    {"access",
+     {DOS_FAULT_ONCE,
+      [](Scene&) {
+          chmod("file", 0755);
+          return !DosIsExecutable("file");
       }}},
 };
 }  // namespace

@@ -4,6 +4,7 @@
 // file layer's system-call table, and the viewer started and ended (a stand-in
 // epm.exe records its argv, process group and the SIGTERM it gets).
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -458,7 +459,11 @@ protected:
         setenv("PATH", oldPath.c_str(), 1);
         dosSyscalls = dosDefaultSyscalls;
     }
-    void Put(const std::string& name) { WriteFileBytes(dir.file(name), {'#', '!'}); }
+    // An executable file by that name; mode 0644 makes one that cannot be run.
+    void Put(const std::string& name, mode_t mode = 0755) {
+        WriteFileBytes(dir.file(name), {'#', '!'});
+        chmod(dir.file(name).c_str(), mode);
+    }
     std::string Found(const std::string& path) {
         setenv("PATH", path.c_str(), 1);
         return FindViewerProgram();
@@ -489,6 +494,15 @@ TEST_F(ViewerLookup, PassesOverAFolderNamedLikeIt) {
     EXPECT_EQ(Found(dir.file("a") + ":" + dir.file("b")), dir.file("b/epm.exe"));
 }
 
+// As a shell's PATH search does: an epm.exe that cannot be run is passed over,
+// on PATH and in the program's own folder alike.
+TEST_F(ViewerLookup, PassesOverAnEpmThatIsNotExecutable) {
+    Put("a/epm.exe", 0644);
+    Put("b/epm.exe");
+    EXPECT_EQ(Found(dir.file("a") + ":" + dir.file("b")), dir.file("b/epm.exe"));
+    EXPECT_EQ(Found(dir.file("a")), "");
+}
+
 // Not on PATH: the running program's own folder (as /proc/self/exe names it).
 std::string programLink;
 ssize_t FakeReadlink(const char*, char* buf, size_t size) {
@@ -500,6 +514,8 @@ ssize_t FakeReadlink(const char*, char* buf, size_t size) {
 TEST_F(ViewerLookup, FallsBackOnTheProgramsOwnFolder) {
     programLink = dir.file("prog/vellmora-window");
     dosSyscalls.readlink = FakeReadlink;
+    EXPECT_EQ(Found(dir.file("a")), "");
+    Put("prog/epm.exe", 0644);
     EXPECT_EQ(Found(dir.file("a")), "");
     Put("prog/epm.exe");
     EXPECT_EQ(Found(dir.file("a")), dir.file("prog/epm.exe"));
