@@ -163,6 +163,16 @@ APIRET DosResetBuffer(HFILE hf) {
     return dosSyscalls.fdatasync(fd) == 0 ? NO_ERROR : DosErrorFromErrno(errno);
 }
 
+APIRET DosReplaceFile(const char* from, const char* to) {
+    if (!from || !*from || !to || !*to) return ERROR_FILE_NOT_FOUND;
+    return dosSyscalls.rename(from, to) == 0 ? NO_ERROR : DosErrorFromErrno(errno);
+}
+
+APIRET DosDelete(const char* path) {
+    if (!path || !*path) return ERROR_FILE_NOT_FOUND;
+    return dosSyscalls.unlink(path) == 0 ? NO_ERROR : DosErrorFromErrno(errno);
+}
+
 APIRET DosQueryPathExists(const char* path) { return DosQueryPathInfo(path, nullptr); }
 
 APIRET DosQueryPathInfo(const char* path, PULONG pAttr) {

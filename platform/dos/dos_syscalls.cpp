@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 // open is variadic; the table holds a plain three-argument call.

@@ -81,6 +81,12 @@ APIRET DosQueryFileStamp(HFILE hf, FILESTAMP* stamp);
 // Flushes the file's data to the disk (fdatasync).
 APIRET DosResetBuffer(HFILE hf);
 
+// Puts the file at from in the place of to in one step (rename): an existing
+// file at to is replaced, and a reader sees either the old file or the new.
+APIRET DosReplaceFile(const char* from, const char* to);
+// Removes the file at path.
+APIRET DosDelete(const char* path);
+
 // File status of a path: NO_ERROR when it exists, else the mapped errno.
 APIRET DosQueryPathExists(const char* path);
 // The same, and in *pAttr (may be null) FILE_DIRECTORY when the path is a

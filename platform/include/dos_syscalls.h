@@ -43,7 +43,9 @@
     X(DOS_KILL, kill, int (*)(pid_t, int), ::kill, -1)                                                     \
     X(DOS_SIGACTION, sigaction, int (*)(int, const struct sigaction*, struct sigaction*), ::sigaction, -1) \
     X(DOS_EXECV, execv, int (*)(const char*, char* const*), ::execv, -1)                                   \
-    X(DOS_ACCESS, access, int (*)(const char*, int), ::access, -1)
+    X(DOS_ACCESS, access, int (*)(const char*, int), ::access, -1)                                         \
+    X(DOS_RENAME, rename, int (*)(const char*, const char*), ::rename, -1)                                 \
+    X(DOS_UNLINK, unlink, int (*)(const char*), ::unlink, -1)
 
 #define DOS_SYSCALL_MEMBER(E, member, type, real, fail) std::type_identity_t<type> member;
 struct DosSyscalls {

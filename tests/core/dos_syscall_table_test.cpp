@@ -120,6 +120,10 @@ const std::map<std::string, Row> rows = {
           chmod("file", 0755);
           return !DosIsExecutable("file");
       }}},
+    {"rename",
+     {DOS_FAULT_ONCE,
+      [](Scene&) { return DosReplaceFile("file", "moved") != NO_ERROR && !FileExists("moved"); }}},
+    {"unlink", {DOS_FAULT_ONCE, [](Scene&) { return DosDelete("file") != NO_ERROR && FileExists("file"); }}},
 };
 }  // namespace
 

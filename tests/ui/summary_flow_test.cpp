@@ -374,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"ReportCannotReadProjects", false, DOS_READ, 2, EIO, kNotRead, true},
                       FailureCase{"ReportCannotReadLog", false, DOS_READ, 3, EIO, kNotRead, true},
                       FailureCase{"ReportCannotBeCreated", false, DOS_OPEN, 1, EACCES, kNotWritten, true},
-                      FailureCase{"ReportCannotBeWritten", false, DOS_WRITE, 1, ENOSPC, kNotWritten, false}),
+                      FailureCase{"ReportCannotBeWritten", false, DOS_WRITE, 1, ENOSPC, kNotWritten, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The viewer ----
