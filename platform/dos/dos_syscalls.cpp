@@ -5,6 +5,7 @@
 #include "dos_syscalls.h"
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +13,11 @@
 
 // open is variadic; the table holds a plain three-argument call.
 static int sysOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+// The pidfd calls by number: Debian 12's <sys/pidfd.h> does not declare them for C++.
+static int sysPidfdOpen(pid_t pid, unsigned flags) { return int(::syscall(SYS_pidfd_open, pid, flags)); }
+static int sysPidfdSendSignal(int pidfd, int sig, siginfo_t* info, unsigned flags) {
+    return int(::syscall(SYS_pidfd_send_signal, pidfd, sig, info, flags));
+}
 
 // Both tables are constant-initialized: other files' start-up code may call
 // through them (the clock that DosMillisecondsSinceStart counts from).

@@ -133,9 +133,10 @@ APIRET DosExecPgm(char* pObjname, LONG cbObjname, ULONG execFlag, const char* pA
 // TRUE while pid is a child of ours that has not ended (waitpid(pid, WNOHANG));
 // a child found ended is reaped here. FALSE for 0 and for anything not our child.
 BOOL DosChildRunning(PID pid);
-// Ends the process tree (the process group) of pid, only if pid is a running child of
-// ours: SIGTERM to the group, a bounded wait of about two seconds for the child to
-// end, then SIGKILL to the group, and the child reaped. Else does nothing, returns non-zero.
+// Ends the process tree of pid, only if pid is a running child of ours: its process
+// group and every descendant found through /proc when it is called (also those in a
+// session of their own). SIGTERM to all, a bounded wait of about two seconds for them
+// to end, then SIGKILL to all, and the child reaped. Else does nothing, returns non-zero.
 APIRET DosKillProcess(ULONG action, PID pid);
 // Puts SIGCHLD back to its default disposition (the window program calls it at start).
 void DosResetChildSignal();

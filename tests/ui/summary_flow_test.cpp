@@ -415,6 +415,49 @@ TEST_F(Summary, ViewerStartsInItsOwnGroupAndTheNextViewAndTheWindowsEndEndIt) {
     EXPECT_EQ(waitpid(pid_t(second), nullptr, WNOHANG), -1);
 }
 
+// A viewer that starts a helper in a session of its own (setsid): the next
+// view and the window's end end the helper with the viewer.
+TEST_F(Summary, AViewersHelperInANewSessionEndsWithIt) {
+    PutViewerOnPath();
+    setenv("EPM_STANDIN_SETSID", "1", 1);
+    StartOn(ProjectBytes("Audit", 0, 7), {});
+    Command(IDM_VIEWSUMMARY);
+    std::vector<ViewerLine> lines = WaitForViewerLines(2);
+    ASSERT_EQ(lines.size(), 2u);
+    auto pidOf = [](const std::vector<ViewerLine>& ls, const std::string& what, size_t from = 0) {
+        for (size_t i = from; i < ls.size(); i++)
+            if (ls[i].what == what) return ls[i].pid;
+        return 0L;
+    };
+    const long firstHelper = pidOf(lines, "child");
+    ASSERT_NE(firstHelper, 0L);
+    EXPECT_NE(getsid(pid_t(firstHelper)), getsid(pid_t(pidOf(lines, "start"))));
+
+    Command(IDM_VIEWSUMMARY);
+    lines = WaitForViewerLines(6);  // both "term" lines, then the next viewer and its helper
+    ASSERT_EQ(lines.size(), 6u);
+    std::vector<long> ended;
+    for (size_t i = 2; i < 4; i++) ended.push_back(lines[i].what == "term" ? lines[i].pid : 0);
+    EXPECT_NE(std::find(ended.begin(), ended.end(), firstHelper), ended.end())
+        << "the first helper was ended";
+    const long secondHelper = pidOf(lines, "child", 4);
+    ASSERT_NE(secondHelper, 0L);
+
+    ShutDownNow();
+    unsetenv("EPM_STANDIN_SETSID");
+    lines = WaitForViewerLines(8);
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_TRUE(lines[6].pid == secondHelper || lines[7].pid == secondHelper)
+        << "the second helper was ended";
+    for (long helper : {firstHelper, secondHelper}) {
+        if (kill(pid_t(helper), 0) == 0) {
+            std::string stat = ReadTextFile("/proc/" + std::to_string(helper) + "/stat");
+            EXPECT_NE(stat.find(") Z"), std::string::npos) << "helper " << helper << " still runs";
+            kill(pid_t(helper), SIGKILL);
+        }
+    }
+}
+
 TEST_F(Summary, ViewerThatEndedByItselfIsNotKilledAgain) {
     PutViewerOnPath();
     StartOn(ProjectBytes("Audit", 0, 7), {});
