@@ -68,13 +68,19 @@ time_t fixedOrRealTime(time_t* t) {
 
 // The counting wrapper of one row: a captureless generic lambda, which turns
 // into a pointer of the row's type. A short fault shortens writes and fails
-// every other call.
+// every other call. A failed closedir still frees its stream, as glibc's does.
 #define DOS_SYSCALL_FAULTING(E, member, type, real, fail)          \
     [](auto... a) -> decltype(dosDefaultSyscalls.member(a...)) {   \
         int err = 0;                                               \
         Hit hit = faultHit(E, &err);                               \
         if (hit == HIT_SHORT) {                                    \
             if constexpr (E == DOS_WRITE) return shortWrite(a...); \
+        }                                                          \
+        if constexpr (E == DOS_CLOSEDIR) {                         \
+            if (hit != HIT_NONE) {                                 \
+                dosDefaultSyscalls.closedir(a...);                 \
+                errno = err;                                       \
+            }                                                      \
         }                                                          \
         if (hit != HIT_NONE) return fail;                          \
         if constexpr (E == DOS_TIME)                               \
