@@ -15,7 +15,7 @@
 static int sysOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 // The pidfd calls by number: Debian 12's <sys/pidfd.h> does not declare them for C++.
 static int sysPidfdOpen(pid_t pid, unsigned flags) { return int(::syscall(SYS_pidfd_open, pid, flags)); }
-static int sysPidfdSendSignal(int pidfd, int sig, siginfo_t* info, unsigned flags) {
+static int sysPidfdKill(int pidfd, int sig, siginfo_t* info, unsigned flags) {
     return int(::syscall(SYS_pidfd_send_signal, pidfd, sig, info, flags));
 }
 

@@ -20,40 +20,39 @@
 // X(DOS_NAME, member, type, real call, value returned by a failed call).
 // The real calls are defined in dos_syscalls.cpp; a failed call also sets errno
 // to the armed error, except posix_spawn, which returns the error itself.
-#define DOS_SYSCALL_TABLE(X)                                                                                 \
-    X(DOS_OPEN, open, int (*)(const char*, int, mode_t), sysOpen, -1)                                        \
-    X(DOS_CLOSE, close, int (*)(int), ::close, -1)                                                           \
-    X(DOS_READ, read, ssize_t (*)(int, void*, size_t), ::read, -1)                                           \
-    X(DOS_WRITE, write, ssize_t (*)(int, const void*, size_t), ::write, -1)                                  \
-    X(DOS_LSEEK, lseek, off_t (*)(int, off_t, int), ::lseek, -1)                                             \
-    X(DOS_FTRUNCATE, ftruncate, int (*)(int, off_t), ::ftruncate, -1)                                        \
-    X(DOS_FSTAT, fstat, int (*)(int, struct stat*), ::fstat, -1)                                             \
-    X(DOS_STAT, stat, int (*)(const char*, struct stat*), ::stat, -1)                                        \
-    X(DOS_FLOCK, flock, int (*)(int, int), ::flock, -1)                                                      \
-    X(DOS_FDATASYNC, fdatasync, int (*)(int), ::fdatasync, -1)                                               \
-    X(DOS_TIME, time, time_t (*)(time_t*), ::time, -1)                                                       \
-    X(DOS_CLOCK_GETTIME, clock_gettime, int (*)(clockid_t, timespec*), ::clock_gettime, -1)                  \
-    X(DOS_GETCWD, getcwd, char* (*)(char*, size_t), ::getcwd, nullptr)                                       \
-    X(DOS_READLINK, readlink, ssize_t (*)(const char*, char*, size_t), ::readlink, -1)                       \
-    X(DOS_POSIX_SPAWN, posix_spawn,                                                                          \
-      int (*)(pid_t*, const char*, const posix_spawn_file_actions_t*, const posix_spawnattr_t*,              \
-              char* const*, char* const*),                                                                   \
-      ::posix_spawn, err)                                                                                    \
-    X(DOS_WAITPID, waitpid, pid_t (*)(pid_t, int*, int), ::waitpid, -1)                                      \
-    X(DOS_WAITID, waitid, int (*)(idtype_t, id_t, siginfo_t*, int), ::waitid, -1)                            \
-    X(DOS_NANOSLEEP, nanosleep, int (*)(const timespec*, timespec*), ::nanosleep, -1)                        \
-    X(DOS_KILL, kill, int (*)(pid_t, int), ::kill, -1)                                                       \
-    X(DOS_SIGACTION, sigaction, int (*)(int, const struct sigaction*, struct sigaction*), ::sigaction, -1)   \
-    X(DOS_EXECV, execv, int (*)(const char*, char* const*), ::execv, -1)                                     \
-    X(DOS_ACCESS, access, int (*)(const char*, int), ::access, -1)                                           \
-    X(DOS_RENAME, rename, int (*)(const char*, const char*), ::rename, -1)                                   \
-    X(DOS_UNLINK, unlink, int (*)(const char*), ::unlink, -1)                                                \
-    X(DOS_OPENDIR, opendir, DIR* (*)(const char*), ::opendir, nullptr)                                       \
-    X(DOS_READDIR, readdir, dirent* (*)(DIR*), ::readdir, nullptr)                                           \
-    X(DOS_CLOSEDIR, closedir, int (*)(DIR*), ::closedir, -1)                                                 \
-    X(DOS_PIDFD_OPEN, pidfd_open, int (*)(pid_t, unsigned), sysPidfdOpen, -1)                                \
-    X(DOS_PIDFD_SEND_SIGNAL, pidfd_send_signal, int (*)(int, int, siginfo_t*, unsigned), sysPidfdSendSignal, \
-      -1)                                                                                                    \
+#define DOS_SYSCALL_TABLE(X)                                                                               \
+    X(DOS_OPEN, open, int (*)(const char*, int, mode_t), sysOpen, -1)                                      \
+    X(DOS_CLOSE, close, int (*)(int), ::close, -1)                                                         \
+    X(DOS_READ, read, ssize_t (*)(int, void*, size_t), ::read, -1)                                         \
+    X(DOS_WRITE, write, ssize_t (*)(int, const void*, size_t), ::write, -1)                                \
+    X(DOS_LSEEK, lseek, off_t (*)(int, off_t, int), ::lseek, -1)                                           \
+    X(DOS_FTRUNCATE, ftruncate, int (*)(int, off_t), ::ftruncate, -1)                                      \
+    X(DOS_FSTAT, fstat, int (*)(int, struct stat*), ::fstat, -1)                                           \
+    X(DOS_STAT, stat, int (*)(const char*, struct stat*), ::stat, -1)                                      \
+    X(DOS_FLOCK, flock, int (*)(int, int), ::flock, -1)                                                    \
+    X(DOS_FDATASYNC, fdatasync, int (*)(int), ::fdatasync, -1)                                             \
+    X(DOS_TIME, time, time_t (*)(time_t*), ::time, -1)                                                     \
+    X(DOS_CLOCK_GETTIME, clock_gettime, int (*)(clockid_t, timespec*), ::clock_gettime, -1)                \
+    X(DOS_GETCWD, getcwd, char* (*)(char*, size_t), ::getcwd, nullptr)                                     \
+    X(DOS_READLINK, readlink, ssize_t (*)(const char*, char*, size_t), ::readlink, -1)                     \
+    X(DOS_POSIX_SPAWN, posix_spawn,                                                                        \
+      int (*)(pid_t*, const char*, const posix_spawn_file_actions_t*, const posix_spawnattr_t*,            \
+              char* const*, char* const*),                                                                 \
+      ::posix_spawn, err)                                                                                  \
+    X(DOS_WAITPID, waitpid, pid_t (*)(pid_t, int*, int), ::waitpid, -1)                                    \
+    X(DOS_WAITID, waitid, int (*)(idtype_t, id_t, siginfo_t*, int), ::waitid, -1)                          \
+    X(DOS_NANOSLEEP, nanosleep, int (*)(const timespec*, timespec*), ::nanosleep, -1)                      \
+    X(DOS_KILL, kill, int (*)(pid_t, int), ::kill, -1)                                                     \
+    X(DOS_SIGACTION, sigaction, int (*)(int, const struct sigaction*, struct sigaction*), ::sigaction, -1) \
+    X(DOS_EXECV, execv, int (*)(const char*, char* const*), ::execv, -1)                                   \
+    X(DOS_ACCESS, access, int (*)(const char*, int), ::access, -1)                                         \
+    X(DOS_RENAME, rename, int (*)(const char*, const char*), ::rename, -1)                                 \
+    X(DOS_UNLINK, unlink, int (*)(const char*), ::unlink, -1)                                              \
+    X(DOS_OPENDIR, opendir, DIR* (*)(const char*), ::opendir, nullptr)                                     \
+    X(DOS_READDIR, readdir, dirent* (*)(DIR*), ::readdir, nullptr)                                         \
+    X(DOS_CLOSEDIR, closedir, int (*)(DIR*), ::closedir, -1)                                               \
+    X(DOS_PIDFD_OPEN, pidfd_open, int (*)(pid_t, unsigned), sysPidfdOpen, -1)                              \
+    X(DOS_PIDFD_SEND_SIGNAL, pidfd_send_signal, int (*)(int, int, siginfo_t*, unsigned), sysPidfdKill, -1) \
     X(DOS_POLL, poll, int (*)(pollfd*, nfds_t, int), ::poll, -1)
 
 #define DOS_SYSCALL_MEMBER(E, member, type, real, fail) std::type_identity_t<type> member;
