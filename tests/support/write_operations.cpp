@@ -139,6 +139,8 @@ std::vector<Operation> makeOperations() {
         // The same over an old report, which the writer empties first.
         Operation op = ops.back();
         op.name = "WriteSummaryReportOverAnOldOne";
+        op.hadReport = true;
+        op.oldReport = Bytes(100, 'x');
         op.prepare = [] { WriteFileBytes(REPORT_FILE_NAME, Bytes(100, 'x')); };
         ops.push_back(op);
         // vellmora's export of the same log over an old file, which a failed
@@ -196,7 +198,7 @@ void FinishAttempt(const TempDir& dir, Attempt& a) {
     a.report = ReadFileBytes(dir.file(REPORT_FILE_NAME));
     for (const std::string& name : FileNamesIn(dir.path()))
         if (name != "client.pro" && name != "client.prd" && name != REPORT_FILE_NAME)
-            a.others.push_back(name);
+            a.otherFiles.push_back(name);
 }
 
 Attempt RunAttempt(const Operation& op, const Fault& fault, const std::function<void()>& beforeRun) {
