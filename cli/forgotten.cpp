@@ -40,7 +40,7 @@ static std::string fgTime(int64_t t) {
 std::string ForgottenTimerText(const CliContext& ctx, const std::vector<CliProject>& projects, size_t k,
                                int32_t openStart, int64_t bootTime) {
     std::string why;
-    if (bootTime > 0 && openStart < bootTime)
+    if (bootTime > 0 && bootTime <= ctx.now && openStart < bootTime)
         why = "running since before this boot (" + fgTime(bootTime) + ")";
     else if (ctx.now - openStart > FORGOTTEN_AFTER_SECONDS)
         why = "running for more than 12 hours";

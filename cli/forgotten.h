@@ -11,7 +11,8 @@
 
 constexpr int64_t FORGOTTEN_AFTER_SECONDS = 12 * 3600;
 
-// The machine's last boot, seconds since 1970; 0 when it cannot be had.
+// The machine's last boot, seconds since 1970; 0 when it cannot be had. A
+// boot after the "now" a command runs at (a test's fixed clock) is not used.
 int64_t CliBootTime();
 // "" when the timer of projects[k], open since openStart, looks fine; else
 // why it looks forgotten and the command that stops it at the moment it
