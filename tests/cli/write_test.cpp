@@ -4,6 +4,7 @@
 // byte for byte as they were; the moment's edges; the wait for another
 // writer to let go of the files.
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <cstdlib>
 #include <thread>
 #include "core/project_file.h"
@@ -400,6 +401,40 @@ TEST_F(CliWrite, NewAppendsTheDialogsRecordWithAFreshId) {
         std::string line = "new project Caf\xC3\xA9 50 (id " + std::to_string(id) + ")" +
                            (c.logged ? ", started at 10:00" : "") + "\n";
         EXPECT_EQ(r.out, line);
+    }
+}
+
+// A write that fails: exit 1, one line, and the log as it was; the project
+// file is only rewritten once the log holds the record.
+TEST_F(CliWrite, AFailedLogWriteLeavesBothFilesAndExitsOne) {
+    struct {
+        std::vector<std::string> args;
+        DosCall call;
+        DosFaultMode mode;
+    } cases[] = {
+        {{"stop", "Audit"}, DOS_WRITE, DOS_FAULT_ONCE},
+        {{"switch", "Billing"}, DOS_WRITE, DOS_FAULT_SHORT},
+        {{"start", "Billing", "--at", "09:00"}, DOS_FDATASYNC, DOS_FAULT_ONCE},
+        {{"new", "Neu", "--start"}, DOS_WRITE, DOS_FAULT_PERSISTENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        WriteFileBytes("client.pro", AUDIT_RUNS.pro);
+        WriteFileBytes("client.prd", AUDIT_RUNS.prd);
+        DosFaultInstall();
+        DosFaultSetTime(NOW);
+        DosFaultArm(c.call, 1, ENOSPC, c.mode);
+        std::vector<std::string> args = {"--dir", dir.path()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CliRun r = RunCli(args, NOW);
+        DosFaultUninstall();
+        DosFaultSetTime(NOW);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err,
+                  "vellmora: the change could not be saved: a write or sync of the data files failed\n");
+        EXPECT_EQ(ReadFileBytes("client.prd"), AUDIT_RUNS.prd);
+        EXPECT_EQ(ReadFileBytes("client.pro"), AUDIT_RUNS.pro);
     }
 }
 
