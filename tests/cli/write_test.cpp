@@ -380,6 +380,19 @@ TEST_F(CliWrite, EachVerbAppendsTheBatchRecordsOrRefusesWritingNothing) {
     }
 }
 
+// "stop --all" alone takes a shorter way past the argument parser: the same
+// files and line as with --dir before it.
+TEST_F(CliWrite, StopAllAloneDoesWhatItDoesWithOptions) {
+    WriteFileBytes("client.pro", THREE_RUN.pro);
+    WriteFileBytes("client.prd", THREE_RUN.prd);
+    CliRun r = RunCli({"stop", "--all"}, NOW);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "stopped Audit, Billing, Idle at 10:00\n");
+    EXPECT_EQ(ReadFileBytes("client.prd"), THREE_RUN.prd + StopEventBytes(NOW, {7, 8, 13}));
+    EXPECT_EQ(ReadFileBytes("client.pro"), projects(""));
+    EXPECT_EQ(RunCli({"stop", "--all"}, NOW).out, "nothing was running\n");
+}
+
 TEST_F(CliWrite, NewAppendsTheDialogsRecordWithAFreshId) {
     struct {
         std::vector<std::string> args;
