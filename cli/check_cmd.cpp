@@ -10,7 +10,6 @@
 #include <unordered_map>
 #include "cli/commands.h"
 #include "cli/forgotten.h"
-#include "cli/projects.h"
 #include "cli/log_walk.h"
 #include "cli/snapshot.h"
 #include "cli/times.h"
@@ -314,8 +313,9 @@ int RunCheck(const CliContext& ctx, bool listAll) {
 
     // A running project's last event must be its start, and one running
     // since before the boot or for more than 12 hours is noted.
-    const std::vector<CliProject> listed = ListProjects(snap.projects);
     const int64_t boot = CliBootTime();
+    ForgottenNamer namer;
+    namer.projectFile = &snap.projects;
     for (size_t i = 0; i < records; i++) {
         const uint8_t* rec = proBytes + i * RECORD_SIZE;
         if (RecordActive(rec) == 0) continue;
@@ -329,7 +329,8 @@ int RunCheck(const CliContext& ctx, bool listAll) {
                 return "marked running, but the last event naming id " + std::to_string(id) + " is a stop (" +
                        prd + ":" + std::to_string(lastEvent[size_t(s)]) + ")";
             });
-        else if (std::string text = ForgottenTimerText(ctx, listed, i, table.slots[size_t(s)].start, boot);
+        else if (std::string text = ForgottenTimerText(ctx, namer, RecordDescription(rec), id,
+                                                       table.slots[size_t(s)].start, boot);
                  !text.empty())
             out.say(R_FORGOTTEN, pro, offset, false, [&] { return text; });
     }
