@@ -82,6 +82,17 @@ std::string wcNames(const std::vector<CliProject>& projects, const std::vector<u
     return text;
 }
 
+// ids without repeats in the order of their first records, as a stop event
+// names them.
+std::vector<uint32_t> wcInFileOrder(const std::vector<CliProject>& projects, const std::vector<uint32_t>& ids) {
+    std::vector<uint32_t> ordered;
+    for (const CliProject& p : projects)
+        if (std::find(ids.begin(), ids.end(), p.id) != ids.end() &&
+            std::find(ordered.begin(), ordered.end(), p.id) == ordered.end())
+            ordered.push_back(p.id);
+    return ordered;
+}
+
 // The ids the PROJECT arguments and --id options name. False, after the
 // line, when a description is unknown, shared by records of different ids,
 // or cannot be a description, or an id is no record's.
@@ -263,7 +274,7 @@ int wcRunOnBus(const CliContext& ctx, const WriteOptions& opt, int32_t at) {
         break;
     case WRITE_STOP:
         reply = BusStop(ids, at);
-        stopped = ids;
+        stopped = wcInFileOrder(projects, ids);
         break;
     case WRITE_STOP_ALL:
         reply = BusStopAll(at);
