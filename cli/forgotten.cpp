@@ -3,6 +3,7 @@
 #include "cli/forgotten.h"
 #include "cli/text.h"
 #include "cli/times.h"
+#include "core/codepage.h"
 #include "core/project_file.h"
 #include "dos.h"
 
@@ -26,11 +27,11 @@ static std::string fgQuoted(ForgottenNamer& namer, const std::string& descriptio
     if (it != namer.idOf.end() && it->second < 0) return "";
     std::string quoted = "\"";
     for (unsigned char c : description) {
-        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) return "";
+        if (c < 0x20 || c == 0x7F || IsCp1252Unassigned(c)) return "";
         if (c == '"' || c == '\\' || c == '$' || c == '`') quoted += '\\';
         quoted += char(c);
     }
-    return Latin1ToUtf8(quoted + "\"");
+    return Cp1252ToUtf8(quoted + "\"");
 }
 
 // Text in single quotes for a POSIX shell, a quote inside as '\''.
