@@ -254,7 +254,7 @@ int wcRunLocked(const CliContext& ctx, const WriteOptions& opt, int32_t at) {
     uint32_t target = opt.verb == WRITE_NEW ? r.newId : ids.empty() ? 0 : ids[0];
     std::fprintf(ctx.out, "%s\n",
                  wcDoneLine(opt, projects, r.stopped, r.started, target, r.at, ctx.now).c_str());
-    return FinishOutput(ctx);
+    return FinishOutput(ctx) ? CLI_OK : CLI_FAILED;
 }
 
 // The same operation asked of the window; BUS_UNREACHABLE gives -1 (nothing
@@ -308,7 +308,7 @@ int wcRunOnBus(const CliContext& ctx, const WriteOptions& opt, int32_t at) {
     else
         line = wcDoneLine(opt, projects, stopped, started, target, at > 0 ? at : ctx.now, ctx.now);
     std::fprintf(ctx.out, "%s\n", line.c_str());
-    return FinishOutput(ctx);
+    return FinishOutput(ctx) ? CLI_OK : CLI_FAILED;
 }
 
 }  // namespace
