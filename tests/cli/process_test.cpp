@@ -126,6 +126,10 @@ TEST(CliProcess, VersionAndHelpGoToStdout) {
         {"report",
          {"--dir", "--from", "--to", "--project", "--id", "--format", "--output", "--include-running"}},
         {"check", {"--dir", "--all"}},
+        {"start", {"--dir", "PROJECT", "--id", "--at"}},
+        {"stop", {"--dir", "PROJECT", "--id", "--at", "--all"}},
+        {"switch", {"--dir", "PROJECT", "--id", "--at"}},
+        {"new", {"--dir", "DESCRIPTION", "--start"}},
     };
     for (const auto& [sub, names] : options) {
         ProcessResult h = run(VELLMORA_EXE, {sub, "--help"});
