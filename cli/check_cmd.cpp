@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "cli/forgotten.h"
 #include "cli/log_walk.h"
 #include "cli/snapshot.h"
 #include "cli/times.h"
@@ -37,6 +38,7 @@ enum CheckRule {
     R_LOG_END,
     R_RUNNING_LAST_STOP,
     R_RUNNING_NO_EVENT,
+    R_FORGOTTEN,
     R_COUNT
 };
 constexpr uint64_t CHECK_LIST_LIMIT = 100;
@@ -89,7 +91,7 @@ std::string ckTime(int32_t t) {
 // in the order they are listed. Called only for a record that has one, off the
 // walk's fast path.
 [[gnu::noinline]] void ckHeader(Findings& out, const std::string& prd, uint32_t off, uint32_t length,
-                                uint32_t kind, int32_t time, int32_t previous, uint32_t idCount) {
+                                uint32_t kind, uint32_t idCount) {
     if ((length - EVENT_HEADER_SIZE) % 4 != 0)
         out.say(R_LENGTH_ALIGN, prd, off, true,
                 [&] { return "length " + std::to_string(length) + " is not 12 plus a multiple of 4"; });
@@ -101,9 +103,17 @@ std::string ckTime(int32_t t) {
                 [&] { return "a start names " + std::to_string(idCount) + " ids, not one"; });
     if (kind == EVENT_STOP && idCount == 0)
         out.say(R_STOP_NO_IDS, prd, off, false, [&] { return "a stop that names no project"; });
-    if (time < previous)
-        out.say(R_BACKWARDS, prd, off, false,
-                [&] { return "time goes backwards: " + ckTime(time) + " is before " + ckTime(previous); });
+}
+
+// A project's own event before its previous one (a stop before its start).
+// Between projects a time may go back: a correction appended later with an
+// earlier moment is normal, and readers pair by log order per project.
+[[gnu::noinline]] void ckBackwards(Findings& out, const std::string& prd, uint32_t off, uint32_t id,
+                                   int32_t time, int32_t previous, uint32_t previousOffset) {
+    out.say(R_BACKWARDS, prd, off, false, [&] {
+        return "time goes backwards for id " + std::to_string(id) + ": " + ckTime(time) + " is before " +
+               ckTime(previous) + ", its event at " + std::to_string(previousOffset);
+    });
 }
 
 // A time ahead of now, once it is counted and to be listed.
@@ -131,9 +141,9 @@ struct LogCheck {
     int64_t now;
     PairTable& table;
     // Beside table.slots: the offset of the last record naming each id, or
-    // NO_RECORD. Its slot says whether that record was a stop (not open).
+    // NO_RECORD, and its time. Its slot says whether that record was a stop (not open).
     std::vector<uint32_t>& lastEvent;
-    int32_t previous = INT32_MIN;  // nothing is before the first record's time
+    std::vector<int32_t>& lastTime;
     uint64_t events = 0;
 };
 
@@ -144,6 +154,7 @@ struct LogCheck {
     if (s >= 0) return s;
     s = PairTableAdd(c.table, id);
     c.lastEvent.resize(size_t(s) + 1, NO_RECORD);
+    c.lastTime.resize(size_t(s) + 1, INT32_MIN);
     c.out.say(R_UNKNOWN_ID, c.prd, off, false, [&] {
         return "id " + std::to_string(id) + " names no project (a deleted project keeps its history)";
     });
@@ -158,11 +169,15 @@ struct LogCheck {
 
 // The one step of an event on the slot of an id it names, for the common
 // record and every other alike: a record acts once per id (a second mention
-// finds lastEvent already at off), and a stop with nothing open is a note.
-inline void ckStep(Findings& out, const std::string& prd, PairSlot& slot, uint32_t& lastEvent, uint32_t off,
-                   uint32_t kind, int32_t time, uint32_t id) {
+// finds lastEvent already at off), a time before the id's own last one is a
+// note, and a stop with nothing open is a note.
+inline void ckStep(Findings& out, const std::string& prd, PairSlot& slot, uint32_t& lastEvent,
+                   int32_t& lastTime, uint32_t off, uint32_t kind, int32_t time, uint32_t id) {
     if (lastEvent == off) return;
+    if (time < lastTime) [[unlikely]]
+        ckBackwards(out, prd, off, id, time, lastTime, lastEvent);
     lastEvent = off;
+    lastTime = time;
     if (kind == EVENT_STOP && !slot.open) [[unlikely]]
         ckUnmatchedStop(out, prd, off, id);
     PairEvent(slot, kind, time);
@@ -176,7 +191,7 @@ inline void ckStep(Findings& out, const std::string& prd, PairSlot& slot, uint32
     const int32_t* low = c.table.low.data();  // its size is fixed
     PairSlot* slots = c.table.slots.data();
     uint32_t* lastEvent = c.lastEvent.data();
-    int32_t last = c.previous;
+    int32_t* lastTime = c.lastTime.data();
     uint64_t events = 0;
     uint32_t pos = 0;
     while (const uint32_t length = LogRecordLength(data + pos, bytes - pos)) {
@@ -187,17 +202,17 @@ inline void ckStep(Findings& out, const std::string& prd, PairSlot& slot, uint32
         pos += length;
         events++;
         // The common record: the 12-byte header and one id that has a slot,
-        // a kind of 0 or 1, its time in order and not ahead of now.
+        // a kind of 0 or 1, its time not ahead of now.
         const bool common = length == EVENT_HEADER_SIZE + 4;
         const uint32_t id = common ? GetU32(rec + EVENT_HEADER_SIZE) : 0;  // a record may hold none
         const int32_t s = common && id < PROJECT_ID_LIMIT ? low[id] : -1;
-        if ((!common) | (kind > EVENT_START) | (time < last)) [[unlikely]]
-            ckHeader(c.out, c.prd, off, length, kind, time, last, idCount);
+        if ((!common) | (kind > EVENT_START)) [[unlikely]]
+            ckHeader(c.out, c.prd, off, length, kind, idCount);
         if (int64_t(time) > now) [[unlikely]]  // all of a log's end may be ahead: counted here
             if (c.out.counts(R_FUTURE, c.prd, off, false)) [[unlikely]]
                 ckListFuture(c.out, c.prd, off, time);
         if (s >= 0) [[likely]] {
-            ckStep(c.out, c.prd, slots[s], lastEvent[s], off, kind, time, id);
+            ckStep(c.out, c.prd, slots[s], lastEvent[s], lastTime[s], off, kind, time, id);
         } else {
             for (uint32_t k = 0; k < idCount; k++) {
                 const uint32_t other = GetU32(rec + EVENT_HEADER_SIZE + 4 * k);
@@ -205,12 +220,11 @@ inline void ckStep(Findings& out, const std::string& prd, PairSlot& slot, uint32
                 if (t < 0) t = ckSlowSlot(c, off, other);
                 slots = c.table.slots.data();  // a new id moves them
                 lastEvent = c.lastEvent.data();
-                ckStep(c.out, c.prd, slots[t], lastEvent[t], off, kind, time, other);
+                lastTime = c.lastTime.data();
+                ckStep(c.out, c.prd, slots[t], lastEvent[t], lastTime[t], off, kind, time, other);
             }
         }
-        last = time;
     }
-    c.previous = last;
     c.events += events;
     return pos;
 }
@@ -285,11 +299,16 @@ bool ckLog(const CliContext& ctx, Findings& out, const Snapshot& snap, LogCheck&
     return true;
 }
 
-// Phase 3: a running project's last event must be its start.
-void ckRunning(Findings& out, const Snapshot& snap, size_t records, const LogCheck& check) {
+// Phase 3: a running project's last event must be its start, and one running
+// since before the boot or for more than 12 hours is noted.
+void ckRunning(const CliContext& ctx, Findings& out, const Snapshot& snap, size_t records,
+               const LogCheck& check) {
     const std::string& pro = snap.proPath;
     const std::string& prd = snap.prdPath;
     const std::string unsettled = UnsettledNote(snap);
+    const int64_t boot = CliBootTime();
+    ForgottenNamer namer;
+    namer.projectFile = &snap.projects;
     for (size_t i = 0; i < records; i++) {
         const uint8_t* rec = snap.projects.data() + i * RECORD_SIZE;
         if (RecordActive(rec) == 0) continue;
@@ -304,6 +323,10 @@ void ckRunning(Findings& out, const Snapshot& snap, size_t records, const LogChe
                 return "marked running, but the last event naming id " + std::to_string(id) + " is a stop (" +
                        prd + ":" + std::to_string(check.lastEvent[s]) + ")" + unsettled;
             });
+        else if (std::string text = ForgottenTimerText(ctx, namer, RecordDescription(rec), id,
+                                                       check.table.slots[s].start, boot);
+                 !text.empty())
+            out.say(R_FORGOTTEN, pro, offset, false, [&] { return text; });
     }
 }
 
@@ -317,11 +340,12 @@ int RunCheck(const CliContext& ctx, bool listAll) {
     PairTable table;
     const size_t records = ckProjectFile(out, snap, table);
     std::vector<uint32_t> lastEvent(table.slots.size(), NO_RECORD);
-    LogCheck check{out, snap.prdPath, ctx.now, table, lastEvent};
+    std::vector<int32_t> lastTime(table.slots.size(), INT32_MIN);
+    LogCheck check{out, snap.prdPath, ctx.now, table, lastEvent, lastTime};
     const bool walked = ckLog(ctx, out, snap, check);
     CloseSnapshot(snap);
     if (!walked) return CLI_FAILED;
-    ckRunning(out, snap, records, check);
+    ckRunning(ctx, out, snap, records, check);
     out.sayUnlisted();
     std::fprintf(ctx.out, "%zu project records, %" PRIu64 " events: %" PRIu64 " damage, %" PRIu64 " notes\n",
                  records, check.events, out.damage, out.notes);

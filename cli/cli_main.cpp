@@ -12,6 +12,7 @@
 #include "cli/snapshot.h"
 #include "cli/text.h"
 #include "cli/times.h"
+#include "cli/write_args.h"
 #include "core/codepage.h"
 
 void CliError(const CliContext& ctx, const std::string& text) {
@@ -66,9 +67,19 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
     ctx.err = err;
     ctx.now = now;
 
+    // "vellmora stop --all" is what logout scripts and the desktop action run,
+    // and it should cost little more than client.exe s: exactly these words
+    // skip building the argument parser, about half of the command's work.
+    if (argc == 3 && std::strcmp(argv[1], "stop") == 0 && std::strcmp(argv[2], "--all") == 0) {
+        WriteOptions all;
+        all.verb = WRITE_STOP_ALL;
+        return RunWrite(ctx, all);
+    }
+
     CLI::App app{
-        "vellmora: what runs now, reports and exports of the time log, and a check of "
-        "the data files. It only reads them, and takes no lock."};
+        "vellmora: what runs now, reports and exports of the time log, a check of the data files, "
+        "and starts, stops and new projects. status, report and check only read the files and take no "
+        "lock; the write commands change them as the window's dialogs do."};
     app.name("vellmora");
     app.set_version_flag("--version", VELLMORA_VERSION);
     app.require_subcommand(1);
@@ -90,6 +101,9 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
         sub->fallthrough();
         addDir(sub);
     }
+    WriteCommands writes;
+    AddWriteCommands(app, writes);
+    for (CLI::App* sub : {writes.start, writes.stop, writes.switchTo, writes.newProject}) addDir(sub);
     bool listAll = false;
     check->add_flag("--all", listAll,
                     "List every finding (else the first 100 of each kind, and a count of the rest)");
@@ -124,6 +138,7 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
 
     if (*status) return RunStatus(ctx);
     if (*check) return RunCheck(ctx, listAll);
+    if (int code = RunChosenWrite(ctx, writes); code >= 0) return code;
 
     std::string why;
     opt.to = now;

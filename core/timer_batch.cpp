@@ -8,6 +8,7 @@
 #include "core/project_file.h"
 #include "core/quit.h"
 #include "core/time_log.h"
+#include "core/timer_ops.h"
 
 TimerBatch timerBatch;
 
@@ -56,6 +57,9 @@ void Activate(int index) {
         b.markMode = 0;
         rec[OFF_MARKED] = rec[OFF_MARKED] == 0 ? 1 : 0;
         rec[OFF_PREVIOUS_MARK] = 0;  // scratch byte; 0 whenever the file is written
+        // The entry is redrawn from the record's new state, not by flipping a
+        // "~" on the text read back: a 50-character description shows whole
+        // again when its mark is taken off.
         if (b.lists.setProjectText) b.lists.setProjectText(index, ListText(rec));
         return;
     }
@@ -123,8 +127,7 @@ int CommitBatch(bool quit) {
         std::vector<uint32_t> stopped = tbStopSelected();
         std::vector<uint8_t> events = b.pending;
         if (!stopped.empty()) AppendStopEvent(events, DosTimeNow(), stopped.data(), uint32_t(stopped.size()));
-        bool logged = events.empty() || AppendTimeLog(events.data(), uint32_t(events.size())) == 0;
-        if (logged) result = RewriteWholeFile(dataFiles.projectFile, b.projects.get(), b.projects.size);
+        result = CommitTimerChange(events, b.projects);
     }
     tbClose();
     if (quit) CoreRequestQuit();

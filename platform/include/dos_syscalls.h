@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/sysinfo.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <cstddef>
@@ -57,7 +58,8 @@
     X(DOS_CLOSEDIR, closedir, int (*)(DIR*), ::closedir, -1)                                               \
     X(DOS_PIDFD_OPEN, pidfd_open, int (*)(pid_t, unsigned), sysPidfdOpen, -1)                              \
     X(DOS_PIDFD_SEND_SIGNAL, pidfd_send_signal, int (*)(int, int, siginfo_t*, unsigned), sysPidfdKill, -1) \
-    X(DOS_POLL, poll, int (*)(pollfd*, nfds_t, int), ::poll, -1)
+    X(DOS_POLL, poll, int (*)(pollfd*, nfds_t, int), ::poll, -1)                                           \
+    X(DOS_SYSINFO, sysinfo, int (*)(struct sysinfo*), ::sysinfo, -1)
 
 #define DOS_SYSCALL_MEMBER(E, member, type, real, fail) std::type_identity_t<type> member;
 struct DosSyscalls {

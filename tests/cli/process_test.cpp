@@ -164,6 +164,10 @@ TEST(CliProcess, VersionAndHelpGoToStdout) {
         {"report",
          {"--dir", "--from", "--to", "--project", "--id", "--format", "--output", "--include-running"}},
         {"check", {"--dir", "--all"}},
+        {"start", {"--dir", "PROJECT", "--id", "--at"}},
+        {"stop", {"--dir", "PROJECT", "--id", "--at", "--all"}},
+        {"switch", {"--dir", "PROJECT", "--id", "--at"}},
+        {"new", {"--dir", "DESCRIPTION", "--start"}},
     };
     for (const auto& [sub, names] : options) {
         ProcessResult h = run(VELLMORA_EXE, {sub, "--help"});
@@ -255,7 +259,8 @@ TEST(CliProcess, StopModeGetsItsLocksWhileVellmoraReads) {
     int status = 0;
     waitpid(reader, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_NE(listed.find("20000 notes"), std::string::npos) << listed.substr(listed.size() - 200);
+    // The 20000 stops, and B running since 1970, before this boot.
+    EXPECT_NE(listed.find("20001 notes"), std::string::npos) << listed.substr(listed.size() - 200);
 }
 
 TEST(CliProcess, FindsTheFilesBesideItsOwnFileAfterFollowingLinks) {

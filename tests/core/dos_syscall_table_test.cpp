@@ -236,6 +236,12 @@ const std::map<std::string, Row> rows = {
     {"pidfd_open", {DOS_FAULT_PERSISTENT, [](Scene&) { return treeOutlivesItsChild(); }}},
     {"pidfd_send_signal", {DOS_FAULT_PERSISTENT, [](Scene&) { return treeOutlivesItsChild(); }}},
     {"poll", {DOS_FAULT_PERSISTENT, [](Scene&) { return treeStillEnds(); }}},
+    {"sysinfo",
+     {DOS_FAULT_ONCE,
+      [](Scene&) {
+          LONG boot = 1;
+          return DosQueryBootTime(&boot) != NO_ERROR && boot == 0;
+      }}},
 };
 }  // namespace
 
