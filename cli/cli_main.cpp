@@ -7,6 +7,7 @@
 #include <ctime>
 #include <sstream>
 #include "cli/commands.h"
+#include "cli/import_plan.h"
 #include "cli/log_walk.h"
 #include "cli/snapshot.h"
 #include "cli/text.h"
@@ -67,7 +68,21 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
     CLI::App* report =
         app.add_subcommand("report", std::string("The intervals of a period per project. ") + dateHelp);
     CLI::App* check = app.add_subcommand("check", "Checks both files: damage (exit code 1) and notes");
-    for (CLI::App* sub : {status, report, check}) sub->fallthrough();
+    CLI::App* import = app.add_subcommand(
+        "import",
+        "Appends the intervals of FILE (timew export, watson log --json or Watson's frames, or vellmora's "
+        "own CSV or JSON report) to the time log, all or nothing, with the window closed");
+    for (CLI::App* sub : {status, report, check, import}) sub->fallthrough();
+    ImportOptions importOpt;
+    std::string importFormat;
+    import->add_option("FILE", importOpt.file, "The file to import")->required();
+    import->add_option("--format", importFormat, "timew, watson, csv or json (default: guessed from FILE)")
+        ->check(CLI::IsMember({"timew", "watson", "csv", "json"}));
+    import->add_flag("--dry-run", importOpt.dryRun, "Print what would be added and write nothing");
+    import->add_flag("--truncate", importOpt.truncate,
+                     "Cut descriptions to 50 characters, and write ? for characters the files cannot hold");
+    import->add_flag("--skip-open", importOpt.skipOpen,
+                     "Pass over open intervals (no end) instead of refusing");
     bool listAll = false;
     check->add_flag("--all", listAll,
                     "List every finding (else the first 100 of each kind, and a count of the rest)");
@@ -101,6 +116,14 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
 
     if (*status) return RunStatus(ctx);
     if (*check) return RunCheck(ctx, listAll);
+    if (*import) {
+        importOpt.format = importFormat == "timew"    ? IMPORT_TIMEW
+                           : importFormat == "watson" ? IMPORT_WATSON
+                           : importFormat == "csv"    ? IMPORT_CSV
+                           : importFormat == "json"   ? IMPORT_JSON
+                                                      : IMPORT_GUESS;
+        return RunImport(ctx, importOpt);
+    }
 
     std::string why;
     opt.to = now;

@@ -45,3 +45,8 @@ int RunStatus(const CliContext& ctx);
 int RunReport(const CliContext& ctx, const ReportOptions& opt);
 // listAll: every finding, not the first 100 of each kind.
 int RunCheck(const CliContext& ctx, bool listAll);
+
+// vellmora import FILE: exit 0 done, 1 refused or failed, 2 bad arguments or
+// unreadable input.
+struct ImportOptions;
+int RunImport(const CliContext& ctx, const ImportOptions& opt);
