@@ -77,6 +77,13 @@ std::string Violations(const Operation& op, const FaultKind& k, const Attempt& a
         if (a.pro != op.pro || a.prd != op.prd) v << "a data file changed; ";
         if (!a.failed && a.report != okReport) v << "an incomplete report was reported written; ";
         break;
+    case OP_ALL_OR_NOTHING:
+        if (a.failed && a.pro != op.pro) v << "failed, but the project file changed; ";
+        if (a.failed && a.prd != op.prd)
+            v << "failed, but the time log changed (" << a.prd.size() << " bytes); ";
+        if (!a.failed && (a.pro != op.okPro || a.prd != op.okPrd))
+            v << "succeeded without both files whole; ";
+        break;
     }
     return v.str();
 }
@@ -170,6 +177,13 @@ TEST_P(FaultTable, FailureWhoseUndoFailsTooIsReportedAndLosesNoRecord) {
             case OP_REPORT:
                 EXPECT_TRUE(a.pro == op.pro && a.prd == op.prd) << where;
                 break;
+            case OP_ALL_OR_NOTHING:
+                // The undo could not run: the log may keep what reached it,
+                // but the project file never names projects without their events.
+                if (a.prd != op.okPrd) {
+                    EXPECT_TRUE(a.pro == op.pro) << where << ": records without their events";
+                }
+                break;
             }
         }
     }
@@ -178,7 +192,7 @@ TEST_P(FaultTable, FailureWhoseUndoFailsTooIsReportedAndLosesNoRecord) {
 INSTANTIATE_TEST_SUITE_P(Operations, FaultTable,
                          ::testing::Values("StopAllTimers", "CommitBatch", "CommitBatchDone",
                                            "DeleteMarkedProjects", "DeleteAllMarked", "AppendProjectRecord",
-                                           "AppendOverPartialTail", "WriteSummaryReport",
+                                           "AppendOverPartialTail", "CommitImport", "WriteSummaryReport",
                                            "WriteSummaryReportOverAnOldOne"),
                          [](const auto& info) { return info.param; });
 

@@ -14,6 +14,7 @@ enum OpShape {
     OP_LOG_THEN_PROJECT,  // appends to the time log, then rewrites the project file
     OP_PROJECT_ONLY,      // changes the project file only, and undoes a failed change
     OP_REPORT,            // reads both files, writes PRINTFL.DAT
+    OP_ALL_OR_NOTHING,    // appends to the log, then to the project file; a failure undoes both
 };
 
 struct Operation {
@@ -27,7 +28,8 @@ struct Operation {
 };
 
 // The rows: StopAllTimers, CommitBatch, DeleteMarkedProjects (some and all
-// marked), AppendProjectRecord (with and without a partial tail), the report writer.
+// marked), AppendProjectRecord (with and without a partial tail), an import's
+// commit, the report writer.
 const std::vector<Operation>& WriteOperations();
 const Operation& OperationNamed(const std::string& name);
 
