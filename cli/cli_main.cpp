@@ -7,11 +7,12 @@
 #include <ctime>
 #include <sstream>
 #include "cli/commands.h"
-#include "cli/import_plan.h"
+#include "cli/import_args.h"
 #include "cli/log_walk.h"
 #include "cli/snapshot.h"
 #include "cli/text.h"
 #include "cli/times.h"
+#include "cli/write_args.h"
 
 void CliError(const CliContext& ctx, const std::string& text) {
     std::string line = text;
@@ -55,8 +56,9 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
     ctx.now = now;
 
     CLI::App app{
-        "vellmora: what runs now, reports and exports of the time log, and a check of "
-        "the data files. It only reads them, and takes no lock."};
+        "vellmora: what runs now, reports and exports of the time log, a check of the data files, "
+        "and starts, stops and new projects. status, report and check only read the files and take no "
+        "lock; the write commands change them as the window's dialogs do."};
     app.name("vellmora");
     app.set_version_flag("--version", VELLMORA_VERSION);
     app.require_subcommand(1);
@@ -68,21 +70,11 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
     CLI::App* report =
         app.add_subcommand("report", std::string("The intervals of a period per project. ") + dateHelp);
     CLI::App* check = app.add_subcommand("check", "Checks both files: damage (exit code 1) and notes");
-    CLI::App* import = app.add_subcommand(
-        "import",
-        "Appends the intervals of FILE (timew export, watson log --json or Watson's frames, or vellmora's "
-        "own CSV or JSON report) to the time log, all or nothing, with the window closed");
-    for (CLI::App* sub : {status, report, check, import}) sub->fallthrough();
-    ImportOptions importOpt;
-    std::string importFormat;
-    import->add_option("FILE", importOpt.file, "The file to import")->required();
-    import->add_option("--format", importFormat, "timew, watson, csv or json (default: guessed from FILE)")
-        ->check(CLI::IsMember({"timew", "watson", "csv", "json"}));
-    import->add_flag("--dry-run", importOpt.dryRun, "Print what would be added and write nothing");
-    import->add_flag("--truncate", importOpt.truncate,
-                     "Cut descriptions to 50 characters, and write ? for characters the files cannot hold");
-    import->add_flag("--skip-open", importOpt.skipOpen,
-                     "Pass over open intervals (no end) instead of refusing");
+    for (CLI::App* sub : {status, report, check}) sub->fallthrough();
+    WriteCommands writes;
+    AddWriteCommands(app, writes);
+    ImportCommand imports;
+    AddImportCommand(app, imports);
     bool listAll = false;
     check->add_flag("--all", listAll,
                     "List every finding (else the first 100 of each kind, and a count of the rest)");
@@ -116,14 +108,8 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
 
     if (*status) return RunStatus(ctx);
     if (*check) return RunCheck(ctx, listAll);
-    if (*import) {
-        importOpt.format = importFormat == "timew"    ? IMPORT_TIMEW
-                           : importFormat == "watson" ? IMPORT_WATSON
-                           : importFormat == "csv"    ? IMPORT_CSV
-                           : importFormat == "json"   ? IMPORT_JSON
-                                                      : IMPORT_GUESS;
-        return RunImport(ctx, importOpt);
-    }
+    if (int code = RunChosenWrite(ctx, writes); code >= 0) return code;
+    if (int code = RunChosenImport(ctx, imports); code >= 0) return code;
 
     std::string why;
     opt.to = now;

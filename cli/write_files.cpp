@@ -46,7 +46,7 @@ int OpenWriteFiles(const CliContext& ctx, WriteFiles& f) {
             return 2;
         }
         if (DosMillisecondsSinceStart() - began >= wfWaitMilliseconds) break;
-        (void)wfPollMilliseconds;  // DosSleep(wfPollMilliseconds);
+        DosSleep(wfPollMilliseconds);
     }
     CliError(ctx, f.proPath + ", " + f.prdPath +
                       ": held by the window or another program for 2 s: close the window first");
