@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
+#include <sys/stat.h>
 #include "cli/commands.h"
 #include "cli/import_input.h"
 #include "cli/import_plan.h"
@@ -23,9 +24,16 @@ constexpr size_t imListed = 20;
 bool imReadInput(const std::string& path, std::string& text, std::string& error) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return error = path + ": " + std::strerror(errno), false;
+    // Read at its size in one piece: a string grown by appends would hold
+    // up to twice the file at its peak.
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        text.resize(size_t(st.st_size));
+        text.resize(std::fread(text.data(), 1, text.size(), f));
+    }
     char buf[1 << 16];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);  // what grew meanwhile, or a pipe
     bool bad = std::ferror(f);
     std::fclose(f);
     if (bad) return error = path + ": cannot be read", false;
@@ -61,7 +69,7 @@ int RunImport(const CliContext& ctx, const ImportOptions& opt) {
                                : std::string()));
         return 2;
     }
-    text = std::string();  // the parsed intervals are all that is needed now
+    std::string().swap(text);  // the parsed intervals are all that is needed now: free the input
 
     WriteFiles files;
     int rc = OpenWriteFiles(ctx, files);
