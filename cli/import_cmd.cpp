@@ -99,9 +99,10 @@ int RunImport(const CliContext& ctx, const ImportOptions& opt) {
                  ImportFormatName(in.format), opt.format == IMPORT_GUESS ? " (guessed from its content)" : "",
                  opt.dryRun ? "; nothing written (--dry-run)" : "");
     for (const ImportTarget& t : plan.targets) {
+        if (!t.added) continue;
         std::fprintf(ctx.out, "%s: %" PRIu32 " %s, %.2f hours%s\n", Latin1ToUtf8(t.description).c_str(),
                      t.intervals, imPlural(t.intervals), double(t.seconds) / 3600.0,
-                     t.isNew ? (opt.dryRun ? " (new project)" : " (new project)") : "");
+                     t.isNew ? " (new project)" : "");
     }
     return FinishOutput(ctx);
 }

@@ -220,11 +220,17 @@ bool PlanImport(const ImportInput& in, const ImportOptions& opt, ImportPlan& pla
     if (!plan.refusals.empty()) return true;
 
     // 6. Fresh ids for the new projects, drawn as the new project dialog
-    // draws them, none twice.
+    // draws them, none twice. A new project whose every interval was skipped
+    // is left out, unless the input lists its projects (vellmora's JSON).
+    for (uint32_t i : accepted) plan.targets[targetOf[in.intervals[i].project]].intervals++;
     std::vector<bool> taken = TakenProjectIds();
     uint32_t seed = DosMillisecondsSinceStart();
     for (ImportTarget& t : plan.targets) {
         if (!t.isNew) continue;
+        if (t.intervals == 0 && in.format != IMPORT_JSON) {
+            t.added = false;
+            continue;
+        }
         if (std::find(taken.begin(), taken.end(), false) == taken.end()) {
             plan.refusals.push_back({0, "no project id is free for " + ipQuoted(t.description)});
             return true;
@@ -247,7 +253,6 @@ bool PlanImport(const ImportInput& in, const ImportOptions& opt, ImportPlan& pla
         ImportTarget& t = plan.targets[targetOf[iv.project]];
         events.push_back({int32_t(iv.start), EVENT_START, t.id, i});
         events.push_back({int32_t(iv.stop), EVENT_STOP, t.id, i});
-        t.intervals++;
         t.seconds += iv.stop - iv.start;
     }
     std::sort(events.begin(), events.end(), [](const ipEvent& a, const ipEvent& b) {

@@ -22,6 +22,7 @@ struct ImportTarget {
     std::string description;  // in the files' code page
     uint32_t id = 0;
     bool isNew = false;
+    bool added = true;  // false: a new project left out, all its intervals skipped
     uint32_t intervals = 0;
     int64_t seconds = 0;
 };

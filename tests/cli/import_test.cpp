@@ -164,9 +164,10 @@ TEST(CliImport, EachFormatAppendsItsIntervalsInTimeOrder) {
          {},
          "would import INPUT as csv (guessed from its content); nothing written (--dry-run)\n"
          "Audit: 1 interval, 1.00 hours\n"},
-        {"--skip-open passes over an open interval",
+        {"--skip-open passes over open intervals, and adds no project for them alone",
          "[{\"start\":\"20260327T090000Z\",\"end\":\"20260327T100000Z\",\"tags\":[\"Audit\"]},"
-         "{\"start\":\"20260327T100000Z\",\"tags\":[\"Audit\"]}]",
+         "{\"start\":\"20260327T100000Z\",\"tags\":[\"Audit\"]},"
+         "{\"start\":\"20260327T100000Z\",\"end\":null,\"tags\":[\"Newcomer\"]}]",
          {"--skip-open"},
          Concat({StartEventBytes(T0900Z, 17), StopEventBytes(T0900Z + H, {17})}),
          "imported INPUT as timew (guessed from its content)\n"
