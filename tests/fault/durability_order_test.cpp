@@ -48,6 +48,7 @@ TEST(DurabilityOrder, LogWrittenWholeAndSyncedBeforeTheProjectFileWhichIsSyncedL
         {"DeleteAllMarked", "T pro 0; S pro; "},
         {"AppendProjectRecord", "W pro 64; S pro; "},
         {"AppendOverPartialTail", "W pro 64; S pro; "},
+        {"CommitImport", "W log 84; S log; W pro 128; S pro; "},
     };
     for (auto& c : cases) {
         Attempt a = RunAttempt(OperationNamed(c.op), Fault{}, startTrace);
