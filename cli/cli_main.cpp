@@ -13,6 +13,7 @@
 #include "cli/text.h"
 #include "cli/times.h"
 #include "cli/write_args.h"
+#include "core/codepage.h"
 
 void CliError(const CliContext& ctx, const std::string& text) {
     std::string line = text;
@@ -125,12 +126,13 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
         return 2;
     }
     for (const std::string& p : projects) {
-        std::string latin1;
-        if (!Utf8ToLatin1(p, latin1)) {
-            CliError(ctx, "--project: '" + p + "' cannot be written in Latin-1, so no description can be it");
+        std::string bytes;
+        if (!Utf8ToCp1252(p, &bytes)) {
+            CliError(ctx,
+                     "--project: '" + p + "' cannot be written in Windows-1252, so no description can be it");
             return 2;
         }
-        opt.projects.push_back(latin1);
+        opt.projects.push_back(bytes);
     }
     opt.format = format == "csv" ? FORMAT_CSV : format == "json" ? FORMAT_JSON : FORMAT_TEXT;
     return RunReport(ctx, opt);

@@ -34,7 +34,7 @@ struct ReportOptions {
     bool hasFrom = false;
     int64_t from = std::numeric_limits<int64_t>::min();  // an interval counts when from < stop <= to
     int64_t to = 0;
-    std::vector<std::string> projects;  // Latin-1 descriptions
+    std::vector<std::string> projects;  // Windows-1252 descriptions
     std::vector<uint32_t> ids;
     ReportFormat format = FORMAT_TEXT;
     std::string output;  // "" for stdout

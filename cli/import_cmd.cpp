@@ -12,6 +12,7 @@
 #include "cli/import_plan.h"
 #include "cli/text.h"
 #include "cli/write_files.h"
+#include "core/codepage.h"
 #include "core/data_files.h"
 #include "core/import_commit.h"
 
@@ -33,7 +34,8 @@ bool imReadInput(const std::string& path, std::string& text, std::string& error)
     }
     char buf[1 << 16];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);  // what grew meanwhile, or a pipe
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        text.append(buf, n);  // what grew meanwhile, or a pipe
     bool bad = std::ferror(f);
     std::fclose(f);
     if (bad) return error = path + ": cannot be read", false;
@@ -100,7 +102,7 @@ int RunImport(const CliContext& ctx, const ImportOptions& opt) {
                  opt.dryRun ? "; nothing written (--dry-run)" : "");
     for (const ImportTarget& t : plan.targets) {
         if (!t.added) continue;
-        std::fprintf(ctx.out, "%s: %" PRIu32 " %s, %.2f hours%s\n", Latin1ToUtf8(t.description).c_str(),
+        std::fprintf(ctx.out, "%s: %" PRIu32 " %s, %.2f hours%s\n", Cp1252ToUtf8(t.description).c_str(),
                      t.intervals, imPlural(t.intervals), double(t.seconds) / 3600.0,
                      t.isNew ? " (new project)" : "");
     }

@@ -1,4 +1,4 @@
-// Planning an import: descriptions to the files' code page, projects matched
+// Planning an import: descriptions to the files' code page (Windows-1252), projects matched
 // by description, the checks (an interval must end after it starts, lie in
 // the log's 32-bit range, belong to a project that is not running, and
 // overlap no interval of its project in the log or in the input), then the
@@ -10,6 +10,7 @@
 #include "cli/log_walk.h"
 #include "cli/text.h"
 #include "cli/times.h"
+#include "core/codepage.h"
 #include "core/data_files.h"
 #include "core/project_file.h"
 #include "core/project_id.h"
@@ -17,27 +18,6 @@
 #include "report/pair_table.h"
 
 namespace {
-
-// UTF-8 to the files' single-byte code page; false when a character has no
-// byte there (it becomes '?') or the text is not UTF-8.
-bool ipToDisk(const std::string& utf8, std::string& bytes) {
-    bytes.clear();
-    bool ok = true;
-    for (size_t i = 0; i < utf8.size(); i++) {
-        std::string one;
-        size_t n = 1;
-        unsigned char c = utf8[i];
-        if (c >= 0x80) n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-        if (Utf8ToLatin1(utf8.substr(i, n), one) && one.size() == 1) {
-            bytes += one;
-        } else {
-            bytes += '?';
-            ok = false;
-        }
-        i += std::min(n, utf8.size() - i) - 1;
-    }
-    return ok;
-}
 
 std::string ipIso(int64_t t) {
     char b[ISO_TIME_SIZE];
@@ -71,7 +51,7 @@ bool PlanImport(const ImportInput& in, const ImportOptions& opt, ImportPlan& pla
     for (size_t k = 0; k < in.projects.size(); k++) {
         std::string disk;
         uint32_t line = in.projectLines[k];
-        bool mapped = ipToDisk(in.projects[k], disk);
+        bool mapped = Utf8ToCp1252(in.projects[k], &disk);  // each character it lacks becomes ?
         if (!mapped && !opt.truncate)
             plan.refusals.push_back({line, "'" + in.projects[k] +
                                                "' holds characters the files' code page lacks "

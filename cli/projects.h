@@ -7,7 +7,7 @@
 #include <vector>
 
 struct CliProject {
-    std::string description;  // Latin-1, up to its NUL (cut at 50)
+    std::string description;  // Windows-1252, up to its NUL (cut at 50)
     uint32_t id = 0;
     uint32_t active = 0;
     bool firstOfId = true;

@@ -10,6 +10,7 @@
 #include "cli/projects.h"
 #include "cli/text.h"
 #include "cli/times.h"
+#include "core/codepage.h"
 #include "report/pair_table.h"
 
 namespace {
@@ -114,7 +115,7 @@ void rpWriteCsv(FILE* f, const std::vector<Row>& rows, const ReportOptions& opt,
     for (const Row& r : rows) {
         // The row's first two fields are the same on each of its lines.
         std::string head =
-            CsvField(Latin1ToUtf8(r.project->description)) + "," + std::to_string(r.project->id) + ",";
+            CsvField(Cp1252ToUtf8(r.project->description)) + "," + std::to_string(r.project->id) + ",";
         for (const Interval& i : r.intervals) {
             char* p = line;
             p += FormatIsoTime(p, i.start);
@@ -158,7 +159,7 @@ void rpWriteJson(FILE* f, const std::vector<Row>& rows, const ReportOptions& opt
     for (size_t k = 0; k < rows.size(); k++) {
         const Row& r = rows[k];
         std::fprintf(f, "%s\n{\"description\":%s,\"id\":%" PRIu32 ",\"intervals\":[", k ? "," : "",
-                     ojson(Latin1ToUtf8(r.project->description)).dump().c_str(), r.project->id);
+                     ojson(Cp1252ToUtf8(r.project->description)).dump().c_str(), r.project->id);
         bool first = true;
         for (const Interval& i : r.intervals) {
             int64_t s = int64_t(i.stop) - i.start;

@@ -12,6 +12,7 @@
 #include "cli/text.h"
 #include "cli/times.h"
 #include "cli/window_bus.h"
+#include "core/codepage.h"
 #include "core/data_files.h"
 #include "core/project_file.h"
 #include "core/timer_op_text.h"
@@ -77,7 +78,7 @@ bool wcResolve(const CliContext& ctx, const WriteOptions& opt, const std::vector
                std::vector<uint32_t>& ids) {
     for (const std::string& utf8 : opt.projects) {
         std::string bytes;
-        if (!Utf8ToLatin1(utf8, bytes)) {
+        if (!Utf8ToCp1252(utf8, &bytes)) {
             CliError(ctx, "'" + utf8 + "' cannot be written in Latin-1, so no description can be it");
             return false;
         }
@@ -281,7 +282,7 @@ int RunWrite(const CliContext& ctx, const WriteOptions& optIn) {
         at = int32_t(moment);
     }
     if (opt.verb == WRITE_NEW) {
-        if (!Utf8ToLatin1(opt.description, opt.descriptionBytes)) {
+        if (!Utf8ToCp1252(opt.description, &opt.descriptionBytes)) {
             CliError(ctx, "'" + opt.description + "' cannot be written in Latin-1");
             return 2;
         }

@@ -190,7 +190,8 @@ TEST(CliImport, EachFormatAppendsItsIntervalsInTimeOrder) {
 
 // A project that is not in the files is appended as the new project dialog
 // makes one: the description, zeros, a fresh id no record and no event has.
-// Descriptions that do not fit are refused unless --truncate.
+// Descriptions that do not fit (too long, a character Windows-1252 lacks; its
+// euro sign fits) are refused unless --truncate.
 TEST(CliImport, NewProjectsGetRecordsWithFreshIds) {
     BerlinTime tz;
     const std::string longName(60, 'x');
@@ -199,11 +200,11 @@ TEST(CliImport, NewProjectsGetRecordsWithFreshIds) {
     ASSERT_TRUE(WriteFileBytes("client.prd", smallPrd()));
     const std::string input =
         "project,start,stop\n"
-        "Z\xC3\xBCrich \xE2\x86\x92 Bern,2026-03-27T09:00:00Z,2026-03-27T10:00:00Z\n" +
+        "Z\xC3\xBCrich \xE2\x82\xAC \xE2\x86\x92 Bern,2026-03-27T09:00:00Z,2026-03-27T10:00:00Z\n" +
         longName + ",2026-03-27T09:00:00Z,2026-03-27T09:30:00Z\n";
     CliRun refused = importInto(dir, input);
     EXPECT_EQ(refused.code, 1);
-    EXPECT_NE(refused.err.find("input:2: 'Z\xC3\xBCrich \xE2\x86\x92 Bern' holds characters"),
+    EXPECT_NE(refused.err.find("input:2: 'Z\xC3\xBCrich \xE2\x82\xAC \xE2\x86\x92 Bern' holds characters"),
               std::string::npos)
         << refused.err;
     EXPECT_NE(refused.err.find("input:3: '" + longName + "' is 60 characters long"), std::string::npos)
@@ -220,12 +221,13 @@ TEST(CliImport, NewProjectsGetRecordsWithFreshIds) {
     for (uint32_t id : {first, second})
         for (uint32_t taken : {17u, 8u, 9u}) EXPECT_NE(id, taken);
     EXPECT_NE(first, second);
-    EXPECT_EQ(after.pro, Concat({smallPro(), ProjectBytes("Z\xFCrich ? Bern", 0, first),
+    EXPECT_EQ(after.pro, Concat({smallPro(), ProjectBytes("Z\xFCrich \x80 ? Bern", 0, first),
                                  ProjectBytes(std::string(50, 'x'), 0, second)}));
     EXPECT_EQ(after.prd,
               Concat({smallPrd(), StartEventBytes(T0900Z, first), StartEventBytes(T0900Z, second),
                       StopEventBytes(T0900Z + H / 2, {second}), StopEventBytes(T0900Z + H, {first})}));
-    EXPECT_NE(r.out.find("Z\xC3\xBCrich ? Bern: 1 interval, 1.00 hours (new project)"), std::string::npos)
+    EXPECT_NE(r.out.find("Z\xC3\xBCrich \xE2\x82\xAC ? Bern: 1 interval, 1.00 hours (new project)"),
+              std::string::npos)
         << r.out;
 }
 

@@ -89,7 +89,7 @@ TEST(CliProcess, BadArgumentsAndDatesGiveExitTwoAndOneLine) {
         {"report", "--id", "4294967296"},
         {"report", "--format"},
         {"report", "--project", "\xFF"},
-        {"report", "--project", "\xE2\x82\xAC"},  // the euro sign has no Latin-1 byte
+        {"report", "--project", "\xE6\x97\xA5"},  // no Windows-1252 byte for it
         {"status", "--nope"},
         {"check", "extra"},
         {"report", "--dir", dir.file("missing")},

@@ -254,3 +254,34 @@ TEST(CliStatus, NothingRunningOrLoggedSaysSo) {
               "This week (since Mon 2026-04-06 00:00:00)\n"
               "  nothing logged\n");
 }
+
+// Descriptions are Windows-1252 on disk: the euro sign, dashes and
+// typographic quotes come out as themselves in every format and are matched
+// by --project; an unassigned byte stays the C1 control it always read as.
+TEST(CliReport, DescriptionsReadAsWindows1252InEveryFormat) {
+    BerlinTime tz;
+    TempDir dir;
+    WriteFileBytes("client.pro", ProjectBytes("5 \x80 \x96 \x93"
+                                              "Tax\x94 \x81",
+                                              0, 42));
+    WriteFileBytes("client.prd",
+                   Concat({StartEventBytes(MAR30_0600Z, 42), StopEventBytes(MAR30_0700Z, {42})}));
+    const std::string shown = "5 \xE2\x82\xAC \xE2\x80\x93 \xE2\x80\x9CTax\xE2\x80\x9D ";
+    struct {
+        std::vector<std::string> args;
+        std::string description;
+    } cases[] = {
+        {{"report"}, shown + "\\x81  (id 42)\n"},
+        {{"report", "--format", "csv"}, "\n" + shown + "\xC2\x81,42,"},
+        {{"report", "--format", "json"}, "\"description\":\"" + shown + "\xC2\x81\","},
+        {{"report", "--project", shown + "\xC2\x81"}, shown + "\\x81  (id 42)\n"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin() + 1, {"--dir", dir.path()});
+        CliRun r = RunCli(args, NOW);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find(c.description), std::string::npos) << r.out;
+    }
+}
