@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 #include "cli/commands.h"
+#include "cli/forgotten.h"
 #include "cli/log_walk.h"
 #include "cli/snapshot.h"
 #include "cli/times.h"
@@ -36,6 +37,7 @@ enum CheckRule {
     R_LOG_END,
     R_RUNNING_LAST_STOP,
     R_RUNNING_NO_EVENT,
+    R_FORGOTTEN,
     R_COUNT
 };
 constexpr uint64_t CHECK_LIST_LIMIT = 100;
@@ -309,7 +311,11 @@ int RunCheck(const CliContext& ctx, bool listAll) {
         return 2;
     }
 
-    // A running project's last event must be its start.
+    // A running project's last event must be its start, and one running
+    // since before the boot or for more than 12 hours is noted.
+    const int64_t boot = CliBootTime();
+    ForgottenNamer namer;
+    namer.projectFile = &snap.projects;
     for (size_t i = 0; i < records; i++) {
         const uint8_t* rec = proBytes + i * RECORD_SIZE;
         if (RecordActive(rec) == 0) continue;
@@ -323,6 +329,10 @@ int RunCheck(const CliContext& ctx, bool listAll) {
                 return "marked running, but the last event naming id " + std::to_string(id) + " is a stop (" +
                        prd + ":" + std::to_string(lastEvent[size_t(s)]) + ")";
             });
+        else if (std::string text = ForgottenTimerText(ctx, namer, RecordDescription(rec), id,
+                                                       table.slots[size_t(s)].start, boot);
+                 !text.empty())
+            out.say(R_FORGOTTEN, pro, offset, false, [&] { return text; });
     }
     out.sayUnlisted();
     std::fprintf(ctx.out, "%zu project records, %" PRIu64 " events: %" PRIu64 " damage, %" PRIu64 " notes\n",
