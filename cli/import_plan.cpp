@@ -240,6 +240,12 @@ bool PlanImport(const ImportInput& in, const ImportOptions& opt, ImportPlan& pla
         if (a.kind != b.kind) return a.kind == EVENT_STOP;
         return a.seq < b.seq;
     });
+    // The log's offsets are 32-bit: an append that would carry it past 2 GiB is no import.
+    if (uint64_t(logSize) + uint64_t(events.size()) * START_EVENT_SIZE > uint64_t(INT32_MAX)) {
+        plan.refusals.push_back({0, std::to_string(accepted.size()) +
+                                        " intervals are more than the time log can take in (2 GiB)"});
+        return true;
+    }
     plan.events.reserve(events.size() * START_EVENT_SIZE);
     for (const ipEvent& e : events) {
         if (e.kind == EVENT_START) {
