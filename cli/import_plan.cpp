@@ -1,8 +1,8 @@
-// Planning an import: descriptions to the files' code page (Windows-1252), projects matched
-// by description, the checks (an interval must end after it starts, lie in
-// the log's 32-bit range, belong to a project that is not running, and
-// overlap no interval of its project in the log or in the input), then the
-// events in time order and the new records.
+// Planning an import: descriptions to the files' code page (Windows-1252),
+// projects matched by description, the checks (an interval must end after it
+// starts, lie in the log's 32-bit range, belong to a project that is not
+// running, and overlap no interval of its project in the log or in the
+// input), then the events in time order and the new records.
 #include "cli/import_plan.h"
 #include <algorithm>
 #include <cinttypes>
@@ -40,6 +40,72 @@ struct ipEvent {
     uint32_t id;
     uint32_t seq;
 };
+
+// Refuses each input span that overlaps another of the same project, from
+// the input or the log: sorted by start, each against the one reaching
+// furthest before it. Touching is no overlap.
+void ipOverlaps(std::vector<ipSpan>& s, const std::string& name, std::vector<ImportProblem>& refusals) {
+    std::sort(s.begin(), s.end(), [](const ipSpan& a, const ipSpan& b) {
+        return a.start != b.start ? a.start < b.start : a.stop < b.stop;
+    });
+    const ipSpan* reach = nullptr;
+    for (const ipSpan& x : s) {
+        if (reach && x.start < reach->stop && (x.line || reach->line)) {
+            const ipSpan& input = x.line ? x : *reach;
+            const ipSpan& other = x.line ? *reach : x;
+            refusals.push_back(
+                {input.line, "overlaps " +
+                                 (other.line ? "line " + std::to_string(other.line) + " of the input"
+                                             : "the interval " + ipIso(other.start) + " - " +
+                                                   ipIso(other.stop) + " in the time log") +
+                                 " (" + name + ")"});
+        }
+        if (!reach || x.stop > reach->stop) reach = &x;
+    }
+}
+
+// Fresh ids and records for the new projects, drawn as the new project
+// dialog draws them, none twice. A new project whose every interval was
+// skipped is left out, unless the input lists its projects (vellmora's
+// JSON). False, with a refusal, when no id is free.
+bool ipNewRecords(ImportPlan& plan, ImportFormat format) {
+    std::vector<bool> taken = TakenProjectIds();
+    uint32_t seed = DosMillisecondsSinceStart();
+    for (ImportTarget& t : plan.targets) {
+        if (!t.isNew) continue;
+        if (t.intervals == 0 && format != IMPORT_JSON) {
+            t.added = false;
+            continue;
+        }
+        if (std::find(taken.begin(), taken.end(), false) == taken.end()) {
+            plan.refusals.push_back({0, "no project id is free for " + ipQuoted(t.description)});
+            return false;
+        }
+        t.id = NewProjectIdFrom(seed, taken);
+        taken[t.id] = true;
+        ProjectRecord r;
+        SetRecordDescription(r, t.description);
+        r.projectId = t.id;
+        uint8_t bytes[RECORD_SIZE];
+        EncodeProjectRecord(r, bytes);
+        plan.records.insert(plan.records.end(), bytes, bytes + RECORD_SIZE);
+    }
+    return true;
+}
+
+// The sorted events as the log's records: 16-byte starts, one-id stops.
+void ipEncode(const std::vector<ipEvent>& events, std::vector<uint8_t>& out) {
+    out.reserve(events.size() * START_EVENT_SIZE);
+    for (const ipEvent& e : events) {
+        if (e.kind == EVENT_START) {
+            size_t at = out.size();
+            out.resize(at + START_EVENT_SIZE);
+            EncodeStartEvent(out.data() + at, e.time, e.id);
+        } else {
+            AppendStopEvent(out, e.time, &e.id, 1);
+        }
+    }
+}
 
 }  // namespace
 
@@ -173,57 +239,16 @@ bool PlanImport(const ImportInput& in, const ImportOptions& opt, ImportPlan& pla
         accepted.push_back(i);
     }
 
-    // 5. Overlaps within a project: sorted by start, each span against the
-    // one reaching furthest before it. Touching is no overlap.
-    for (size_t k = 0; k < plan.targets.size(); k++) {
-        std::vector<ipSpan>& s = spans[k];
-        std::sort(s.begin(), s.end(), [](const ipSpan& a, const ipSpan& b) {
-            return a.start != b.start ? a.start < b.start : a.stop < b.stop;
-        });
-        const ipSpan* reach = nullptr;
-        for (const ipSpan& x : s) {
-            if (reach && x.start < reach->stop && (x.line || reach->line)) {
-                const ipSpan& input = x.line ? x : *reach;
-                const ipSpan& other = x.line ? *reach : x;
-                plan.refusals.push_back(
-                    {input.line, "overlaps " +
-                                     (other.line ? "line " + std::to_string(other.line) + " of the input"
-                                                 : "the interval " + ipIso(other.start) + " - " +
-                                                       ipIso(other.stop) + " in the time log") +
-                                     " (" + ipQuoted(plan.targets[k].description) + ")"});
-            }
-            if (!reach || x.stop > reach->stop) reach = &x;
-        }
-    }
+    // 5. Overlaps within a project.
+    for (size_t k = 0; k < plan.targets.size(); k++)
+        ipOverlaps(spans[k], ipQuoted(plan.targets[k].description), plan.refusals);
     std::stable_sort(plan.refusals.begin(), plan.refusals.end(),
                      [](const ImportProblem& a, const ImportProblem& b) { return a.line < b.line; });
     if (!plan.refusals.empty()) return true;
 
-    // 6. Fresh ids for the new projects, drawn as the new project dialog
-    // draws them, none twice. A new project whose every interval was skipped
-    // is left out, unless the input lists its projects (vellmora's JSON).
+    // 6. The new projects' records.
     for (uint32_t i : accepted) plan.targets[targetOf[in.intervals[i].project]].intervals++;
-    std::vector<bool> taken = TakenProjectIds();
-    uint32_t seed = DosMillisecondsSinceStart();
-    for (ImportTarget& t : plan.targets) {
-        if (!t.isNew) continue;
-        if (t.intervals == 0 && in.format != IMPORT_JSON) {
-            t.added = false;
-            continue;
-        }
-        if (std::find(taken.begin(), taken.end(), false) == taken.end()) {
-            plan.refusals.push_back({0, "no project id is free for " + ipQuoted(t.description)});
-            return true;
-        }
-        t.id = NewProjectIdFrom(seed, taken);
-        taken[t.id] = true;
-        ProjectRecord r;
-        SetRecordDescription(r, t.description);
-        r.projectId = t.id;
-        uint8_t bytes[RECORD_SIZE];
-        EncodeProjectRecord(r, bytes);
-        plan.records.insert(plan.records.end(), bytes, bytes + RECORD_SIZE);
-    }
+    if (!ipNewRecords(plan, in.format)) return true;
 
     // 7. The events, in time order.
     std::vector<ipEvent> events;
@@ -246,15 +271,6 @@ bool PlanImport(const ImportInput& in, const ImportOptions& opt, ImportPlan& pla
                                         " intervals are more than the time log can take in (2 GiB)"});
         return true;
     }
-    plan.events.reserve(events.size() * START_EVENT_SIZE);
-    for (const ipEvent& e : events) {
-        if (e.kind == EVENT_START) {
-            size_t at = plan.events.size();
-            plan.events.resize(at + START_EVENT_SIZE);
-            EncodeStartEvent(plan.events.data() + at, e.time, e.id);
-        } else {
-            AppendStopEvent(plan.events, e.time, &e.id, 1);
-        }
-    }
+    ipEncode(events, plan.events);
     return true;
 }
