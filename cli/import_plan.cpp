@@ -175,30 +175,33 @@ bool PlanImport(const ImportInput& in, const ImportOptions& opt, ImportPlan& pla
                         " is the description of more than one project; rename one in the window first"});
     }
 
-    // 3. The log's intervals of the targets that exist, and whether it leaves
-    // one of them open (running, or a start that no stop closed).
+    // 3. The log's intervals of the projects that exist, by id (targets that
+    // share an id share its history); each new project a group of its own. A
+    // start the log leaves open for a project that is not running is no
+    // interval of any report, and an import's first start replaces it.
     PairTable table;
-    std::vector<int32_t> slotTarget;
-    for (size_t k = 0; k < plan.targets.size(); k++) {
-        if (plan.targets[k].isNew || PairTableFind(table, plan.targets[k].id) >= 0) continue;
-        PairTableAdd(table, plan.targets[k].id);
-        slotTarget.push_back(int32_t(k));
-    }
-    std::vector<std::vector<ipSpan>> spans(plan.targets.size());
+    std::vector<size_t> groupOf(plan.targets.size());
+    for (size_t k = 0; k < plan.targets.size(); k++)
+        if (!plan.targets[k].isNew) groupOf[k] = size_t(PairTableAdd(table, plan.targets[k].id));
+    size_t groups = table.slots.size();
+    for (size_t k = 0; k < plan.targets.size(); k++)
+        if (plan.targets[k].isNew) groupOf[k] = groups++;
+    std::vector<std::vector<ipSpan>> spans(groups);
+    std::vector<std::string> groupName(groups);
+    for (size_t k = plan.targets.size(); k-- > 0;)
+        groupName[groupOf[k]] = ipQuoted(plan.targets[k].description);
     ULONG logSize = 0;
     if (DosQueryFileSize(dataFiles.timeLog, &logSize) != NO_ERROR)
         return error = "client.prd: cannot be read", false;
-    if (!slotTarget.empty()) {
+    if (!table.slots.empty()) {
         LogWalkResult w = WalkLogBlocks(
             dataFiles.timeLog, logSize,
             [&](uint32_t, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids, uint32_t idCount) {
                 PairRecord(table, kind, time, ids, idCount, [&](int32_t slot, int32_t start, int32_t stop) {
-                    spans[size_t(slotTarget[size_t(slot)])].push_back({start, stop, 0});
+                    spans[size_t(slot)].push_back({start, stop, 0});
                 });
             });
         if (w.end == LOG_READ_ERROR) return error = "client.prd: cannot be read", false;
-        for (size_t s = 0; s < slotTarget.size(); s++)
-            if (table.slots[s].open) running[size_t(slotTarget[s])] = true;
     }
 
     // 4. Each interval on its own.
@@ -235,13 +238,12 @@ bool PlanImport(const ImportInput& in, const ImportOptions& opt, ImportPlan& pla
             refusedRunning[k] = true;
             continue;
         }
-        spans[k].push_back({iv.start, iv.stop, iv.line});
+        spans[groupOf[k]].push_back({iv.start, iv.stop, iv.line});
         accepted.push_back(i);
     }
 
     // 5. Overlaps within a project.
-    for (size_t k = 0; k < plan.targets.size(); k++)
-        ipOverlaps(spans[k], ipQuoted(plan.targets[k].description), plan.refusals);
+    for (size_t g = 0; g < groups; g++) ipOverlaps(spans[g], groupName[g], plan.refusals);
     std::stable_sort(plan.refusals.begin(), plan.refusals.end(),
                      [](const ImportProblem& a, const ImportProblem& b) { return a.line < b.line; });
     if (!plan.refusals.empty()) return true;

@@ -282,6 +282,27 @@ TEST(CliImport, RefusalsNameTheLineAndWriteNothing) {
     }
 }
 
+// Two records of one id share its history, so an interval of one overlaps
+// the log's intervals of the other; a start the log leaves open for a
+// project that does not run counts nowhere, and the import's start replaces it.
+TEST(CliImport, OverlapsAreJudgedByIdAndAStrayStartIsNoRunningProject) {
+    BerlinTime tz;
+    const Bytes pro =
+        Concat({smallPro(), ProjectBytes("Alias of Audit", 0, 17), ProjectBytes("Parked", 0, 40)});
+    const Bytes prd = smallPrd() + StartEventBytes(T0900Z - 5 * H, 40);
+    TempDir dir;
+    ASSERT_TRUE(WriteFileBytes("client.pro", pro));
+    ASSERT_TRUE(WriteFileBytes("client.prd", prd));
+    CliRun overlap =
+        importInto(dir, "project,start,stop\nAlias of Audit,2026-03-27T07:30:00Z,2026-03-27T07:45:00Z\n");
+    EXPECT_EQ(overlap.code, 1);
+    EXPECT_NE(overlap.err.find("input:2: overlaps the interval"), std::string::npos) << overlap.err;
+    CliRun parked = importInto(dir, "project,start,stop\nParked,2026-03-27T09:00:00Z,2026-03-27T10:00:00Z\n");
+    EXPECT_EQ(parked.code, 0) << parked.err;
+    EXPECT_EQ(readFiles(dir).pro, pro);
+    EXPECT_EQ(readFiles(dir).prd, prd + StartEventBytes(T0900Z, 40) + StopEventBytes(T0900Z + H, {40}));
+}
+
 // Input that cannot be read as the format: exit 2 with the line, nothing written.
 TEST(CliImport, UnreadableInputIsExitTwo) {
     struct Case {
