@@ -27,7 +27,7 @@ static std::string fgQuoted(ForgottenNamer& namer, const std::string& descriptio
     if (it != namer.idOf.end() && it->second < 0) return "";
     std::string quoted = "\"";
     for (unsigned char c : description) {
-        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) return "";
+        if (c < 0x20 || c == 0x7F || IsCp1252Unassigned(c)) return "";
         if (c == '"' || c == '\\' || c == '$' || c == '`') quoted += '\\';
         quoted += char(c);
     }

@@ -7,6 +7,7 @@
 #include <cinttypes>
 #include <cstring>
 #include <sys/stat.h>
+#include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/import_input.h"
 #include "cli/import_plan.h"
@@ -57,7 +58,7 @@ int RunImport(const CliContext& ctx, const ImportOptions& opt) {
     std::string text, error;
     if (!imReadInput(opt.file, text, error)) {
         CliError(ctx, error);
-        return 2;
+        return CLI_FAILED;
     }
     ImportInput in;
     std::vector<ImportProblem> problems;
@@ -69,31 +70,31 @@ int RunImport(const CliContext& ctx, const ImportOptions& opt) {
                           (opt.format == IMPORT_GUESS && in.format != IMPORT_GUESS
                                ? std::string(" (it looks like ") + ImportFormatName(in.format) + ")"
                                : std::string()));
-        return 2;
+        return CLI_FAILED;
     }
     std::string().swap(text);  // the parsed intervals are all that is needed now: free the input
 
     WriteFiles files;
     int rc = OpenWriteFiles(ctx, files);
-    if (rc != 0) return rc;
+    if (rc != CLI_OK) return rc;
     ImportPlan plan;
     if (!PlanImport(in, opt, plan, error)) {
         CloseWriteFiles(files);
         CliError(ctx, error);
-        return 2;
+        return CLI_FAILED;
     }
     if (!plan.refusals.empty()) {
         CloseWriteFiles(files);
         imList(ctx, opt.file, plan.refusals);
         CliError(ctx, "nothing was imported");
-        return 1;
+        return CLI_REFUSED;
     }
     imList(ctx, opt.file, plan.skipped);
     if (!opt.dryRun && CommitImport(plan.events, plan.records) != 0) {
         CloseWriteFiles(files);
         CliError(ctx, "a write to " + files.prdPath + " or " + files.proPath +
                           " failed: nothing was imported, both files are as they were");
-        return 1;
+        return CLI_REFUSED;
     }
     CloseWriteFiles(files);
 
@@ -106,5 +107,5 @@ int RunImport(const CliContext& ctx, const ImportOptions& opt) {
                      t.intervals, imPlural(t.intervals), double(t.seconds) / 3600.0,
                      t.isNew ? " (new project)" : "");
     }
-    return FinishOutput(ctx);
+    return FinishOutput(ctx) ? CLI_OK : CLI_FAILED;
 }

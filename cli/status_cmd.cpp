@@ -3,6 +3,7 @@
 // Monday 00:00; running intervals up to now). One walk of the log.
 #include <algorithm>
 #include <cinttypes>
+#include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/forgotten.h"
 #include "cli/log_walk.h"
@@ -51,7 +52,7 @@ void stPrintSums(FILE* f, const char* title, int64_t since, const std::vector<Cl
 
 int RunStatus(const CliContext& ctx) {
     Snapshot snap;
-    if (!TakeCliSnapshot(ctx, snap)) return 2;
+    if (!TakeCliSnapshot(ctx, snap)) return CLI_FAILED;
     std::vector<CliProject> projects = ListProjects(snap.projects);
     PairTable table;
     std::vector<int32_t> slotOf;
@@ -70,7 +71,7 @@ int RunStatus(const CliContext& ctx) {
     CloseSnapshot(snap);
     if (w.end == LOG_READ_ERROR) {
         ReportLogDamage(ctx, snap, w);
-        return 2;
+        return CLI_FAILED;
     }
 
     FILE* f = ctx.out;
@@ -86,7 +87,7 @@ int RunStatus(const CliContext& ctx) {
         const PairSlot& slot = table.slots[size_t(slotOf[k])];
         std::fprintf(f, "  %s  (id %" PRIu32 ")  ", EscapedForText(p.description).c_str(), p.id);
         if (!slot.open) {
-            std::fputs("no open start in the log\n", f);
+            std::fprintf(f, "no open start in the log%s\n", UnsettledNote(snap).c_str());
             continue;
         }
         char when[TEXT_TIME_SIZE];
@@ -113,6 +114,8 @@ int RunStatus(const CliContext& ctx) {
     stPrintSums(f, "Today", day, projects, slotOf, today);
     std::fputc('\n', f);
     stPrintSums(f, "This week", week, projects, slotOf, thisWeek);
+    if (w.end != LOG_END) PrintLogIncomplete(f, w);
     ReportLogDamage(ctx, snap, w);
-    return FinishOutput(ctx);
+    if (!FinishOutput(ctx)) return CLI_FAILED;
+    return w.end == LOG_END ? CLI_OK : CLI_INCOMPLETE;
 }

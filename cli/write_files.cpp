@@ -1,6 +1,7 @@
 // Opening both data files for writing, the second only once the first is
 // held, and letting go of the first when the second is refused.
 #include "cli/write_files.h"
+#include "cli/cli.h"
 #include "cli/snapshot.h"
 #include "core/data_files.h"
 
@@ -34,23 +35,23 @@ int OpenWriteFiles(const CliContext& ctx, WriteFiles& f) {
                           (ctx.dir.empty() ? "looked in the current directory, along PATH and beside vellmora"
                                            : "looked in " + ctx.dir) +
                           ")");
-        return 2;
+        return CLI_FAILED;
     }
     ULONG began = DosMillisecondsSinceStart();
     for (;;) {
         APIRET rc = wfOpen(f.proPath, f.prdPath);
-        if (rc == NO_ERROR) return 0;
+        if (rc == NO_ERROR) return CLI_OK;
         if (rc != ERROR_SHARING_VIOLATION) {
             CliError(ctx, f.proPath + ", " + f.prdPath + ": cannot be opened for writing (" +
                               (rc == ERROR_ACCESS_DENIED ? "permission denied" : "open failed") + ")");
-            return 2;
+            return CLI_FAILED;
         }
         if (DosMillisecondsSinceStart() - began >= wfWaitMilliseconds) break;
         DosSleep(wfPollMilliseconds);
     }
     CliError(ctx, f.proPath + ", " + f.prdPath +
                       ": held by the window or another program for 2 s: close the window first");
-    return 1;
+    return CLI_REFUSED;
 }
 
 void CloseWriteFiles(WriteFiles&) { CloseDataFiles(); }

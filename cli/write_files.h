@@ -10,8 +10,8 @@ struct WriteFiles {
     std::string proPath, prdPath;
 };
 
-// 0 with both files open in dataFiles; else, after one line on ctx.err,
-// 2 (a file not found or not openable) or 1 (held by the window or another
-// program for 2 s).
+// CLI_OK with both files open in dataFiles; else, after one line on ctx.err,
+// CLI_FAILED (a file not found or not openable) or CLI_REFUSED (held by the
+// window or another program for 2 s).
 int OpenWriteFiles(const CliContext& ctx, WriteFiles& f);
 void CloseWriteFiles(WriteFiles& f);

@@ -4,7 +4,9 @@
 // record is there whole or not at all; a failed log append leaves the project
 // file as it was; a failed project rewrite keeps the log and is reported; a
 // failed deletion or append puts the project file back; a report that could
-// not be written is reported; and a fault that was reached is never success.
+// not be written is reported (and, written over an old one by vellmora,
+// keeps the old one); no file is left behind; and a fault that was reached is
+// never success.
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <algorithm>
@@ -30,6 +32,7 @@ const FaultKind faultKinds[] = {
     {"ftruncate EIO once", DOS_FTRUNCATE, EIO, DOS_FAULT_ONCE},
     {"ftruncate ENOSPC from then on", DOS_FTRUNCATE, ENOSPC, DOS_FAULT_PERSISTENT},
     {"read EIO once", DOS_READ, EIO, DOS_FAULT_ONCE},
+    {"rename EIO once", DOS_RENAME, EIO, DOS_FAULT_ONCE},
 };
 
 // True when after has the length of both and each byte is the one of before
@@ -87,6 +90,8 @@ std::string Violations(const Operation& op, const FaultKind& k, const Attempt& a
     case OP_REPORT:
         if (a.pro != op.pro || a.prd != op.prd) v << "a data file changed; ";
         if (!a.failed && a.report != okReport) v << "an incomplete report was reported written; ";
+        if (a.failed && !op.oldReport.empty() && a.report != op.oldReport)
+            v << "the old report was not kept; ";
         break;
     case OP_ALL_OR_NOTHING:
         if (a.failed && a.pro != op.pro) v << "failed, but the project file changed; ";
@@ -96,6 +101,7 @@ std::string Violations(const Operation& op, const FaultKind& k, const Attempt& a
             v << "succeeded without both files whole; ";
         break;
     }
+    for (const std::string& name : a.others) v << "left " << name << " behind; ";
     return v.str();
 }
 
@@ -212,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(Operations, FaultTable,
                                            "StopTimersAt", "StopAllTimersAt", "SwitchTimer",
                                            "AddProjectStarted", "DeleteMarkedProjects", "DeleteAllMarked",
                                            "AppendProjectRecord", "AppendOverPartialTail", "CommitImport",
-                                           "WriteSummaryReport", "WriteSummaryReportOverAnOldOne"),
+                                           "WriteSummaryReport", "WriteSummaryReportOverAnOldOne",
+                                           "VellmoraReportOutput"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace
