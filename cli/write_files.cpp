@@ -27,8 +27,9 @@ static APIRET wfOpen(const std::string& proPath, const std::string& prdPath) {
 }
 
 int OpenWriteFiles(const CliContext& ctx, WriteFiles& f) {
-    f.proPath = FindDataFileFor("client.pro", ctx.dir);
-    f.prdPath = FindDataFileFor("client.prd", ctx.dir);
+    DataFilePaths found = FindDataFilesFor(ctx.dir);
+    f.proPath = found.projectFile;
+    f.prdPath = found.timeLog;
     for (const std::string* p : {&f.proPath, &f.prdPath}) {
         if (!p->empty()) continue;
         CliError(ctx, std::string(p == &f.proPath ? "client.pro" : "client.prd") + ": not found (" +

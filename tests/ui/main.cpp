@@ -2,7 +2,7 @@
 // child of a test (VM_UI_CHILD_FLOW set), it runs the window mode instead.
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include "tests/ui/flow.h"
+#include "tests/support/ui_flow.h"
 
 int main(int argc, char** argv) {
     if (std::getenv("VM_UI_CHILD_FLOW")) return ChildWindowModeMain();
