@@ -8,6 +8,7 @@
 #include <ctime>
 #include <sstream>
 #include "cli/commands.h"
+#include "cli/import_args.h"
 #include "cli/log_walk.h"
 #include "cli/snapshot.h"
 #include "cli/text.h"
@@ -104,6 +105,9 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
     WriteCommands writes;
     AddWriteCommands(app, writes);
     for (CLI::App* sub : {writes.start, writes.stop, writes.switchTo, writes.newProject}) addDir(sub);
+    ImportCommand imports;
+    AddImportCommand(app, imports);
+    addDir(imports.import);
     bool listAll = false;
     check->add_flag("--all", listAll,
                     "List every finding (else the first 100 of each kind, and a count of the rest)");
@@ -139,6 +143,7 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
     if (*status) return RunStatus(ctx);
     if (*check) return RunCheck(ctx, listAll);
     if (int code = RunChosenWrite(ctx, writes); code >= 0) return code;
+    if (int code = RunChosenImport(ctx, imports); code >= 0) return code;
 
     std::string why;
     opt.to = now;

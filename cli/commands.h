@@ -66,3 +66,8 @@ struct WriteOptions {
 // Exit codes: 0 done; 1 refused (a project's state, the window busy, the
 // files held by another writer, a failed write); 2 bad arguments or input.
 int RunWrite(const CliContext& ctx, const WriteOptions& opt);
+
+// vellmora import FILE: exit 0 done, 1 refused or failed, 2 bad arguments or
+// unreadable input.
+struct ImportOptions;
+int RunImport(const CliContext& ctx, const ImportOptions& opt);

@@ -41,12 +41,14 @@ std::string ListText(const uint8_t* rec) {
     return RecordMarked(rec) ? "~" + RecordDescription(rec) : RecordDescription(rec);
 }
 
-int AppendProjectRecord(const uint8_t rec[RECORD_SIZE]) {
+int AppendProjectRecord(const uint8_t rec[RECORD_SIZE]) { return AppendProjectRecords(rec, 1); }
+
+int AppendProjectRecords(const uint8_t* recs, uint32_t count) {
     HFILE hf = dataFiles.projectFile;
     ULONG size = 0;
     if (DosQueryFileSize(hf, &size) != NO_ERROR) return 1;
-    // A partial tail is written over, so that the new record starts on a
-    // record boundary and reads back as written. Keep the tail to restore it.
+    // A partial tail is written over, so that the new records start on a
+    // record boundary and read back as written. Keep the tail to restore it.
     ULONG at = size - size % RECORD_SIZE;
     uint8_t tail[RECORD_SIZE];
     ULONG tailLength = size - at, got = 0;
@@ -55,9 +57,9 @@ int AppendProjectRecord(const uint8_t rec[RECORD_SIZE]) {
             DosRead(hf, tail, tailLength, &got) != NO_ERROR || got != tailLength)
             return 1;
     }
-    ULONG written = 0;
+    ULONG written = 0, length = count * RECORD_SIZE;
     if (DosSetFilePtr(hf, LONG(at), FILE_BEGIN, nullptr) == NO_ERROR &&
-        DosWrite(hf, rec, RECORD_SIZE, &written) == NO_ERROR && written == RECORD_SIZE &&
+        DosWrite(hf, recs, length, &written) == NO_ERROR && written == length &&
         DosResetBuffer(hf) == NO_ERROR)
         return 0;
     // Put the file back as it was: its old tail over what the append wrote,

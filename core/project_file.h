@@ -52,3 +52,6 @@ extern ProjectRecord pendingRecord;
 // record (over a partial tail). Syncs it. On any failure the file is put back
 // to its size and tail before the call. Returns 0 on success, 1 on failure.
 int AppendProjectRecord(const uint8_t rec[RECORD_SIZE]);
+// The same for count records (64 bytes each, back to back) in one write and
+// one sync.
+int AppendProjectRecords(const uint8_t* recs, uint32_t count);

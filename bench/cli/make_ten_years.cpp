@@ -3,13 +3,16 @@
 // Monday 2016-01-04, ten to thirteen intervals of 10 to 55 minutes between
 // 07:00 and about 19:00 UTC, one project at a time: about 30,000 intervals.
 // Beside client.pro and client.prd it writes timew.txt, one interval a line
-// ("20160104T070000Z - 20160104T074500Z project_7"), for loading timewarrior.
+// ("20160104T070000Z - 20160104T074500Z project_7"), for loading timewarrior,
+// and timew.json, the same intervals as `timew export` writes them, each
+// tagged with its project's description (UTF-8), for vellmora import.
 //   bench_make_ten_years DIR [YEARS=10] [PROJECTS=40]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 #include "tests/support/fixture_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -39,17 +42,29 @@ int main(int argc, char** argv) {
     if (years <= 0 || projects < 2 || projects > 32768) return 2;
 
     Bytes pro;
+    std::vector<std::string> tags;  // each project's description, UTF-8 and JSON-quoted
     for (uint32_t p = 0; p < projects; p++) {
         char text[51] = {};
         // Some descriptions carry Latin-1 letters and a comma, as real ones do.
         std::snprintf(text, sizeof text, p % 5 == 0 ? "Kunde %02u, \xC4nderungen" : "Client %02u maintenance",
                       p);
+        std::string tag = "\"";
+        for (const char* c = text; *c; c++) {
+            unsigned char b = static_cast<unsigned char>(*c);
+            if (b < 0x80) {
+                tag += char(b);
+            } else {
+                tag += char(0xC0 | (b >> 6));
+                tag += char(0x80 | (b & 0x3F));
+            }
+        }
+        tags.push_back(tag + "\"");
         bool running = p >= projects - 2;  // the last two run
         pro = std::move(pro) + ProjectBytes(text, running ? 1 : 0, 1000 + p * 7);
     }
 
     Bytes prd;
-    std::string timew;
+    std::string timew, timewJson = "[\n";
     const int64_t monday = 1451865600;  // 2016-01-04 00:00 UTC
     int64_t days = int64_t(years) * 365 + years / 4;
     long intervals = 0;
@@ -64,6 +79,9 @@ int main(int argc, char** argv) {
             prd = std::move(prd) + StartEventBytes(int32_t(t), id) + StopEventBytes(int32_t(stop), {id});
             timew += timewTime(t) + " - " + timewTime(stop) + " project_" + std::to_string(p) + "\n";
             intervals++;
+            timewJson += std::string(intervals > 1 ? ",\n" : "") + "{\"id\":" + std::to_string(intervals) +
+                         ",\"start\":\"" + timewTime(t) + "\",\"end\":\"" + timewTime(stop) + "\",\"tags\":[" +
+                         tags[p] + "]}";
             t = stop + draw(15) * 60;
         }
     }
@@ -72,7 +90,7 @@ int main(int argc, char** argv) {
     for (uint32_t p = projects - 2; p < projects; p++)
         prd = std::move(prd) + StartEventBytes(int32_t(last + p), 1000 + p * 7);
     if (!WriteFileBytes(dir + "/client.pro", pro) || !WriteFileBytes(dir + "/client.prd", prd) ||
-        !WriteTextFile(dir + "/timew.txt", timew))
+        !WriteTextFile(dir + "/timew.txt", timew) || !WriteTextFile(dir + "/timew.json", timewJson + "\n]\n"))
         return 1;
     std::printf("%u projects, %ld intervals, log %zu bytes\n", projects, intervals, prd.size());
     return 0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include "tests/support/cli_support.h"
+#include "tests/support/rich_fixture.h"
 
 namespace {
 // Moments in UTC (Europe/Berlin: +01:00 until 2026-03-29 01:00 UTC, then +02:00).
@@ -23,22 +24,8 @@ struct BerlinTime {
     ~BerlinTime() { unsetenv("TZ"); }
 };
 
-// Four projects: one with a 36-second interval whose stop also names a
-// project that is not running, one across the DST change and a later one,
-// a running one with Latin-1 letters, a comma and quotes, one with none.
-void writeRichFixture() {
-    WriteFileBytes("client.pro", Concat({ProjectBytes("Tab\there\\", 0, 300), ProjectBytes("Audit", 0, 17),
-                                         ProjectBytes("Caf\xE9, \"S\xFC"
-                                                      "d\"",
-                                                      1, 904),
-                                         ProjectBytes("Empty", 0, 5)}));
-    WriteFileBytes("client.prd",
-                   Concat({StartEventBytes(MAR27_0900Z, 300), StopEventBytes(MAR27_0900Z + 36, {300, 17}),
-                           StartEventBytes(MAR28_2230Z, 17), StopEventBytes(MAR29_0130Z, {17}),
-                           StopEventBytes(MAR29_0800Z, {5}),  // no open start: passed over
-                           StartEventBytes(MAR30_0600Z, 17), StartEventBytes(MAR30_0700Z, 904),
-                           StopEventBytes(MAR30_0715Z, {17})}));
-}
+// The rich fixture of the test support (rich_fixture.h), whose moments are those above.
+void writeRichFixture() { WriteRichFixture(); }
 // Runs vellmora (command, then --dir and the rest of args) on the rich
 // fixture in a directory of its own, under Europe/Berlin.
 CliRun runOnRichFixture(std::vector<std::string> args, int64_t now) {

@@ -53,6 +53,7 @@ TEST(DurabilityOrder, LogWrittenWholeAndSyncedBeforeTheProjectFileWhichIsSyncedL
         {"StopAllTimersAt", "W log 20; S log; W pro 192; S pro; "},
         {"SwitchTimer", "W log 36; S log; W pro 192; S pro; "},
         {"AddProjectStarted", "W log 16; S log; W pro 64; S pro; "},
+        {"CommitImport", "W log 84; S log; W pro 128; S pro; "},
     };
     for (auto& c : cases) {
         Attempt a = RunAttempt(OperationNamed(c.op), Fault{}, startTrace);

@@ -95,6 +95,13 @@ std::string Violations(const Operation& op, const FaultKind& k, const Attempt& a
             v << "a failed report did not leave the previous one as it was (" << a.report.size()
               << " bytes); ";
         break;
+    case OP_ALL_OR_NOTHING:
+        if (a.failed && a.pro != op.pro) v << "failed, but the project file changed; ";
+        if (a.failed && a.prd != op.prd)
+            v << "failed, but the time log changed (" << a.prd.size() << " bytes); ";
+        if (!a.failed && (a.pro != op.okPro || a.prd != op.okPrd))
+            v << "succeeded without both files whole; ";
+        break;
     }
     for (const std::string& name : a.otherFiles) v << name << " left behind; ";
     return v.str();
@@ -199,6 +206,13 @@ TEST_P(FaultTable, FailureWhoseUndoFailsTooIsReportedAndLosesNoRecord) {
                 EXPECT_EQ(a.reportExists, op.hadReport) << where;
                 EXPECT_TRUE(a.report == op.oldReport) << where << ": the previous report was not kept";
                 break;
+            case OP_ALL_OR_NOTHING:
+                // The undo could not run: the log may keep what reached it,
+                // but the project file never names projects without their events.
+                if (a.prd != op.okPrd) {
+                    EXPECT_TRUE(a.pro == op.pro) << where << ": records without their events";
+                }
+                break;
             }
         }
     }
@@ -208,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Operations, FaultTable,
                          ::testing::Values("StopAllTimers", "CommitBatch", "CommitBatchDone", "StartTimers",
                                            "StopTimersAt", "StopAllTimersAt", "SwitchTimer",
                                            "AddProjectStarted", "DeleteMarkedProjects", "DeleteAllMarked",
-                                           "AppendProjectRecord", "AppendOverPartialTail",
+                                           "AppendProjectRecord", "AppendOverPartialTail", "CommitImport",
                                            "WriteSummaryReport", "WriteSummaryReportOverAnOldOne",
                                            "VellmoraReportOutput"),
                          [](const auto& info) { return info.param; });

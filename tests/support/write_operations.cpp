@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include "core/data_files.h"
 #include "core/delete_marked.h"
+#include "core/import_commit.h"
 #include "core/project_file.h"
 #include "core/quit.h"
 #include "core/stop_all.h"
@@ -169,6 +170,21 @@ std::vector<Operation> makeOperations() {
         op.pro = Concat({ProjectBytes("A", 0, 1), ProjectBytes("B", 0, 2), tail5});
         op.okPro = Concat({ProjectBytes("A", 0, 1), ProjectBytes("B", 0, 2), newRecord});
         op.run = [] { return AppendProjectRecord(newRecord.data()) != 0; };
+        ops.push_back(op);
+    }
+    {
+        // An import: two intervals of A and one of a new project, appended
+        // behind the log, and two new records over a partial tail.
+        Operation op = row("CommitImport", OP_ALL_OR_NOTHING);
+        op.pro = Concat({ProjectBytes("A", 0, 1), tail5});
+        op.prd = Concat({StartEventBytes(100, 1), StopEventBytes(200, {1})});
+        const Bytes events =
+            Concat({StartEventBytes(300, 1), StopEventBytes(400, {1}), StartEventBytes(400, 77),
+                    StartEventBytes(450, 1), StopEventBytes(500, {1, 77})});
+        const Bytes records = Concat({newRecord, ProjectBytes("Newer", 0, 78)});
+        op.okPro = Concat({ProjectBytes("A", 0, 1), records});
+        op.okPrd = Concat({op.prd, events});
+        op.run = [events, records] { return CommitImport(events, records) != 0; };
         ops.push_back(op);
     }
     {

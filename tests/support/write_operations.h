@@ -15,6 +15,7 @@ enum OpShape {
     OP_LOG_THEN_APPEND,   // appends to the time log, then appends a project record (undone on failure)
     OP_PROJECT_ONLY,      // changes the project file only, and undoes a failed change
     OP_REPORT,            // reads both files, writes PRINTFL.DAT
+    OP_ALL_OR_NOTHING,    // appends to the log, then to the project file; a failure undoes both
 };
 
 struct Operation {
@@ -32,8 +33,8 @@ struct Operation {
 // The rows: StopAllTimers, CommitBatch, the timer operations (start, stop at
 // a moment, stop all at a moment, switch, a new project started),
 // DeleteMarkedProjects (some and all marked), AppendProjectRecord (with and
-// without a partial tail), the report writer, and vellmora's report written
-// over an old one with --output.
+// without a partial tail), an import's commit, the report writer, and
+// vellmora's report written over an old one with --output.
 const std::vector<Operation>& WriteOperations();
 const Operation& OperationNamed(const std::string& name);
 

@@ -1,0 +1,127 @@
+// vellmora import's input: the format guessed from the first character that
+// is not white space ('[' or '{' JSON, anything else CSV), the projects
+// gathered by their text, and the moments of every format.
+#include <cstring>
+#include <ctime>
+#include "cli/import_input.h"
+
+const char* ImportFormatName(ImportFormat f) {
+    switch (f) {
+    case IMPORT_TIMEW:
+        return "timew";
+    case IMPORT_WATSON:
+        return "watson";
+    case IMPORT_CSV:
+        return "csv";
+    case IMPORT_JSON:
+        return "json";
+    default:
+        return "";
+    }
+}
+
+uint32_t ImportProjectIndex(ImportInput& in, const std::string& text, uint32_t line) {
+    auto it = in.projectIndex.find(text);
+    if (it != in.projectIndex.end()) return it->second;
+    uint32_t k = uint32_t(in.projects.size());
+    in.projectIndex.emplace(text, k);
+    in.projects.push_back(text);
+    in.projectLines.push_back(line);
+    return k;
+}
+
+bool ParseImport(const std::string& text, ImportFormat format, ImportInput& in,
+                 std::vector<ImportProblem>& problems) {
+    size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // a UTF-8 byte order mark
+    while (at < text.size() && std::strchr(" \t\r\n", text[at])) at++;
+    bool json = at < text.size() && (text[at] == '[' || text[at] == '{');
+    if (format == IMPORT_CSV || (format == IMPORT_GUESS && !json)) {
+        in.format = IMPORT_CSV;
+        return ParseImportCsv(text, in, problems);
+    }
+    return ParseImportJson(text, format, in, problems);
+}
+
+// ---- moments
+
+static bool ipDigits(const char*& p, const char* end, int n, int& v) {
+    v = 0;
+    for (int i = 0; i < n; i++, p++) {
+        if (p >= end || *p < '0' || *p > '9') return false;
+        v = v * 10 + (*p - '0');
+    }
+    return true;
+}
+
+static bool ipTake(const char*& p, const char* end, char c) {
+    if (p < end && *p == c) return p++, true;
+    return false;
+}
+
+// Days from 1970-01-01 to the civil date (proleptic Gregorian), month 1-12.
+static int64_t ipDaysFromCivil(int64_t y, int m, int d) {
+    y -= m <= 2;
+    int64_t era = (y >= 0 ? y : y - 399) / 400;
+    int64_t yoe = y - era * 400;
+    int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+static int ipDaysInMonth(int year, int mon) {
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return mon == 2 && leap ? 29 : days[mon - 1];
+}
+
+bool ParseImportMoment(const std::string& text, int64_t& t) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    int year, mon, mday, hour, min, sec = 0;
+    if (!ipDigits(p, end, 4, year)) return false;
+    bool extended = ipTake(p, end, '-');
+    if (!ipDigits(p, end, 2, mon) || (extended && !ipTake(p, end, '-')) || !ipDigits(p, end, 2, mday))
+        return false;
+    if (!ipTake(p, end, 'T') && !(extended && ipTake(p, end, ' '))) return false;
+    if (!ipDigits(p, end, 2, hour) || (extended && !ipTake(p, end, ':')) || !ipDigits(p, end, 2, min))
+        return false;
+    if (extended ? ipTake(p, end, ':') : (p < end && *p >= '0' && *p <= '9')) {
+        if (!ipDigits(p, end, 2, sec)) return false;
+        if (ipTake(p, end, '.') || ipTake(p, end, ',')) {
+            int digit;
+            if (!ipDigits(p, end, 1, digit)) return false;
+            while (p < end && *p >= '0' && *p <= '9') p++;
+        }
+    }
+    if (mon < 1 || mon > 12 || mday < 1 || mday > ipDaysInMonth(year, mon) || hour > 23 || min > 59 ||
+        sec > 59)
+        return false;
+    int64_t clock = int64_t(hour) * 3600 + min * 60 + sec;
+    if (p == end) {  // local time, as mktime has it (a gap or an overlap is mktime's choice)
+        struct tm tm = {};
+        tm.tm_year = year - 1900;
+        tm.tm_mon = mon - 1;
+        tm.tm_mday = mday;
+        tm.tm_hour = hour;
+        tm.tm_min = min;
+        tm.tm_sec = sec;
+        tm.tm_isdst = -1;
+        t = int64_t(mktime(&tm));
+        return true;
+    }
+    int64_t offset = 0;
+    if (ipTake(p, end, 'Z')) {
+    } else if (p < end && (*p == '+' || *p == '-')) {
+        int sign = *p++ == '-' ? -1 : 1, oh, om = 0;
+        if (!ipDigits(p, end, 2, oh)) return false;
+        if (p < end && (ipTake(p, end, ':') || (*p >= '0' && *p <= '9')) && !ipDigits(p, end, 2, om))
+            return false;
+        if (oh > 23 || om > 59) return false;
+        offset = sign * (int64_t(oh) * 3600 + om * 60);
+    } else {
+        return false;
+    }
+    if (p != end) return false;
+    t = ipDaysFromCivil(year, mon, mday) * 86400 + clock - offset;
+    return true;
+}

@@ -1,0 +1,278 @@
+// Planning an import: descriptions to the files' code page (Windows-1252),
+// projects matched by description, the checks (an interval must end after it
+// starts, lie in the log's 32-bit range, belong to a project that is not
+// running, and overlap no interval of its project in the log or in the
+// input), then the events in time order and the new records.
+#include "cli/import_plan.h"
+#include <algorithm>
+#include <cinttypes>
+#include <unordered_map>
+#include "cli/log_walk.h"
+#include "cli/text.h"
+#include "cli/times.h"
+#include "core/codepage.h"
+#include "core/data_files.h"
+#include "core/project_file.h"
+#include "core/project_id.h"
+#include "core/time_log.h"
+#include "report/pair_table.h"
+
+namespace {
+
+std::string ipIso(int64_t t) {
+    char b[ISO_TIME_SIZE];
+    return std::string(b, FormatIsoTime(b, t));
+}
+
+std::string ipQuoted(const std::string& disk) { return "'" + EscapedForText(disk) + "'"; }
+
+// One interval of a target, from the input (line > 0) or the log (line 0).
+struct ipSpan {
+    int64_t start, stop;
+    uint32_t line;
+};
+
+// An event to append: sorted by time, a stop before a start at the same
+// moment (so that touching intervals pair), then in input order.
+struct ipEvent {
+    int32_t time;
+    uint32_t kind;
+    uint32_t id;
+    uint32_t seq;
+};
+
+// Refuses each input span that overlaps another of the same project, from
+// the input or the log: sorted by start, each against the one reaching
+// furthest before it. Touching is no overlap.
+void ipOverlaps(std::vector<ipSpan>& s, const std::string& name, std::vector<ImportProblem>& refusals) {
+    std::sort(s.begin(), s.end(), [](const ipSpan& a, const ipSpan& b) {
+        return a.start != b.start ? a.start < b.start : a.stop < b.stop;
+    });
+    const ipSpan* reach = nullptr;
+    for (const ipSpan& x : s) {
+        if (reach && x.start < reach->stop && (x.line || reach->line)) {
+            const ipSpan& input = x.line ? x : *reach;
+            const ipSpan& other = x.line ? *reach : x;
+            refusals.push_back(
+                {input.line, "overlaps " +
+                                 (other.line ? "line " + std::to_string(other.line) + " of the input"
+                                             : "the interval " + ipIso(other.start) + " - " +
+                                                   ipIso(other.stop) + " in the time log") +
+                                 " (" + name + ")"});
+        }
+        if (!reach || x.stop > reach->stop) reach = &x;
+    }
+}
+
+// Fresh ids and records for the new projects, drawn as the new project
+// dialog draws them, none twice. A new project whose every interval was
+// skipped is left out, unless the input lists its projects (vellmora's
+// JSON). False, with a refusal, when no id is free.
+bool ipNewRecords(ImportPlan& plan, ImportFormat format) {
+    std::vector<bool> taken = TakenProjectIds();
+    uint32_t seed = DosMillisecondsSinceStart();
+    for (ImportTarget& t : plan.targets) {
+        if (!t.isNew) continue;
+        if (t.intervals == 0 && format != IMPORT_JSON) {
+            t.added = false;
+            continue;
+        }
+        if (std::find(taken.begin(), taken.end(), false) == taken.end()) {
+            plan.refusals.push_back({0, "no project id is free for " + ipQuoted(t.description)});
+            return false;
+        }
+        t.id = NewProjectIdFrom(seed, taken);
+        taken[t.id] = true;
+        ProjectRecord r;
+        SetRecordDescription(r, t.description);
+        r.projectId = t.id;
+        uint8_t bytes[RECORD_SIZE];
+        EncodeProjectRecord(r, bytes);
+        plan.records.insert(plan.records.end(), bytes, bytes + RECORD_SIZE);
+    }
+    return true;
+}
+
+// The sorted events as the log's records: 16-byte starts, one-id stops.
+void ipEncode(const std::vector<ipEvent>& events, std::vector<uint8_t>& out) {
+    out.reserve(events.size() * START_EVENT_SIZE);
+    for (const ipEvent& e : events) {
+        if (e.kind == EVENT_START) {
+            size_t at = out.size();
+            out.resize(at + START_EVENT_SIZE);
+            EncodeStartEvent(out.data() + at, e.time, e.id);
+        } else {
+            AppendStopEvent(out, e.time, &e.id, 1);
+        }
+    }
+}
+
+}  // namespace
+
+bool PlanImport(const ImportInput& in, const ImportOptions& opt, ImportPlan& plan, std::string& error) {
+    // 1. Each input project's description on disk; input projects that come
+    // out the same are one target.
+    std::vector<uint32_t> targetOf(in.projects.size());
+    std::unordered_map<std::string, uint32_t> targetByText;
+    for (size_t k = 0; k < in.projects.size(); k++) {
+        std::string disk;
+        uint32_t line = in.projectLines[k];
+        bool mapped = Utf8ToCp1252(in.projects[k], &disk);  // each character it lacks becomes ?
+        if (!mapped && !opt.truncate)
+            plan.refusals.push_back({line, "'" + in.projects[k] +
+                                               "' holds characters the files' code page lacks "
+                                               "(--truncate writes ? for them)"});
+        if (disk.find('\0') != std::string::npos) {
+            if (!opt.truncate)
+                plan.refusals.push_back({line, "'" + in.projects[k] + "' holds a NUL character"});
+            std::replace(disk.begin(), disk.end(), '\0', '?');
+        }
+        if (disk.size() > DESCRIPTION_MAX) {
+            if (!opt.truncate)
+                plan.refusals.push_back({line, "'" + in.projects[k] + "' is " + std::to_string(disk.size()) +
+                                                   " characters long; a description has at most 50 "
+                                                   "(--truncate cuts it)"});
+            disk.resize(DESCRIPTION_MAX);
+        }
+        auto [it, added] = targetByText.emplace(disk, uint32_t(plan.targets.size()));
+        if (added) {
+            ImportTarget t;
+            t.description = disk;
+            plan.targets.push_back(t);
+        }
+        targetOf[k] = it->second;
+    }
+
+    // 2. The project file: each target is the project of that description,
+    // or new. A description that records of different ids share is no target.
+    bool failed = false;
+    DosBuffer pro = ReadWholeFile(dataFiles.projectFile, &failed);
+    if (failed) return error = "client.pro: cannot be read", false;
+    dataFiles.projectFileSize = pro.size;
+    std::vector<bool> running(plan.targets.size(), false);
+    std::vector<bool> shared(plan.targets.size(), false);
+    std::vector<bool> found(plan.targets.size(), false);
+    std::unordered_map<uint32_t, bool> activeId;  // id -> any record of it runs
+    for (uint32_t off = 0; pro.size - off >= RECORD_SIZE; off += RECORD_SIZE) {
+        const uint8_t* rec = pro.get() + off;
+        activeId[RecordId(rec)] = activeId[RecordId(rec)] || RecordActive(rec) != 0;
+    }
+    for (uint32_t off = 0; pro.size - off >= RECORD_SIZE; off += RECORD_SIZE) {
+        const uint8_t* rec = pro.get() + off;
+        auto it = targetByText.find(RecordDescription(rec));
+        if (it == targetByText.end()) continue;
+        ImportTarget& t = plan.targets[it->second];
+        if (found[it->second] && t.id != RecordId(rec)) shared[it->second] = true;
+        if (!found[it->second]) t.id = RecordId(rec);
+        found[it->second] = true;
+        if (activeId[RecordId(rec)]) running[it->second] = true;
+    }
+    for (size_t k = 0; k < plan.targets.size(); k++) {
+        plan.targets[k].isNew = !found[k];
+        if (shared[k])
+            plan.refusals.push_back(
+                {0, ipQuoted(plan.targets[k].description) +
+                        " is the description of more than one project; rename one in the window first"});
+    }
+
+    // 3. The log's intervals of the projects that exist, by id (targets that
+    // share an id share its history); each new project a group of its own. A
+    // start the log leaves open for a project that is not running is no
+    // interval of any report, and an import's first start replaces it.
+    PairTable table;
+    std::vector<size_t> groupOf(plan.targets.size());
+    for (size_t k = 0; k < plan.targets.size(); k++)
+        if (!plan.targets[k].isNew) groupOf[k] = size_t(PairTableAdd(table, plan.targets[k].id));
+    size_t groups = table.slots.size();
+    for (size_t k = 0; k < plan.targets.size(); k++)
+        if (plan.targets[k].isNew) groupOf[k] = groups++;
+    std::vector<std::vector<ipSpan>> spans(groups);
+    std::vector<std::string> groupName(groups);
+    for (size_t k = plan.targets.size(); k-- > 0;)
+        groupName[groupOf[k]] = ipQuoted(plan.targets[k].description);
+    ULONG logSize = 0;
+    if (DosQueryFileSize(dataFiles.timeLog, &logSize) != NO_ERROR)
+        return error = "client.prd: cannot be read", false;
+    if (!table.slots.empty()) {
+        LogWalkResult w = WalkLogBlocks(
+            dataFiles.timeLog, logSize,
+            [&](uint32_t, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids, uint32_t idCount) {
+                PairRecord(table, kind, time, ids, idCount, [&](int32_t slot, int32_t start, int32_t stop) {
+                    spans[size_t(slot)].push_back({start, stop, 0});
+                });
+            });
+        if (w.end == LOG_READ_ERROR) return error = "client.prd: cannot be read", false;
+    }
+
+    // 4. Each interval on its own.
+    std::vector<bool> refusedRunning(plan.targets.size(), false);
+    std::vector<uint32_t> accepted;
+    for (uint32_t i = 0; i < in.intervals.size(); i++) {
+        const ImportInterval& iv = in.intervals[i];
+        uint32_t k = targetOf[iv.project];
+        const std::string name = ipQuoted(plan.targets[k].description);
+        if (iv.open) {
+            ImportProblem p{
+                iv.line,
+                "an open interval (no end) of " + name + " since " +
+                    (iv.start >= INT32_MIN && iv.start <= INT32_MAX ? ipIso(iv.start) : "its start") +
+                    (opt.skipOpen ? ": skipped" : ": not imported (--skip-open skips it)")};
+            (opt.skipOpen ? plan.skipped : plan.refusals).push_back(p);
+            continue;
+        }
+        if (iv.start < INT32_MIN || iv.start > INT32_MAX || iv.stop < INT32_MIN || iv.stop > INT32_MAX) {
+            plan.refusals.push_back({iv.line,
+                                     "a time before 1901-12-13 or after 2038-01-19: the time log "
+                                     "holds seconds since 1970 in 32 bits"});
+            continue;
+        }
+        if (iv.stop <= iv.start) {
+            plan.refusals.push_back(
+                {iv.line, "its stop " + ipIso(iv.stop) + " is not after its start " + ipIso(iv.start)});
+            continue;
+        }
+        if (running[k]) {
+            if (!refusedRunning[k])
+                plan.refusals.push_back({iv.line, name + " is running now: stop it first (vellmora stop " +
+                                                      name + "), then import again"});
+            refusedRunning[k] = true;
+            continue;
+        }
+        spans[groupOf[k]].push_back({iv.start, iv.stop, iv.line});
+        accepted.push_back(i);
+    }
+
+    // 5. Overlaps within a project.
+    for (size_t g = 0; g < groups; g++) ipOverlaps(spans[g], groupName[g], plan.refusals);
+    std::stable_sort(plan.refusals.begin(), plan.refusals.end(),
+                     [](const ImportProblem& a, const ImportProblem& b) { return a.line < b.line; });
+    if (!plan.refusals.empty()) return true;
+
+    // 6. The new projects' records.
+    for (uint32_t i : accepted) plan.targets[targetOf[in.intervals[i].project]].intervals++;
+    if (!ipNewRecords(plan, in.format)) return true;
+
+    // 7. The events, in time order.
+    std::vector<ipEvent> events;
+    events.reserve(accepted.size() * 2);
+    for (uint32_t i : accepted) {
+        const ImportInterval& iv = in.intervals[i];
+        ImportTarget& t = plan.targets[targetOf[iv.project]];
+        events.push_back({int32_t(iv.start), EVENT_START, t.id, i});
+        events.push_back({int32_t(iv.stop), EVENT_STOP, t.id, i});
+        t.seconds += iv.stop - iv.start;
+    }
+    std::sort(events.begin(), events.end(), [](const ipEvent& a, const ipEvent& b) {
+        if (a.time != b.time) return a.time < b.time;
+        if (a.kind != b.kind) return a.kind == EVENT_STOP;
+        return a.seq < b.seq;
+    });
+    // The log's offsets are 32-bit: an append that would carry it past 2 GiB is no import.
+    if (uint64_t(logSize) + uint64_t(events.size()) * START_EVENT_SIZE > uint64_t(INT32_MAX)) {
+        plan.refusals.push_back({0, std::to_string(accepted.size()) +
+                                        " intervals are more than the time log can take in (2 GiB)"});
+        return true;
+    }
+    ipEncode(events, plan.events);
+    return true;
+}

@@ -1,0 +1,58 @@
+// Opening both data files for writing, the second only once the first is
+// held, and letting go of the first when the second is refused.
+#include "cli/write_files.h"
+#include "cli/cli.h"
+#include "cli/snapshot.h"
+#include "core/data_files.h"
+
+static constexpr ULONG wfWaitMilliseconds = 2000;  // how long another writer may hold the files
+static constexpr ULONG wfPollMilliseconds = 20;
+
+static APIRET wfOpen(const std::string& proPath, const std::string& prdPath) {
+    HFILE hf[2] = {0, 0};
+    const std::string* paths[2] = {&proPath, &prdPath};
+    for (int k = 0; k < 2; k++) {
+        ULONG action = 0;
+        APIRET rc = DosOpen(paths[k]->c_str(), &hf[k], &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                            OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READWRITE, nullptr);
+        if (rc != NO_ERROR) {
+            if (k == 1) DosClose(hf[0]);
+            return rc;
+        }
+    }
+    dataFiles.projectFile = hf[0];
+    dataFiles.timeLog = hf[1];
+    RefreshProjectFileSize();
+    return NO_ERROR;
+}
+
+int OpenWriteFiles(const CliContext& ctx, WriteFiles& f) {
+    DataFilePaths found = FindDataFilesFor(ctx.dir);
+    f.proPath = found.projectFile;
+    f.prdPath = found.timeLog;
+    for (const std::string* p : {&f.proPath, &f.prdPath}) {
+        if (!p->empty()) continue;
+        CliError(ctx, std::string(p == &f.proPath ? "client.pro" : "client.prd") + ": not found (" +
+                          (ctx.dir.empty() ? "looked in the current directory, along PATH and beside vellmora"
+                                           : "looked in " + ctx.dir) +
+                          ")");
+        return CLI_FAILED;
+    }
+    ULONG began = DosMillisecondsSinceStart();
+    for (;;) {
+        APIRET rc = wfOpen(f.proPath, f.prdPath);
+        if (rc == NO_ERROR) return CLI_OK;
+        if (rc != ERROR_SHARING_VIOLATION) {
+            CliError(ctx, f.proPath + ", " + f.prdPath + ": cannot be opened for writing (" +
+                              (rc == ERROR_ACCESS_DENIED ? "permission denied" : "open failed") + ")");
+            return CLI_FAILED;
+        }
+        if (DosMillisecondsSinceStart() - began >= wfWaitMilliseconds) break;
+        DosSleep(wfPollMilliseconds);
+    }
+    CliError(ctx, f.proPath + ", " + f.prdPath +
+                      ": held by the window or another program for 2 s: close the window first");
+    return CLI_REFUSED;
+}
+
+void CloseWriteFiles(WriteFiles&) { CloseDataFiles(); }
