@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // The log: what it held, then whole events of the moment written.
     FUZZ_CHECK(prd.size() >= in.prd.size() && Bytes(prd.begin(), prd.begin() + in.prd.size()) == in.prd);
-    FUZZ_CHECK(at <= 0 || r.at == at);
+    // A new project takes no moment: its start, if any, is now.
+    FUZZ_CHECK(in.a % 5 == 4 ? r.at == NOW : at <= 0 || r.at == at);
     FUZZ_CHECK(r.at <= NOW);
     size_t started = 0, stopped = 0;
     for (size_t off = in.prd.size(); off < prd.size();) {
