@@ -103,7 +103,9 @@ bool busRequest(const QDBusMessage& call, BusMethod method, BusRequest* r, QDBus
     case BUSM_NEWPROJECT:
         r->start = a[1].toBool();
         if (!busToLatin1(a[0].toString(), &r->description)) {
-            *error = busInvalid(call, "the description holds a character that the project file cannot keep");
+            *error = call.createErrorReply(QLatin1String(BUSERR_BADDESCRIPTION),
+                                           QStringLiteral("the description holds a character beyond Latin-1, "
+                                                          "which the project file cannot keep"));
             return false;
         }
         return true;

@@ -16,8 +16,10 @@
 constexpr const char* BUS_NAME = VELLMORA_APP_ID;
 constexpr const char* BUS_PATH = "/org/vellmora/Vellmora";
 constexpr const char* BUS_INTERFACE = "org.vellmora.Vellmora1";
-// The errors a call can end with: the interface's own, and the standard one
-// for arguments that cannot be taken.
+// The errors a call can end with: the interface's own (the last part of each
+// is the timer operations' own name, core/timer_op_text.h), and the standard
+// one for a call whose arguments are not the method's.
+constexpr const char* BUS_ERROR_PREFIX = "org.vellmora.Vellmora1.Error.";
 constexpr const char* BUSERR_BUSY = "org.vellmora.Vellmora1.Error.Busy";
 constexpr const char* BUSERR_NOTRUNNING = "org.vellmora.Vellmora1.Error.NotRunning";
 constexpr const char* BUSERR_ALREADYRUNNING = "org.vellmora.Vellmora1.Error.AlreadyRunning";
@@ -25,6 +27,8 @@ constexpr const char* BUSERR_MARKED = "org.vellmora.Vellmora1.Error.Marked";
 constexpr const char* BUSERR_NOSUCHPROJECT = "org.vellmora.Vellmora1.Error.NoSuchProject";
 constexpr const char* BUSERR_BADTIME = "org.vellmora.Vellmora1.Error.BadTime";
 constexpr const char* BUSERR_WRITEFAILED = "org.vellmora.Vellmora1.Error.WriteFailed";
+constexpr const char* BUSERR_BADDESCRIPTION = "org.vellmora.Vellmora1.Error.BadDescription";
+constexpr const char* BUSERR_READFAILED = "org.vellmora.Vellmora1.Error.ReadFailed";
 constexpr const char* BUSERR_INVALIDARGS = "org.freedesktop.DBus.Error.InvalidArgs";
 
 enum BusMethod { BUSM_STATUS, BUSM_START, BUSM_STOP, BUSM_STOPALL, BUSM_SWITCH, BUSM_NEWPROJECT };

@@ -15,6 +15,7 @@
 #include "bus.h"
 #include "bus_client.h"
 #include "core/data_files.h"
+#include "core/timer_op_text.h"
 #include "core/timer_ops.h"
 #include "report/intervals.h"
 #include "res/client.h"
@@ -149,6 +150,12 @@ TEST_P(EachCall, WritesWhatTheOperationWritesOnClosedFiles) {
         EXPECT_FALSE(a.message.isEmpty());
         EXPECT_FALSE(a.message.contains(QLatin1Char('\n')));
     }
+    // The window says what vellmora says for the same refusal on closed files.
+    if (closed.result.error != TOP_OK && closed.result.error != TOP_DESCRIPTION) {
+        const char* names[] = {"", "", "", "", "", "", "", "Audit", "Billing", "Old"};
+        uint32_t id = closed.result.projectId;
+        EXPECT_EQ(a.message.toStdString(), TimerOpErrorText(closed.result, id < 10 ? names[id] : ""));
+    }
     bool wrote = closed.prd != fixtureLog();
     // Changed comes before the reply, and only when the files changed.
     Barrier();
@@ -187,9 +194,9 @@ const NewCase kNewCases[] = {
     {"Started", QStringLiteral("Zed"), true, "", "Zed"},
     {"Latin1", QString::fromUtf8("Caf\xc3\xa9"), false, "", "Caf\xe9"},
     {"FiftyCharacters", QString(50, QLatin1Char('x')), false, "", std::string(50, 'x')},
-    {"FiftyOneCharacters", QString(51, QLatin1Char('x')), false, BUSERR_INVALIDARGS, ""},
-    {"Empty", QString(), false, BUSERR_INVALIDARGS, ""},
-    {"BeyondLatin1", QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac"), false, BUSERR_INVALIDARGS, ""},
+    {"FiftyOneCharacters", QString(51, QLatin1Char('x')), false, BUSERR_BADDESCRIPTION, ""},
+    {"Empty", QString(), false, BUSERR_BADDESCRIPTION, ""},
+    {"BeyondLatin1", QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac"), false, BUSERR_BADDESCRIPTION, ""},
 };
 
 class NewProjectCall : public BusFlow, public ::testing::WithParamInterface<NewCase> {};
