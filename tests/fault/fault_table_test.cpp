@@ -69,6 +69,17 @@ std::string Violations(const Operation& op, const FaultKind& k, const Attempt& a
               << " bytes); ";
         }
         break;
+    case OP_LOG_THEN_APPEND:
+        if (a.prd == op.prd) {
+            if (a.pro != op.pro) v << "log append failed but the project file changed; ";
+        } else if (a.prd == op.okPrd) {
+            if (a.pro != op.pro && a.pro != op.okPro)
+                v << "the record's append was neither done nor undone; ";
+        } else {
+            v << "time log is neither as before nor whole with the new event (" << a.prd.size()
+              << " bytes); ";
+        }
+        break;
     case OP_PROJECT_ONLY:
         if (a.pro != op.pro) v << "project file not put back (" << a.pro.size() << " bytes); ";
         if (a.prd != op.prd) v << "time log changed; ";
@@ -162,6 +173,13 @@ TEST_P(FaultTable, FailureWhoseUndoFailsTooIsReportedAndLosesNoRecord) {
                     EXPECT_TRUE(a.pro == op.pro) << where << ": project file changed without its events";
                 }
                 break;
+            case OP_LOG_THEN_APPEND:
+                if (a.prd != op.okPrd) {
+                    EXPECT_TRUE(a.pro == op.pro) << where << ": project file changed without its event";
+                }
+                EXPECT_TRUE(KeepsEveryRecord(a.pro, op.pro))
+                    << where << ": a record that was to stay is gone";
+                break;
             case OP_PROJECT_ONLY:
                 EXPECT_TRUE(a.prd == op.prd) << where;
                 EXPECT_TRUE(KeepsEveryRecord(a.pro, op.okPro.size() < op.pro.size() ? op.okPro : op.pro))
@@ -176,10 +194,11 @@ TEST_P(FaultTable, FailureWhoseUndoFailsTooIsReportedAndLosesNoRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, FaultTable,
-                         ::testing::Values("StopAllTimers", "CommitBatch", "CommitBatchDone",
-                                           "DeleteMarkedProjects", "DeleteAllMarked", "AppendProjectRecord",
-                                           "AppendOverPartialTail", "WriteSummaryReport",
-                                           "WriteSummaryReportOverAnOldOne"),
+                         ::testing::Values("StopAllTimers", "CommitBatch", "CommitBatchDone", "StartTimers",
+                                           "StopTimersAt", "StopAllTimersAt", "SwitchTimer",
+                                           "AddProjectStarted", "DeleteMarkedProjects", "DeleteAllMarked",
+                                           "AppendProjectRecord", "AppendOverPartialTail",
+                                           "WriteSummaryReport", "WriteSummaryReportOverAnOldOne"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace
