@@ -360,6 +360,20 @@ TEST_F(BusFlow, TheSummaryCountsTheIntervalsMadeOverTheBus) {
     tzset();
 }
 
+// ---- A failed write ----
+
+TEST_F(BusFlow, AFailedLogWriteIsWriteFailedOnTheBusAndLeavesBothFiles) {
+    StartWindow();
+    FailWrite();
+    BusAnswer a = client->Call("Switch", {QVariant(uint(8)), at(0)});
+    EXPECT_EQ(a.error, err(BUSERR_WRITEFAILED));
+    EXPECT_EQ(Log(), fixtureLog());
+    EXPECT_EQ(Projects(), fixturePro());
+    // The next call, with the disk back, works.
+    EXPECT_TRUE(client->Call("Switch", {QVariant(uint(8)), at(0)}).error.isEmpty());
+    EXPECT_EQ(Log(), fixtureLog() + StopEventBytes(kNow32, {7}) + StartEventBytes(kNow32, 8));
+}
+
 // ---- The stop mode and the bus name ----
 
 TEST_F(BusFlow, TheStopModeStillEndsWithExitCode1WhileTheWindowServesTheBus) {
