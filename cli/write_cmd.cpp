@@ -337,6 +337,7 @@ int RunWrite(const CliContext& ctx, const WriteOptions& optIn) {
         return 2;
     }
 
+    BusExpectDataFiles(proPath, prdPath);  // a window of other files is not asked
     ULONG began = DosMillisecondsSinceStart();
     bool askedWindow = false;
     for (;;) {

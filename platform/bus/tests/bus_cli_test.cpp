@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include "bus.h"
+#include "dos.h"
 #include "bus_client.h"
 #include "res/client.h"
 #include "tests/support/private_bus.h"
@@ -113,6 +114,31 @@ TEST_F(CliThroughWindow, ABusyWindowRefusesWithExitCode1AndWritesNothing) {
     // Once the dialog is closed the command goes through.
     EXPECT_EQ(Vellmora({"stop", "--all"}).code, 0);
     EXPECT_EQ(Log(), fixtureLog() + StopEventBytes(kNow, {7}));
+}
+
+TEST_F(CliThroughWindow, AWindowOfOtherFilesIsNeverAsked) {
+    // Another folder's files, held by another program (this test), as a
+    // second window of that folder would hold them.
+    TempDir other;  // the current directory until it goes
+    ASSERT_TRUE(WriteFileBytes(other.file("client.pro"), fixturePro()));
+    ASSERT_TRUE(WriteFileBytes(other.file("client.prd"), fixtureLog()));
+    HFILE held[2] = {0, 0};
+    ULONG action = 0;
+    for (int k = 0; k < 2; k++)
+        ASSERT_EQ(DosOpen(other.file(k ? "client.prd" : "client.pro").c_str(), &held[k], &action, 0,
+                          FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READWRITE,
+                          nullptr),
+                  NO_ERROR);
+    ProcessResult r = Vellmora({"--dir", other.path(), "stop", "--all"});
+    DosClose(held[0]);
+    DosClose(held[1]);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("the running window keeps other data files than " + other.file("client.pro")),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(ReadFileBytes(other.file("client.prd")), fixtureLog());
+    EXPECT_EQ(Log(), fixtureLog());
+    EXPECT_EQ(Projects(), fixturePro());
 }
 
 }  // namespace

@@ -269,6 +269,21 @@ TEST_F(BusFlow, StatusGivesEveryProjectInFileOrderWithItsOpenStartInUtf8) {
                                                      {11, QString::fromUtf8("Caf\xc3\xa9"), false, false, 0}}));
 }
 
+TEST_F(BusFlow, DataFilesNamesTheFilesTheWindowHolds) {
+    StartWindow();
+    BusAnswer a = client->Call("DataFiles");
+    ASSERT_TRUE(a.error.isEmpty()) << a.message.toStdString();
+    ASSERT_EQ(a.args.size(), 4);
+    FILEID pro, prd;
+    ASSERT_EQ(DosQueryPathId(sandbox.here("client.pro").c_str(), &pro), NO_ERROR);
+    ASSERT_EQ(DosQueryPathId(sandbox.here("client.prd").c_str(), &prd), NO_ERROR);
+    EXPECT_EQ(a.args[0].toULongLong(), pro.device);
+    EXPECT_EQ(a.args[1].toULongLong(), pro.inode);
+    EXPECT_EQ(a.args[2].toULongLong(), prd.device);
+    EXPECT_EQ(a.args[3].toULongLong(), prd.inode);
+    EXPECT_NE(pro, prd);
+}
+
 // ---- Busy while a dialog or a message box is up ----
 
 TEST_F(BusFlow, EveryChangeIsBusyWhileTheTimerDialogIsUpButStatusAnswers) {
