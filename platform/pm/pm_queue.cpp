@@ -18,7 +18,7 @@ constexpr HMQ pmHmq = 1;
 std::deque<QMSG> queue;
 bool queueCreated = false;
 std::string programName = "program"; // until the program says its name
-int modalDepth = 0;                    // modal loops running now, nested ones included
+int modalDepth = 0;                  // modal loops running now, nested ones included
 
 bool pmMatches(const QMSG& m, HWND hwndFilter, ULONG first, ULONG last)
 {

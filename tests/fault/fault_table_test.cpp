@@ -197,11 +197,13 @@ TEST_P(FaultTable, FailureWhoseUndoFailsTooIsReportedAndLosesNoRecord) {
 }
 
 std::vector<std::string> faultRows() {
+    // clang-format off
     std::vector<std::string> rows = {"StopAllTimers", "CommitBatch", "CommitBatchDone", "StartTimers",
                                      "StopTimersAt", "StopAllTimersAt", "SwitchTimer",
                                      "AddProjectStarted", "DeleteMarkedProjects", "DeleteAllMarked",
                                      "AppendProjectRecord", "AppendOverPartialTail",
                                      "WriteSummaryReport", "WriteSummaryReportOverAnOldOne"};
+    // clang-format on
 #ifdef VM_FAULT_BUS_ROW
     rows.push_back("BusSwitch");
 #endif
