@@ -85,7 +85,9 @@ hyperfine -N --warmup 10 --runs "$runs" \
 cat "$work/result.md"
 python3 - "$work/result.json" <<'PY'
 import json, sys
-r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
-print("vellmora stop --all / dbus-send Ping: %.2f (goal <= 1.5)" % (r["vellmora stop --all"] / r["dbus-send Ping"]))
-print("timew stop / vellmora stop --all:     %.2f (goal >= 3)" % (r["timew stop"] / r["vellmora stop --all"]))
+results = json.load(open(sys.argv[1]))["results"]
+for what in ("mean", "median"):
+    r = {x["command"]: x[what] for x in results}
+    print("%-6s vellmora stop --all / dbus-send Ping: %.2f (goal <= 1.5)" % (what, r["vellmora stop --all"] / r["dbus-send Ping"]))
+    print("%-6s timew stop / vellmora stop --all:     %.2f (goal >= 3)" % (what, r["timew stop"] / r["vellmora stop --all"]))
 PY
