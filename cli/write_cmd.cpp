@@ -352,6 +352,7 @@ int RunWrite(const CliContext& ctx, const WriteOptions& optIn) {
         return CLI_FAILED;
     }
 
+    BusExpectDataFiles(proPath, prdPath);  // a window of other files is not asked
     ULONG began = DosMillisecondsSinceStart();
     bool askedWindow = false;
     for (;;) {

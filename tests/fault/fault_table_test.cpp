@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <sstream>
 #include "tests/support/write_operations.h"
+#ifdef VM_FAULT_BUS_ROW
+#include "ui/bus_commands.h"
+#endif
 
 namespace {
 
@@ -218,13 +221,45 @@ TEST_P(FaultTable, FailureWhoseUndoFailsTooIsReportedAndLosesNoRecord) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, FaultTable,
-                         ::testing::Values("StopAllTimers", "CommitBatch", "CommitBatchDone", "StartTimers",
-                                           "StopTimersAt", "StopAllTimersAt", "SwitchTimer",
-                                           "AddProjectStarted", "DeleteMarkedProjects", "DeleteAllMarked",
-                                           "AppendProjectRecord", "AppendOverPartialTail", "CommitImport",
-                                           "WriteSummaryReport", "WriteSummaryReportOverAnOldOne",
-                                           "VellmoraReportOutput"),
+std::vector<std::string> faultRows() {
+    // clang-format off
+    std::vector<std::string> rows = {"StopAllTimers", "CommitBatch", "CommitBatchDone", "StartTimers",
+                                     "StopTimersAt", "StopAllTimersAt", "SwitchTimer",
+                                     "AddProjectStarted", "DeleteMarkedProjects", "DeleteAllMarked",
+                                     "AppendProjectRecord", "AppendOverPartialTail", "CommitImport",
+                                     "WriteSummaryReport", "WriteSummaryReportOverAnOldOne",
+                                     "VellmoraReportOutput"};
+    // clang-format on
+#ifdef VM_FAULT_BUS_ROW
+    rows.push_back("BusSwitch");
+#endif
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, FaultTable, ::testing::ValuesIn(faultRows()),
                          [](const auto& info) { return info.param; });
+
+#ifdef VM_FAULT_BUS_ROW
+// The window's answer to a call whose log write failed: WriteFailed, with
+// both files as they were.
+TEST(BusHandlerFault, AFailedLogWriteAnswersWriteFailedAndLeavesBothFiles) {
+    const Operation& op = OperationNamed("BusSwitch");
+    BusRequest r;
+    Operation answered = op;
+    answered.run = [&r] {
+        r = BusRequest{};
+        r.method = BUSM_SWITCH;
+        r.ids = {2};
+        ServeBusRequest(&r);
+        return !r.error.empty();
+    };
+    Attempt a = RunAttempt(answered, Fault{DOS_WRITE, 1, ENOSPC, DOS_FAULT_ONCE});
+    EXPECT_TRUE(a.tripped);
+    EXPECT_EQ(r.error, BUSERR_WRITEFAILED);
+    EXPECT_FALSE(r.message.empty());
+    EXPECT_EQ(a.prd, op.prd);
+    EXPECT_EQ(a.pro, op.pro);
+}
+#endif
 
 }  // namespace

@@ -16,6 +16,9 @@
 #include "tests/support/cli_support.h"
 #include "tests/support/data_files_fixture.h"
 #include "tests/support/vector_lists.h"
+#ifdef VM_FAULT_BUS_ROW
+#include "ui/bus_commands.h"
+#endif
 
 namespace {
 
@@ -120,6 +123,19 @@ std::vector<Operation> makeOperations() {
         op.okPrd = Concat({prd, StopEventBytes(FAULT_NOW, {1, 3}), StartEventBytes(FAULT_NOW, 2)});
         op.run = [] { return SwitchTimer(2, 0).error != TOP_OK; };
         ops.push_back(op);
+#ifdef VM_FAULT_BUS_ROW
+        // The window's handler of a session-bus call: the same switch, with
+        // a named error for an answer when it fails.
+        op.name = "BusSwitch";
+        op.run = [] {
+            BusRequest r;
+            r.method = BUSM_SWITCH;
+            r.ids = {2};
+            ServeBusRequest(&r);
+            return !r.error.empty();
+        };
+        ops.push_back(op);
+#endif
     }
     {
         // A new project started at once: its start logged, then its record

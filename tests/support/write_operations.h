@@ -31,7 +31,8 @@ struct Operation {
 };
 
 // The rows: StopAllTimers, CommitBatch, the timer operations (start, stop at
-// a moment, stop all at a moment, switch, a new project started),
+// a moment, stop all at a moment, switch, a new project started), the
+// window's handler of a session-bus switch (with the window program built),
 // DeleteMarkedProjects (some and all marked), AppendProjectRecord (with and
 // without a partial tail), an import's commit, the report writer, and
 // vellmora's report written over an old one with --output.
