@@ -37,3 +37,25 @@ void WalkTimeLog(const uint8_t* buf, uint32_t size, Visit visit) {
         off += length;
     }
 }
+
+// The pairing rule, the one place that decides it for the window's report and
+// for vellmora. Per project, walking the log from its start: a start opens the
+// project's interval (a later start replaces one no stop has closed yet); a
+// stop closes the open interval; a stop with nothing open is passed over.
+// A record acts at most once per project, however often it names it.
+struct PairSlot {
+    int32_t start = 0;  // the open start, while open is true
+    bool open = false;
+};
+// Applies one event that names the project to its slot. True when the event
+// is a stop that closed an interval, from slot.start to time.
+inline bool PairEvent(PairSlot& slot, uint32_t kind, int32_t time) {
+    if (kind != EVENT_STOP) {
+        slot.start = time;
+        slot.open = true;
+        return false;
+    }
+    if (!slot.open) return false;
+    slot.open = false;
+    return true;
+}

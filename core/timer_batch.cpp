@@ -8,6 +8,7 @@
 #include "core/project_file.h"
 #include "core/quit.h"
 #include "core/time_log.h"
+#include "core/timer_ops.h"
 
 TimerBatch timerBatch;
 
@@ -123,8 +124,7 @@ int CommitBatch(bool quit) {
         std::vector<uint32_t> stopped = tbStopSelected();
         std::vector<uint8_t> events = b.pending;
         if (!stopped.empty()) AppendStopEvent(events, DosTimeNow(), stopped.data(), uint32_t(stopped.size()));
-        bool logged = events.empty() || AppendTimeLog(events.data(), uint32_t(events.size())) == 0;
-        if (logged) result = RewriteWholeFile(dataFiles.projectFile, b.projects.get(), b.projects.size);
+        result = CommitTimerChange(events, b.projects);
     }
     tbClose();
     if (quit) CoreRequestQuit();

@@ -55,6 +55,14 @@ APIRET DosQueryCurrentDir(char* buffer, size_t cb) {
 
 LONG DosTimeNow() { return LONG(dosSyscalls.time(nullptr)); }
 
+APIRET DosQueryBootTime(LONG* bootTime) {
+    *bootTime = 0;
+    struct sysinfo info {};
+    if (dosSyscalls.sysinfo(&info) != 0) return DosErrorFromErrno(errno);
+    *bootTime = LONG(DosTimeNow() - info.uptime);
+    return NO_ERROR;
+}
+
 // Milliseconds on the monotonic clock; -1 when it cannot be read.
 static long long monotonicMilliseconds() {
     timespec ts;

@@ -138,6 +138,11 @@ LONG DosTimeNow();
 // the clock cannot be read.
 ULONG DosMillisecondsSinceStart();
 
+// The moment the machine last booted, in seconds since 1970-01-01 UTC: now
+// less the uptime (sysinfo), so within a second of the kernel's own count.
+// On failure *bootTime is 0 and the mapped errno is returned.
+APIRET DosQueryBootTime(LONG* bootTime);
+
 // The layer's one translation of errno into a return code.
 APIRET DosErrorFromErrno(int err);
 

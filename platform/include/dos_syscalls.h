@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/sysinfo.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <cstddef>
@@ -42,7 +43,8 @@
     X(DOS_NANOSLEEP, nanosleep, int (*)(const timespec*, timespec*), ::nanosleep, -1)                      \
     X(DOS_KILL, kill, int (*)(pid_t, int), ::kill, -1)                                                     \
     X(DOS_SIGACTION, sigaction, int (*)(int, const struct sigaction*, struct sigaction*), ::sigaction, -1) \
-    X(DOS_EXECV, execv, int (*)(const char*, char* const*), ::execv, -1)
+    X(DOS_EXECV, execv, int (*)(const char*, char* const*), ::execv, -1)                                  \
+    X(DOS_SYSINFO, sysinfo, int (*)(struct sysinfo*), ::sysinfo, -1)
 
 #define DOS_SYSCALL_MEMBER(E, member, type, real, fail) std::type_identity_t<type> member;
 struct DosSyscalls {

@@ -295,6 +295,11 @@ BOOL WinReleaseHook(HAB hab, HMQ hmq, LONG hookType, PFNHELPHOOK hook, HMODULE m
 // Modal dialogs from templates. WM_INITDLG carries the focus window in mp1 and
 // createParams in mp2. WinDlgBox returns the value given to WinDismissDlg.
 ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dlgProc, HMODULE module, ULONG dlgId, PVOID createParams);
+// TRUE while any dialog or message box of the program is up (its modal loop
+// runs). Work that comes from outside the window's own input (a call over the
+// session bus, the tray) asks this first: the timer control dialog holds the
+// project list in memory, and a change made under it would be lost at its commit.
+BOOL WinQueryModalActive(void);
 MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinDismissDlg(HWND hwnd, ULONG result);
 MRESULT WinSendDlgItemMsg(HWND dlg, ULONG id, ULONG msg, MPARAM mp1, MPARAM mp2);

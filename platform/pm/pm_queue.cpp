@@ -18,6 +18,7 @@ constexpr HMQ pmHmq = 1;
 std::deque<QMSG> queue;
 bool queueCreated = false;
 std::string programName = "program"; // until the program says its name
+int modalDepth = 0;                    // modal loops running now, nested ones included
 
 bool pmMatches(const QMSG& m, HWND hwndFilter, ULONG first, ULONG last)
 {
@@ -189,8 +190,11 @@ MRESULT WinDispatchMsg(HAB, QMSG* pqmsg)
     return WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
 }
 
+BOOL WinQueryModalActive(void) { return modalDepth > 0 ? TRUE : FALSE; }
+
 void PmRunModal(HWND hwnd, const std::function<void()>& started)
 {
+    ++modalDepth;
     // Keep input away from every other window of the program, as a disabled
     // owner does; remember which ones to enable again.
     std::vector<HWND> disabled;
@@ -221,6 +225,7 @@ void PmRunModal(HWND hwnd, const std::function<void()>& started)
     }
     for (HWND h : disabled)
         WinEnableWindow(h, TRUE);
+    --modalDepth;
     if (quitTaken)
         PmQueueAppend(quit);
 }

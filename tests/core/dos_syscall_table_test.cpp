@@ -113,6 +113,12 @@ const std::map<std::string, Row> rows = {
           char* argv[] = {name, nullptr};
           return DosExecReplace("/bin/true", argv) != NO_ERROR;
       }}},
+    {"sysinfo",
+     {DOS_FAULT_ONCE,
+      [](Scene&) {
+          LONG boot = 1;
+          return DosQueryBootTime(&boot) != NO_ERROR && boot == 0;
+      }}},
 };
 }  // namespace
 

@@ -122,6 +122,36 @@ TEST_F(PmModalTest, EveryOtherTopLevelWindowIsDisabledWhileADialogIsUp)
     WinDestroyWindow(other);
 }
 
+TEST_F(PmModalTest, TheModalQueryHoldsWhileADialogOrAShownBoxIsUpAndEndsWithIt)
+{
+    MakeFrame();
+    EXPECT_FALSE(WinQueryModalActive());
+    bool inDialog = false, inBox = false, afterBoxInDialog = false;
+    RunDialog([&](HWND dlg) {
+        inDialog = WinQueryModalActive();
+        whenBoxIsUp([&] {
+            inBox = WinQueryModalActive();
+            ClickBoxButton("OK");
+        });
+        WinMessageBox(HWND_DESKTOP, dlg, "", "Nested", 0, MB_OK);
+        afterBoxInDialog = WinQueryModalActive();
+        WinDismissDlg(dlg, 1);
+    });
+    EXPECT_TRUE(inDialog);
+    EXPECT_TRUE(inBox);
+    EXPECT_TRUE(afterBoxInDialog); // the dialog is still up
+    EXPECT_FALSE(WinQueryModalActive());
+    // A box on its own, too.
+    whenBoxIsUp([&] {
+        inBox = WinQueryModalActive();
+        ClickBoxButton("OK");
+    });
+    inBox = false;
+    WinMessageBox(HWND_DESKTOP, client_, "", " None Marked", 0, MB_OK);
+    EXPECT_TRUE(inBox);
+    EXPECT_FALSE(WinQueryModalActive());
+}
+
 TEST_F(PmModalTest, TheModalHookSeesEveryBoxAndItsAnswerIsReturnedUnshown)
 {
     std::vector<PmModalStart> starts;

@@ -1,0 +1,25 @@
+// Asks the running window, over the session bus, to do a change for vellmora.
+// Each call is one method call of org.vellmora.Vellmora1 on the window's
+// object; `at` <= 0 means now. BUS_UNREACHABLE: no session bus, or no window
+// owns the name. BUS_ERROR: the window refused, errorName is the D-Bus error
+// name (org.vellmora.Vellmora1.Error.Busy, ...) and message its text.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum BusOutcome { BUS_UNREACHABLE, BUS_DONE, BUS_ERROR };
+
+struct BusReply {
+    BusOutcome outcome = BUS_UNREACHABLE;
+    std::string errorName;
+    std::string message;
+    std::vector<uint32_t> ids;  // StopAll: the ids stopped
+    uint32_t newId = 0;         // NewProject: the new project's id
+};
+
+BusReply BusStart(const std::vector<uint32_t>& ids, int64_t at);
+BusReply BusStop(const std::vector<uint32_t>& ids, int64_t at);
+BusReply BusStopAll(int64_t at);
+BusReply BusSwitch(uint32_t id, int64_t at);
+BusReply BusNewProject(const std::string& utf8Description, bool start);

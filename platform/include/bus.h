@@ -1,0 +1,65 @@
+// The window program's service on the session bus: bus name
+// org.vellmora.Vellmora (the desktop id), object /org/vellmora/Vellmora,
+// interface org.vellmora.Vellmora1. Implemented in platform/bus/ on Qt's
+// D-Bus module; this header is standard C++ and includes no Qt.
+//
+// Every method call becomes one BusRequest sent (WinSendMsg) to the window
+// named at BusOpenService; its procedure does the work and fills in the
+// answer, which is sent back as the reply or as a named error. Nothing is
+// answered before that procedure returns.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "pm.h"
+
+constexpr const char* BUS_NAME = VELLMORA_APP_ID;
+constexpr const char* BUS_PATH = "/org/vellmora/Vellmora";
+constexpr const char* BUS_INTERFACE = "org.vellmora.Vellmora1";
+// Errors are BUS_ERROR_PREFIX + one of the BUSERR_ names.
+constexpr const char* BUS_ERROR_PREFIX = "org.vellmora.Vellmora1.Error.";
+constexpr const char *BUSERR_BUSY = "Busy", *BUSERR_NOTRUNNING = "NotRunning",
+                     *BUSERR_ALREADYRUNNING = "AlreadyRunning", *BUSERR_MARKED = "Marked",
+                     *BUSERR_NOSUCHPROJECT = "NoSuchProject", *BUSERR_BADTIME = "BadTime",
+                     *BUSERR_WRITEFAILED = "WriteFailed";
+
+enum BusMethod { BUSM_STATUS, BUSM_START, BUSM_STOP, BUSM_STOPALL, BUSM_SWITCH, BUSM_NEWPROJECT };
+
+// One project of Status: id, description as UTF-8, running, marked, and the
+// moment of its open start (0 when it is not running).
+struct BusProject {
+    uint32_t id = 0;
+    std::string description;
+    bool running = false;
+    bool marked = false;
+    int64_t openStart = 0;
+};
+
+// mp1 of the message sent to the window: the call's arguments, and the
+// answer the procedure fills in.
+struct BusRequest {
+    BusMethod method = BUSM_STATUS;
+    std::vector<uint32_t> ids;  // Start, Stop; Switch: the one id
+    int64_t at = 0;             // <= 0: now
+    std::string description;    // NewProject, UTF-8
+    bool start = false;         // NewProject: start its timer too
+    // The answer: error empty when done, else a BUSERR_ name and a one-line message.
+    std::string error;
+    std::string message;
+    std::vector<uint32_t> stopped;     // StopAll
+    uint32_t newId = 0;                // NewProject
+    std::vector<BusProject> projects;  // Status
+};
+
+// The session bus's address: DBUS_SESSION_BUS_ADDRESS, else the socket
+// $XDG_RUNTIME_DIR/bus when there is one; "" when there is no session bus
+// (nothing is then started to make one).
+std::string BusSessionAddress();
+// Connects to the session bus, takes the name and serves the object; calls
+// go to hwnd as message msg with a BusRequest* in mp1. FALSE when there is
+// no session bus or another program holds the name: the window runs without.
+BOOL BusOpenService(HWND hwnd, ULONG msg);
+// Gives up the name and the object (before the data files are closed).
+void BusCloseService();
+// Sends the Changed signal; nothing while the service is not open.
+void BusSignalChanged();

@@ -1,0 +1,78 @@
+// The timer operations on the open data files: the exact bytes appended to
+// the log and the project file after, and every refusal leaving both files
+// byte for byte as they were.
+#include <gtest/gtest.h>
+#include <functional>
+#include "core/data_files.h"
+#include "core/timer_ops.h"
+#include "dos_syscalls.h"
+#include "tests/support/data_files_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+constexpr int32_t NOW = 733655700;  // Mon Mar  1 09:15:00 1993 UTC
+constexpr int32_t T0 = NOW - 3600;  // Audit's open start
+
+// Audit (7) runs since T0, Billing (8) stopped at T0 - 60, Old (9) is marked.
+Bytes fixturePro(uint32_t auditActive = 1) {
+    return Concat(
+        {ProjectBytes("Audit", auditActive, 7), ProjectBytes("Billing", 0, 8), ProjectBytes("Old", 0, 9, 1)});
+}
+Bytes fixtureLog() {
+    return Concat({StartEventBytes(T0 - 600, 8), StopEventBytes(T0 - 60, {8}), StartEventBytes(T0, 7)});
+}
+
+class TimerOps : public ::testing::Test {
+protected:
+    TempDir dir;
+    void open(const Bytes& pro, const Bytes& log) {
+        ASSERT_TRUE(WriteAndOpenDataFiles(dir.path(), pro, log));
+        DosFaultSetTime(NOW);
+    }
+    void TearDown() override {
+        CloseDataFiles();
+        DosFaultUninstall();
+    }
+};
+
+struct Case {
+    const char* name;
+    std::function<TimerOpResult()> op;
+    TimerOpError error;
+    Bytes appended;  // to the log; the project file after is checked by pro
+    Bytes pro;       // empty: unchanged
+};
+}  // namespace
+
+TEST_F(TimerOps, EachOperationAppendsTheBatchRecords) {
+    const Case cases[] = {
+        {"start now", [] { return StartTimers({8}, 0); }, TOP_OK, StartEventBytes(NOW, 8),
+         Concat({ProjectBytes("Audit", 1, 7), ProjectBytes("Billing", 1, 8), ProjectBytes("Old", 0, 9, 1)})},
+        {"start at its last stop", [] { return StartTimers({8}, T0 - 60); }, TOP_OK,
+         StartEventBytes(T0 - 60, 8),
+         Concat({ProjectBytes("Audit", 1, 7), ProjectBytes("Billing", 1, 8), ProjectBytes("Old", 0, 9, 1)})},
+        {"stop at the open start", [] { return StopTimers({7}, T0); }, TOP_OK, StopEventBytes(T0, {7}),
+         fixturePro(0)},
+        {"stop at now", [] { return StopTimers({7}, NOW); }, TOP_OK, StopEventBytes(NOW, {7}), fixturePro(0)},
+        {"stop all", [] { return StopAllTimersAt(0); }, TOP_OK, StopEventBytes(NOW, {7}), fixturePro(0)},
+        {"switch", [] { return SwitchTimer(8, 0); }, TOP_OK,
+         Concat({StopEventBytes(NOW, {7}), StartEventBytes(NOW, 8)}),
+         Concat({ProjectBytes("Audit", 0, 7), ProjectBytes("Billing", 1, 8), ProjectBytes("Old", 0, 9, 1)})},
+        {"start unknown", [] { return StartTimers({5}, 0); }, TOP_NO_SUCH_PROJECT, {}, {}},
+        {"start marked", [] { return StartTimers({9}, 0); }, TOP_MARKED, {}, {}},
+        {"start running", [] { return StartTimers({7}, 0); }, TOP_ALREADY_RUNNING, {}, {}},
+        {"stop stopped", [] { return StopTimers({8}, 0); }, TOP_NOT_RUNNING, {}, {}},
+        {"stop before the open start", [] { return StopTimers({7}, T0 - 1); }, TOP_BAD_TIME, {}, {}},
+        {"stop in the future", [] { return StopTimers({7}, NOW + 1); }, TOP_BAD_TIME, {}, {}},
+        {"start before the last stop", [] { return StartTimers({8}, T0 - 61); }, TOP_BAD_TIME, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(fixturePro(), fixtureLog());
+        TimerOpResult r = c.op();
+        EXPECT_EQ(r.error, c.error);
+        CloseDataFiles();
+        EXPECT_EQ(ReadFileBytes("client.prd"), fixtureLog() + c.appended);
+        EXPECT_EQ(ReadFileBytes("client.pro"), c.pro.empty() ? fixturePro() : c.pro);
+    }
+}
