@@ -12,6 +12,7 @@
 #include "ui/main_window.h"
 #include "ui/placement.h"
 #include "ui/startup.h"
+#include "ui/tray_icon.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ int StartUp() {
     RestorePlacement(hwndFrame);
     suCreateHelp();
     WinSetHook(habMain, hmqMain, HK_HELP, HelpHook, 0);
+    TrayStart(hwndClient);
     return 0;
 }
 
@@ -93,6 +95,7 @@ void RunMessageLoop() {
 
 int ShutDown() {
     SavePlacement(hwndFrame);
+    TrayEnd();
     WinReleaseHook(habMain, hmqMain, HK_HELP, HelpHook, 0);
     if (hwndHelpInstance) {
         WinAssociateHelpInstance(0, hwndFrame);

@@ -1,0 +1,110 @@
+// The tray tests' own desktop: a private session bus and an Xvfb display.
+#include "test_desktop.h"
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <filesystem>
+#include <sstream>
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
+
+namespace {
+
+TestDesktop* current = nullptr;
+const TestDesktop none;
+
+std::string scratch()
+{
+    char pattern[] = "/tmp/vm-tray-desktop-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    return made ? made : "/tmp";
+}
+
+std::vector<std::string> plainEnv()
+{
+    std::vector<std::string> env = SanitizerEnv();
+    if (const char* path = getenv("PATH"))
+        env.push_back(std::string("PATH=") + path);
+    return env;
+}
+
+} // namespace
+
+bool StartXvfb(const std::string& dir, pid_t* pid, std::string* display)
+{
+    *pid = 0;
+    display->clear();
+    if (access("/usr/bin/Xvfb", X_OK) != 0)
+        return false;
+    std::string out = dir + "/xvfb.out", err = dir + "/xvfb.err";
+    *pid =
+        StartProcess({{"/usr/bin/Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
+                      dir,
+                      plainEnv()},
+                     out, err);
+    if (*pid <= 0)
+        return false;
+    WaitUntil(
+        [&] {
+            std::string text = ReadTextFile(out);
+            if (text.find('\n') == std::string::npos)
+                return false;
+            *display = ":" + text.substr(0, text.find('\n'));
+            return true;
+        },
+        30);
+    if (display->empty()) {
+        EndProcess(*pid);
+        *pid = 0;
+        return false;
+    }
+    return true;
+}
+
+void StartTestDesktop(TestDesktop* d)
+{
+    current = d;
+    d->runtimeDir = scratch();
+    setenv("XDG_RUNTIME_DIR", d->runtimeDir.c_str(), 1);
+    if (access("/usr/bin/dbus-daemon", X_OK) == 0) {
+        ProcessResult r =
+            RunProcess({{"/usr/bin/dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"},
+                        "",
+                        plainEnv()},
+                       20);
+        std::istringstream lines(r.out);
+        std::string address, pid;
+        std::getline(lines, address);
+        std::getline(lines, pid);
+        if (r.code == 0 && !address.empty() && !pid.empty()) {
+            d->busAddress = address;
+            d->busDaemon = pid_t(std::atol(pid.c_str()));
+        }
+    }
+    if (d->busAddress.empty())
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        setenv("DBUS_SESSION_BUS_ADDRESS", d->busAddress.c_str(), 1);
+    if (StartXvfb(d->runtimeDir, &d->xvfb, &d->display)) {
+        setenv("DISPLAY", d->display.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    } else {
+        unsetenv("DISPLAY");
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+}
+
+void EndTestDesktop(TestDesktop* d)
+{
+    if (d->busDaemon > 0)
+        kill(d->busDaemon, SIGTERM); // not our child (it forked): nothing to reap
+    if (d->xvfb > 0)
+        EndProcess(d->xvfb);
+    if (!d->runtimeDir.empty() && d->runtimeDir != "/tmp")
+        std::filesystem::remove_all(d->runtimeDir);
+    current = nullptr;
+}
+
+const TestDesktop& CurrentTestDesktop() { return current ? *current : none; }
