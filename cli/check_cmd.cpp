@@ -9,6 +9,8 @@
 #include <string>
 #include <unordered_map>
 #include "cli/commands.h"
+#include "cli/forgotten.h"
+#include "cli/projects.h"
 #include "cli/log_walk.h"
 #include "cli/snapshot.h"
 #include "cli/times.h"
@@ -36,6 +38,7 @@ enum CheckRule {
     R_LOG_END,
     R_RUNNING_LAST_STOP,
     R_RUNNING_NO_EVENT,
+    R_FORGOTTEN,
     R_COUNT
 };
 constexpr uint64_t CHECK_LIST_LIMIT = 100;
@@ -88,7 +91,7 @@ std::string ckTime(int32_t t) {
 // in the order they are listed. Called only for a record that has one, off the
 // walk's fast path.
 [[gnu::noinline]] void ckHeader(Findings& out, const std::string& prd, uint32_t off, uint32_t length,
-                                uint32_t kind, int32_t time, int32_t previous, uint32_t idCount) {
+                                uint32_t kind, uint32_t idCount) {
     if ((length - EVENT_HEADER_SIZE) % 4 != 0)
         out.say(R_LENGTH_ALIGN, prd, off, true,
                 [&] { return "length " + std::to_string(length) + " is not 12 plus a multiple of 4"; });
@@ -100,9 +103,17 @@ std::string ckTime(int32_t t) {
                 [&] { return "a start names " + std::to_string(idCount) + " ids, not one"; });
     if (kind == EVENT_STOP && idCount == 0)
         out.say(R_STOP_NO_IDS, prd, off, false, [&] { return "a stop that names no project"; });
-    if (time < previous)
-        out.say(R_BACKWARDS, prd, off, false,
-                [&] { return "time goes backwards: " + ckTime(time) + " is before " + ckTime(previous); });
+}
+
+// A project's own event before its previous one (a stop before its start).
+// Between projects a time may go back: a correction appended later with an
+// earlier moment is normal, and readers pair by log order per project.
+[[gnu::noinline]] void ckBackwards(Findings& out, const std::string& prd, uint32_t off, uint32_t id,
+                                   int32_t time, int32_t previous, uint32_t previousOffset) {
+    out.say(R_BACKWARDS, prd, off, false, [&] {
+        return "time goes backwards for id " + std::to_string(id) + ": " + ckTime(time) + " is before " +
+               ckTime(previous) + ", its event at " + std::to_string(previousOffset);
+    });
 }
 
 // A time ahead of now, once it is counted and to be listed.
@@ -130,9 +141,9 @@ struct LogCheck {
     int64_t now;
     PairTable& table;
     // Beside table.slots: the offset of the last record naming each id, or
-    // NO_RECORD. Its slot says whether that record was a stop (not open).
+    // NO_RECORD, and its time. Its slot says whether that record was a stop (not open).
     std::vector<uint32_t>& lastEvent;
-    int32_t previous = INT32_MIN;  // nothing is before the first record's time
+    std::vector<int32_t>& lastTime;
     uint64_t events = 0;
 };
 
@@ -143,6 +154,7 @@ struct LogCheck {
     if (s >= 0) return s;
     s = PairTableAdd(c.table, id);
     c.lastEvent.resize(size_t(s) + 1, NO_RECORD);
+    c.lastTime.resize(size_t(s) + 1, INT32_MIN);
     c.out.say(R_UNKNOWN_ID, c.prd, off, false, [&] {
         return "id " + std::to_string(id) + " names no project (a deleted project keeps its history)";
     });
@@ -162,7 +174,11 @@ inline void ckEvent(LogCheck& c, uint32_t off, uint32_t kind, int32_t time, uint
         s = ckSlowSlot(c, off, id);
     uint32_t& lastEvent = c.lastEvent[size_t(s)];
     if (lastEvent == off) return;
+    int32_t& lastTime = c.lastTime[size_t(s)];
+    if (time < lastTime) [[unlikely]]
+        ckBackwards(c.out, c.prd, off, id, time, lastTime, lastEvent);
     lastEvent = off;
+    lastTime = time;
     PairSlot& slot = c.table.slots[size_t(s)];
     if (kind == EVENT_STOP && !slot.open) [[unlikely]]
         ckUnmatchedStop(c.out, c.prd, off, id);
@@ -177,7 +193,7 @@ inline void ckEvent(LogCheck& c, uint32_t off, uint32_t kind, int32_t time, uint
     const int32_t* low = c.table.low.data();  // its size is fixed
     PairSlot* slots = c.table.slots.data();
     uint32_t* lastEvent = c.lastEvent.data();
-    int32_t last = c.previous;
+    int32_t* lastTime = c.lastTime.data();
     uint64_t events = 0;
     uint32_t pos = 0;
     while (const uint32_t length = LogRecordLength(data + pos, bytes - pos)) {
@@ -188,12 +204,12 @@ inline void ckEvent(LogCheck& c, uint32_t off, uint32_t kind, int32_t time, uint
         pos += length;
         events++;
         // The common record: the 12-byte header and one id that has a slot,
-        // a kind of 0 or 1, its time in order and not ahead of now.
+        // a kind of 0 or 1, its time not ahead of now.
         const bool common = length == EVENT_HEADER_SIZE + 4;
         const uint32_t id = common ? GetU32(rec + EVENT_HEADER_SIZE) : 0;  // a record may hold none
         const int32_t s = common && id < PROJECT_ID_LIMIT ? low[id] : -1;
-        if ((!common) | (kind > EVENT_START) | (time < last)) [[unlikely]]
-            ckHeader(c.out, c.prd, off, length, kind, time, last, idCount);
+        if ((!common) | (kind > EVENT_START)) [[unlikely]]
+            ckHeader(c.out, c.prd, off, length, kind, idCount);
         if (int64_t(time) > now) [[unlikely]]  // all of a log's end may be ahead: counted here
             if (c.out.counts(R_FUTURE, c.prd, off, false)) [[unlikely]]
                 ckListFuture(c.out, c.prd, off, time);
@@ -202,17 +218,19 @@ inline void ckEvent(LogCheck& c, uint32_t off, uint32_t kind, int32_t time, uint
                 ckEvent(c, off, kind, time, GetU32(rec + EVENT_HEADER_SIZE + 4 * k));
             slots = c.table.slots.data();  // a new id moves them
             lastEvent = c.lastEvent.data();
+            lastTime = c.lastTime.data();
         } else {
             // One id, so no second mention of it in this record to skip.
             PairSlot& slot = slots[s];
+            if (time < lastTime[s]) [[unlikely]]
+                ckBackwards(c.out, c.prd, off, id, time, lastTime[s], lastEvent[s]);
             if (kind == EVENT_STOP && !slot.open) [[unlikely]]
                 ckUnmatchedStop(c.out, c.prd, off, id);
             PairEvent(slot, kind, time);
             lastEvent[s] = off;
+            lastTime[s] = time;
         }
-        last = time;
     }
-    c.previous = last;
     c.events += events;
     return pos;
 }
@@ -261,7 +279,8 @@ int RunCheck(const CliContext& ctx, bool listAll) {
 
     // The log, in one pass.
     std::vector<uint32_t> lastEvent(table.slots.size(), NO_RECORD);
-    LogCheck check{out, prd, ctx.now, table, lastEvent};
+    std::vector<int32_t> lastTime(table.slots.size(), INT32_MIN);
+    LogCheck check{out, prd, ctx.now, table, lastEvent, lastTime};
     LogWalkResult w = WalkLogRuns(
         snap.prd, snap.logSize,
         [&](const uint8_t* data, uint32_t bytes, uint32_t at) { return ckRun(check, data, bytes, at); });
@@ -293,7 +312,10 @@ int RunCheck(const CliContext& ctx, bool listAll) {
         return 2;
     }
 
-    // A running project's last event must be its start.
+    // A running project's last event must be its start, and one running
+    // since before the boot or for more than 12 hours is noted.
+    const std::vector<CliProject> listed = ListProjects(snap.projects);
+    const int64_t boot = CliBootTime();
     for (size_t i = 0; i < records; i++) {
         const uint8_t* rec = proBytes + i * RECORD_SIZE;
         if (RecordActive(rec) == 0) continue;
@@ -307,6 +329,9 @@ int RunCheck(const CliContext& ctx, bool listAll) {
                 return "marked running, but the last event naming id " + std::to_string(id) + " is a stop (" +
                        prd + ":" + std::to_string(lastEvent[size_t(s)]) + ")";
             });
+        else if (std::string text = ForgottenTimerText(ctx, listed, i, table.slots[size_t(s)].start, boot);
+                 !text.empty())
+            out.say(R_FORGOTTEN, pro, offset, false, [&] { return text; });
     }
     out.sayUnlisted();
     std::fprintf(ctx.out, "%zu project records, %" PRIu64 " events: %" PRIu64 " damage, %" PRIu64 " notes\n",

@@ -11,6 +11,7 @@
 #include "cli/snapshot.h"
 #include "cli/text.h"
 #include "cli/times.h"
+#include "cli/write_args.h"
 
 void CliError(const CliContext& ctx, const std::string& text) {
     std::string line = text;
@@ -54,8 +55,9 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
     ctx.now = now;
 
     CLI::App app{
-        "vellmora: what runs now, reports and exports of the time log, and a check of "
-        "the data files. It only reads them, and takes no lock."};
+        "vellmora: what runs now, reports and exports of the time log, a check of the data files, "
+        "and starts, stops and new projects. status, report and check only read the files and take no "
+        "lock; the write commands change them as the window's dialogs do."};
     app.name("vellmora");
     app.set_version_flag("--version", VELLMORA_VERSION);
     app.require_subcommand(1);
@@ -68,6 +70,8 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
         app.add_subcommand("report", std::string("The intervals of a period per project. ") + dateHelp);
     CLI::App* check = app.add_subcommand("check", "Checks both files: damage (exit code 1) and notes");
     for (CLI::App* sub : {status, report, check}) sub->fallthrough();
+    WriteCommands writes;
+    AddWriteCommands(app, writes);
     bool listAll = false;
     check->add_flag("--all", listAll,
                     "List every finding (else the first 100 of each kind, and a count of the rest)");
@@ -101,6 +105,7 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
 
     if (*status) return RunStatus(ctx);
     if (*check) return RunCheck(ctx, listAll);
+    if (int code = RunChosenWrite(ctx, writes); code >= 0) return code;
 
     std::string why;
     opt.to = now;

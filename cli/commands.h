@@ -45,3 +45,18 @@ int RunStatus(const CliContext& ctx);
 int RunReport(const CliContext& ctx, const ReportOptions& opt);
 // listAll: every finding, not the first 100 of each kind.
 int RunCheck(const CliContext& ctx, bool listAll);
+
+// The write commands: start, stop, stop --all, switch, new.
+enum WriteVerb { WRITE_START, WRITE_STOP, WRITE_STOP_ALL, WRITE_SWITCH, WRITE_NEW };
+struct WriteOptions {
+    WriteVerb verb = WRITE_START;
+    std::vector<std::string> projects;  // PROJECT arguments, UTF-8 descriptions
+    std::vector<uint32_t> ids;          // --id
+    std::string at;                     // --at WHEN, "" for now
+    std::string description;            // new: DESCRIPTION, UTF-8
+    std::string descriptionBytes;       // new: the same as it goes to disk
+    bool start = false;                 // new --start
+};
+// Exit codes: 0 done; 1 refused (a project's state, the window busy, the
+// files held by another writer, a failed write); 2 bad arguments or input.
+int RunWrite(const CliContext& ctx, const WriteOptions& opt);

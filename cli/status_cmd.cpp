@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include "cli/commands.h"
+#include "cli/forgotten.h"
 #include "cli/log_walk.h"
 #include "cli/projects.h"
 #include "cli/snapshot.h"
@@ -74,6 +75,7 @@ int RunStatus(const CliContext& ctx) {
 
     FILE* f = ctx.out;
     bool anyRunning = false;
+    const int64_t boot = CliBootTime();
     for (size_t k = 0; k < projects.size(); k++) {
         const CliProject& p = projects[k];
         if (p.active == 0) continue;
@@ -91,6 +93,8 @@ int RunStatus(const CliContext& ctx) {
         int64_t a = since < 0 ? -since : since;
         std::fprintf(f, "since %.*s (%s%" PRId64 ":%02d:%02d %s)\n", int(TEXT_TIME_SIZE), when, "", a / 3600,
                      int(a / 60 % 60), int(a % 60), since < 0 ? "from now" : "ago");
+        std::string forgotten = ForgottenTimerText(ctx, projects, k, slot.start, boot);
+        if (!forgotten.empty()) std::fprintf(f, "    %s\n", forgotten.c_str());
     }
     // Running intervals count up to now, once per id.
     std::vector<char> slotActive(table.slots.size());

@@ -69,13 +69,14 @@ size_t FormatTextTime(char* out, int64_t t) {
 }
 
 // mktime of a local calendar moment; mktime decides gaps and overlaps.
-static int64_t tmMake(int year, int mon, int mday, int hour, int min) {
+static int64_t tmMake(int year, int mon, int mday, int hour, int min, int sec = 0) {
     struct tm tm = {};
     tm.tm_year = year - 1900;
     tm.tm_mon = mon;
     tm.tm_mday = mday;
     tm.tm_hour = hour;
     tm.tm_min = min;
+    tm.tm_sec = sec;
     tm.tm_isdst = -1;
     return int64_t(mktime(&tm));
 }
@@ -138,5 +139,49 @@ bool ParseDateOption(const std::string& text, bool asEnd, int64_t now, int64_t& 
         return false;
     }
     out = tmMake(year, mon - 1, mday + (asEnd && !withTime ? 1 : 0), hour, min);
+    return true;
+}
+
+// "HH:MM" at text[at]: false unless two digits, a colon, two digits, a clock.
+static bool clockAt(const std::string& text, size_t at, int& hour, int& min) {
+    return text.size() == at + 5 && text[at + 2] == ':' && digits(text, at, 2, hour) &&
+           digits(text, at + 3, 2, min) && hour <= 23 && min <= 59;
+}
+
+bool ParseMomentOption(const std::string& text, int64_t now, int64_t& out, std::string& error) {
+    struct tm tm;
+    int hour = 0, min = 0, sec = 0;
+    bool yesterday = text.compare(0, 10, "yesterday ") == 0;
+    if (clockAt(text, 0, hour, min) || (yesterday && clockAt(text, 10, hour, min))) {
+        if (!tmLocal(now, tm)) return error = "the current time has no local date", false;
+        out = tmMake(tm.tm_year + 1900, tm.tm_mon, tm.tm_mday - (yesterday ? 1 : 0), hour, min);
+        return true;
+    }
+    if (text.size() >= 2 && text[0] == '-') {
+        char unit = text.back();
+        bool hasUnit = unit == 'm' || unit == 'h';
+        size_t n = text.size() - 1 - (hasUnit ? 1 : 0);
+        int v = 0;
+        if (n >= 1 && n <= 6 && digits(text, 1, n, v)) {
+            out = now - int64_t(v) * (unit == 'h' ? 3600 : 60);
+            return true;
+        }
+    }
+    int year, mon, mday;
+    bool form = (text.size() == 16 || text.size() == 19) && text[4] == '-' && text[7] == '-' &&
+                text[10] == 'T' && digits(text, 0, 4, year) && digits(text, 5, 2, mon) &&
+                digits(text, 8, 2, mday) && text[13] == ':' && digits(text, 11, 2, hour) &&
+                digits(text, 14, 2, min) &&
+                (text.size() == 16 || (text[16] == ':' && digits(text, 17, 2, sec)));
+    if (!form) {
+        error = "'" + text + "' is not a moment (HH:MM, YYYY-MM-DDTHH:MM[:SS], 'yesterday HH:MM', -N[m|h])";
+        return false;
+    }
+    if (year < 1900 || mon < 1 || mon > 12 || mday < 1 || mday > daysInMonth(year, mon - 1) || hour > 23 ||
+        min > 59 || sec > 59) {
+        error = "'" + text + "' is not a moment of the calendar";
+        return false;
+    }
+    out = tmMake(year, mon - 1, mday, hour, min, sec);
     return true;
 }

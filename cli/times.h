@@ -28,3 +28,8 @@ int64_t StartOfMonth(int64_t now);
 // day (the next day's 00:00); week and month are always their first moment.
 // False, with a reason in error, when the text is no such date.
 bool ParseDateOption(const std::string& text, bool asEnd, int64_t now, int64_t& out, std::string& error);
+// A WHEN option of the write commands, local time: HH:MM (today),
+// YYYY-MM-DDTHH:MM[:SS], "yesterday HH:MM", or -N, -Nm, -Nh (N minutes or
+// hours before now, N of 1 to 6 digits). False, with a reason in error, when
+// the text is no such moment.
+bool ParseMomentOption(const std::string& text, int64_t now, int64_t& out, std::string& error);

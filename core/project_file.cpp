@@ -41,11 +41,6 @@ std::string ListText(const uint8_t* rec) {
     return RecordMarked(rec) ? "~" + RecordDescription(rec) : RecordDescription(rec);
 }
 
-std::string ToggleMarkPrefix(const std::string& text) {
-    if (!text.empty() && text[0] == '~') return text.substr(1);
-    return "~" + text;
-}
-
 int AppendProjectRecord(const uint8_t rec[RECORD_SIZE]) {
     HFILE hf = dataFiles.projectFile;
     ULONG size = 0;

@@ -44,8 +44,6 @@ void SetRecordDescription(ProjectRecord& r, const std::string& text);
 // The text a project shows in the timer control dialog's project list:
 // "~" and the description when marked, else the description.
 std::string ListText(const uint8_t* rec);
-// "~X" -> "X"; "X" -> "~X".
-std::string ToggleMarkPrefix(const std::string& text);
 
 // The one record the new project dialog prepares and the main window appends.
 extern ProjectRecord pendingRecord;

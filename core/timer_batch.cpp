@@ -57,6 +57,9 @@ void Activate(int index) {
         b.markMode = 0;
         rec[OFF_MARKED] = rec[OFF_MARKED] == 0 ? 1 : 0;
         rec[OFF_PREVIOUS_MARK] = 0;  // scratch byte; 0 whenever the file is written
+        // The entry is redrawn from the record's new state, not by flipping a
+        // "~" on the text read back: a 50-character description shows whole
+        // again when its mark is taken off.
         if (b.lists.setProjectText) b.lists.setProjectText(index, ListText(rec));
         return;
     }

@@ -10,6 +10,8 @@ constexpr ULONG ID_WINDOW = 10;
 
 // Asks the main window for work; the (mp1, mp2) pair says which.
 constexpr ULONG WM_PROJECTREQUEST = WM_USER + 1;
+// A call of the session bus for the main window: mp1 a BusRequest* (bus.h).
+constexpr ULONG WM_BUSREQUEST = WM_USER + 2;
 
 // The (mp1, mp2) pairs of WM_PROJECTREQUEST.
 struct ProjectRequest {

@@ -12,6 +12,8 @@
 #include "report/viewer.h"
 #include "res/client.h"
 #include "ui/app_state.h"
+#include "ui/bus_commands.h"
+#include "ui/files_changed.h"
 #include "ui/main_window.h"
 #include "ui/new_project_dialog.h"
 #include "ui/product_info_dialog.h"
@@ -88,7 +90,9 @@ void mwTimerControl(HWND hwnd) {
 }
 
 void mwStopAll(HWND hwnd) {
-    if (StopAllTimers() == 0)
+    int failed = StopAllTimers();
+    FilesChanged();
+    if (failed == 0)
         mwBox(hwnd, "", " All Timers Stopped Successfully ", 0, MB_OK);
     else
         ShowStopAllFailed(hwnd);
@@ -97,6 +101,7 @@ void mwStopAll(HWND hwnd) {
 void mwDeleteMarked(HWND hwnd) {
     bool failed = false;
     int held = DeleteMarkedProjects(&failed);
+    FilesChanged();
     if (failed)
         mwBox(hwnd, "The marked projects could not be deleted", " Delete Marked ", 0, MB_OK | MB_ERROR);
     else if (held != 0)
@@ -163,7 +168,9 @@ MRESULT mwProjectRequest(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     if (code == PR_APPENDPROJECT.mp2) {
         uint8_t record[RECORD_SIZE];
         EncodeProjectRecord(pendingRecord, record);
-        if (AppendProjectRecord(record) != 0) {
+        int failed = AppendProjectRecord(record);
+        FilesChanged();
+        if (failed != 0) {
             mwBox(hwnd, "The new project could not be saved", " Vellmora", 0, MB_OK | MB_ERROR);
             return 0;
         }
@@ -197,6 +204,9 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return mwCommand(hwnd, msg, mp1, mp2);
     case WM_PROJECTREQUEST:
         return mwProjectRequest(hwnd, mp1, mp2);
+    case WM_BUSREQUEST:
+        ServeBusRequest(static_cast<BusRequest*>(PVOIDFROMMP(mp1)));
+        return 0;
     case WM_PAINT:
         mwPaint(hwnd);
         return 0;

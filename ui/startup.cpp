@@ -8,6 +8,7 @@
 #include "res/client.h"
 #include "res/resources.h"
 #include "ui/app_state.h"
+#include "ui/bus_commands.h"
 #include "ui/help_hook.h"
 #include "ui/main_window.h"
 #include "ui/placement.h"
@@ -81,6 +82,7 @@ int StartUp() {
         suEndQueue();
         return 1;
     }
+    OpenBusService();
     RestorePlacement(hwndFrame);
     suCreateHelp();
     WinSetHook(habMain, hmqMain, HK_HELP, HelpHook, 0);
@@ -94,6 +96,7 @@ void RunMessageLoop() {
 }
 
 int ShutDown() {
+    CloseBusService();
     SavePlacement(hwndFrame);
     TrayEnd();
     WinReleaseHook(habMain, hmqMain, HK_HELP, HelpHook, 0);

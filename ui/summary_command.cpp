@@ -8,6 +8,7 @@
 #include "report/report_writer.h"
 #include "report/viewer.h"
 #include "res/client.h"
+#include "ui/files_changed.h"
 #include "ui/main_window.h"
 #include "ui/summary_dialog.h"
 
@@ -47,7 +48,9 @@ void SummaryCommand(HWND hwnd) {
     request.selectedIds = reinterpret_cast<ULONG*>(ids.get());
     if (WinDlgBox(HWND_DESKTOP, hwnd, SummaryDlgProc, 0, IDD_SUMMARY, &request) != 1) return;
 
-    if (StopAllTimers() != 0) {
+    int failed = StopAllTimers();
+    FilesChanged();
+    if (failed != 0) {
         ShowStopAllFailed(hwnd);
         return;
     }

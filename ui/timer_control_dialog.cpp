@@ -6,6 +6,7 @@
 #include "core/project_file.h"
 #include "core/timer_batch.h"
 #include "res/client.h"
+#include "ui/files_changed.h"
 
 namespace {
 
@@ -55,7 +56,9 @@ void tcActivate(HWND dlg) { Activate(tcNextSelected(dlg, IDC_PROJECTLIST, -1)); 
 // "Ok" or "Done": a commit that could not be saved is told; the dialog ends
 // as it would have, and "Done" still ends the program.
 void tcCommit(HWND dlg, bool quit) {
-    if (CommitBatch(quit) != 0)
+    int failed = CommitBatch(quit);
+    FilesChanged();
+    if (failed != 0)
         WinMessageBox(HWND_DESKTOP, dlg, "The timer changes could not be saved", " Case Time Managment ", 0,
                       MB_OK | MB_ERROR);
 }

@@ -55,6 +55,12 @@ APIRET DosQueryCurrentDir(char* buffer, size_t cb) {
 
 LONG DosTimeNow() { return LONG(dosSyscalls.time(nullptr)); }
 
+void DosSleep(ULONG ms) {
+    timespec left = {time_t(ms / 1000), long(ms % 1000) * 1000000L};
+    while (dosSyscalls.nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
 APIRET DosQueryBootTime(LONG* bootTime) {
     *bootTime = 0;
     struct sysinfo info {};

@@ -16,16 +16,24 @@
 constexpr const char* BUS_NAME = VELLMORA_APP_ID;
 constexpr const char* BUS_PATH = "/org/vellmora/Vellmora";
 constexpr const char* BUS_INTERFACE = "org.vellmora.Vellmora1";
-// Errors are BUS_ERROR_PREFIX + one of the BUSERR_ names.
+// The errors a call can end with: the interface's own (the last part of each
+// is the timer operations' own name, core/timer_op_text.h), and the standard
+// one for a call whose arguments are not the method's.
 constexpr const char* BUS_ERROR_PREFIX = "org.vellmora.Vellmora1.Error.";
-constexpr const char *BUSERR_BUSY = "Busy", *BUSERR_NOTRUNNING = "NotRunning",
-                     *BUSERR_ALREADYRUNNING = "AlreadyRunning", *BUSERR_MARKED = "Marked",
-                     *BUSERR_NOSUCHPROJECT = "NoSuchProject", *BUSERR_BADTIME = "BadTime",
-                     *BUSERR_WRITEFAILED = "WriteFailed";
+constexpr const char* BUSERR_BUSY = "org.vellmora.Vellmora1.Error.Busy";
+constexpr const char* BUSERR_NOTRUNNING = "org.vellmora.Vellmora1.Error.NotRunning";
+constexpr const char* BUSERR_ALREADYRUNNING = "org.vellmora.Vellmora1.Error.AlreadyRunning";
+constexpr const char* BUSERR_MARKED = "org.vellmora.Vellmora1.Error.Marked";
+constexpr const char* BUSERR_NOSUCHPROJECT = "org.vellmora.Vellmora1.Error.NoSuchProject";
+constexpr const char* BUSERR_BADTIME = "org.vellmora.Vellmora1.Error.BadTime";
+constexpr const char* BUSERR_WRITEFAILED = "org.vellmora.Vellmora1.Error.WriteFailed";
+constexpr const char* BUSERR_BADDESCRIPTION = "org.vellmora.Vellmora1.Error.BadDescription";
+constexpr const char* BUSERR_READFAILED = "org.vellmora.Vellmora1.Error.ReadFailed";
+constexpr const char* BUSERR_INVALIDARGS = "org.freedesktop.DBus.Error.InvalidArgs";
 
 enum BusMethod { BUSM_STATUS, BUSM_START, BUSM_STOP, BUSM_STOPALL, BUSM_SWITCH, BUSM_NEWPROJECT };
 
-// One project of Status: id, description as UTF-8, running, marked, and the
+// One project of Status: id, description, running, marked, and the
 // moment of its open start (0 when it is not running).
 struct BusProject {
     uint32_t id = 0;
@@ -36,12 +44,14 @@ struct BusProject {
 };
 
 // mp1 of the message sent to the window: the call's arguments, and the
-// answer the procedure fills in.
+// answer the procedure fills in. Texts are the program's single bytes
+// (Latin-1), as the project file holds them; the service converts them from
+// and to the bus's UTF-8.
 struct BusRequest {
     BusMethod method = BUSM_STATUS;
     std::vector<uint32_t> ids;  // Start, Stop; Switch: the one id
     int64_t at = 0;             // <= 0: now
-    std::string description;    // NewProject, UTF-8
+    std::string description;    // NewProject
     bool start = false;         // NewProject: start its timer too
     // The answer: error empty when done, else a BUSERR_ name and a one-line message.
     std::string error;

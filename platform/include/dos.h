@@ -138,6 +138,9 @@ LONG DosTimeNow();
 // the clock cannot be read.
 ULONG DosMillisecondsSinceStart();
 
+// Waits about ms milliseconds (nanosleep, resumed after a signal).
+void DosSleep(ULONG ms);
+
 // The moment the machine last booted, in seconds since 1970-01-01 UTC: now
 // less the uptime (sysinfo), so within a second of the kernel's own count.
 // On failure *bootTime is 0 and the mapped errno is returned.

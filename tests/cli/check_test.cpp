@@ -85,9 +85,17 @@ TEST(CliCheck, EachPlantedProblemIsTheOneFinding) {
          "client.prd:48: note: a stop of id 1 with no open start (as a crash before a cut leaves)", 0},
         {"id of no record", cleanPro, Concat({cleanPrd, StartEventBytes(T + 130, 9)}),
          "client.prd:48: note: id 9 names no project (a deleted project keeps its history)", 0},
-        {"time going backwards", cleanPro, Concat({cleanPrd, StartEventBytes(T - 5, 1)}),
-         "client.prd:48: note: time goes backwards: 1774601995 (2026-03-27T08:59:55+00:00) is before "
-         "1774602120 (2026-03-27T09:02:00+00:00)",
+        {"a project's own time going backwards", cleanPro, Concat({cleanPrd, StartEventBytes(T - 5, 1)}),
+         "client.prd:48: note: time goes backwards for id 1: 1774601995 (2026-03-27T08:59:55+00:00) is "
+         "before "
+         "1774602060 (2026-03-27T09:01:00+00:00), its event at 16",
+         0},
+        {"a stop before its start, in a stop of two", Concat({cleanPro, ProjectBytes("C", 0, 3)}),
+         Concat({cleanPrd, StartEventBytes(T + 130, 3), StartEventBytes(T + 131, 1),
+                 StopEventBytes(T + 130, {3, 1})}),
+         "client.prd:80: note: time goes backwards for id 1: 1774602130 (2026-03-27T09:02:10+00:00) is "
+         "before "
+         "1774602131 (2026-03-27T09:02:11+00:00), its event at 64",
          0},
         {"time in the future", cleanPro, Concat({cleanPrd, StartEventBytes(T + 1100, 1)}),
          "client.prd:48: note: time 1774603100 (2026-03-27T09:18:20+00:00) is in the future", 0},
@@ -105,6 +113,20 @@ TEST(CliCheck, EachPlantedProblemIsTheOneFinding) {
             << r.out;
         EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 1) << c.plants << "\n" << r.out;
     }
+    unsetenv("TZ");
+}
+
+// A correction appended later with an earlier moment (vellmora stop --at):
+// the log's times go back between projects, but each project's own events
+// keep their order, so nothing is noted.
+TEST(CliCheck, TimesGoingBackBetweenProjectsAreNoFinding) {
+    setenv("TZ", "UTC", 1);
+    const Bytes pro = Concat({ProjectBytes("A", 0, 1), ProjectBytes("B", 0, 2), ProjectBytes("C", 0, 3)});
+    CliRun r = check(
+        pro, Concat({cleanPrd, StartEventBytes(T + 200, 3), StopEventBytes(T + 150, {2}),
+                     StartEventBytes(T + 70, 1), StopEventBytes(T + 80, {1}), StopEventBytes(T + 300, {3})}));
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "3 project records, 8 events: 0 damage, 0 notes\n");
     unsetenv("TZ");
 }
 

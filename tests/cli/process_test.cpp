@@ -208,7 +208,8 @@ TEST(CliProcess, StopModeGetsItsLocksWhileVellmoraReads) {
     int status = 0;
     waitpid(reader, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_NE(listed.find("20000 notes"), std::string::npos) << listed.substr(listed.size() - 200);
+    // The 20000 stops, and B running since 1970, before this boot.
+    EXPECT_NE(listed.find("20001 notes"), std::string::npos) << listed.substr(listed.size() - 200);
 }
 
 TEST(CliProcess, FindsTheFilesBesideItsOwnFileAfterFollowingLinks) {

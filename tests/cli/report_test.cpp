@@ -224,7 +224,8 @@ TEST(CliReport, ProjectMatchesTheLatin1DescriptionAndRunningCountsOnRequest) {
               "Grand total                                            3.00\n");
 }
 
-// status a day later: what runs and since when, then today's and this week's
+// status a day later: what runs and since when (27 hours: forgotten, with the
+// command that stops it), then today's and this week's
 // hours, the part of each interval after local midnight and after Monday
 // 00:00, the running one up to now; the weekend's interval is last week's.
 TEST(CliStatus, ListsWhatRunsAndTheHoursOfTodayAndThisWeek) {
@@ -232,10 +233,16 @@ TEST(CliStatus, ListsWhatRunsAndTheHoursOfTodayAndThisWeek) {
     CliRun r = runOnRichFixture({"status"}, tuesdayNoon);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, "");
+    // The fixture's folder, named in the command that stops a forgotten timer.
+    size_t dir = r.out.find("--dir '") + 7;
+    if (dir >= 7) r.out.replace(dir, r.out.find('\'', dir) - dir, "DIR");
     EXPECT_EQ(r.out,
               "Running\n"
               "  Caf\xC3\xA9, \"S\xC3\xBC"
               "d\"  (id 904)  since Mon 2026-03-30 09:00:00 (27:00:00 ago)\n"
+              "    running for more than 12 hours; if it was forgotten: vellmora --dir 'DIR' stop "
+              "\"Caf\xC3\xA9, \\\"S\xC3\xBC"
+              "d\\\"\" --at WHEN (WHEN from 2026-03-30T09:00:00 to now)\n"
               "\n"
               "Today (since Tue 2026-03-31 00:00:00)\n"
               "  Caf\xC3\xA9, \"S\xC3\xBC"

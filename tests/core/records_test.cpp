@@ -47,15 +47,10 @@ TEST(ProjectRecord, DescriptionWithoutNulIsCutAtFiftyCharacters) {
     EXPECT_EQ(RecordDescription(b.data()).size(), 50u);
 }
 
-TEST(ProjectRecord, ListTextAndToggleMarkPrefix) {
+TEST(ProjectRecord, ListTextShowsTheMark) {
     EXPECT_EQ(ListText(ProjectBytes("Audit", 0, 1, 1).data()), "~Audit");
     EXPECT_EQ(ListText(ProjectBytes("Audit", 0, 1, 7).data()), "~Audit");
     EXPECT_EQ(ListText(ProjectBytes("Audit", 0, 1, 0).data()), "Audit");
-    struct {
-        const char* in;
-        const char* out;
-    } cases[] = {{"~Audit", "Audit"}, {"Audit", "~Audit"}, {"~", ""}, {"", "~"}, {"~~x", "~x"}};
-    for (auto& c : cases) EXPECT_EQ(ToggleMarkPrefix(c.in), c.out) << c.in;
 }
 
 // The append lands on a record boundary, over a partial tail.

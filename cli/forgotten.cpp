@@ -1,0 +1,56 @@
+// Forgotten timers: the rule, and the command that fixes one, quoted for a
+// POSIX shell.
+#include "cli/forgotten.h"
+#include "cli/text.h"
+#include "cli/times.h"
+#include "dos.h"
+
+int64_t CliBootTime() {
+    LONG boot = 0;
+    return DosQueryBootTime(&boot) == NO_ERROR ? boot : 0;
+}
+
+// The description in double quotes, or "" when it cannot be typed as is
+// (a control character) or other records of other ids share it.
+static std::string fgQuoted(const std::vector<CliProject>& projects, size_t k) {
+    const CliProject& p = projects[k];
+    for (const CliProject& other : projects)
+        if (other.description == p.description && other.id != p.id) return "";
+    std::string quoted = "\"";
+    for (unsigned char c : p.description) {
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) return "";
+        if (c == '"' || c == '\\' || c == '$' || c == '`') quoted += '\\';
+        quoted += char(c);
+    }
+    return Latin1ToUtf8(quoted + "\"");
+}
+
+// Text in single quotes for a POSIX shell, a quote inside as '\''.
+static std::string fgSingleQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+static std::string fgTime(int64_t t) {
+    char text[TEXT_TIME_SIZE];
+    return std::string(text, FormatTextTime(text, t));
+}
+
+std::string ForgottenTimerText(const CliContext& ctx, const std::vector<CliProject>& projects, size_t k,
+                               int32_t openStart, int64_t bootTime) {
+    std::string why;
+    if (bootTime > 0 && bootTime <= ctx.now && openStart < bootTime)
+        why = "running since before this boot (" + fgTime(bootTime) + ")";
+    else if (ctx.now - openStart > FORGOTTEN_AFTER_SECONDS)
+        why = "running for more than 12 hours";
+    else
+        return "";
+    std::string name = fgQuoted(projects, k);
+    if (name.empty()) name = "--id " + std::to_string(projects[k].id);
+    std::string dir = ctx.dir.empty() ? "" : " --dir " + fgSingleQuoted(ctx.dir);
+    char iso[ISO_TIME_SIZE];
+    FormatIsoTime(iso, openStart);
+    return why + "; if it was forgotten: vellmora" + dir + " stop " + name + " --at WHEN (WHEN from " +
+           std::string(iso, 19) + " to now)";
+}

@@ -1,0 +1,332 @@
+// vellmora start, stop, stop --all, switch and new: the timer operations of
+// core/ on the data files. With the window closed the files are opened as the
+// stop mode opens them (read-write, sharing denied); when another program
+// holds them, the running window is asked over the session bus, and when no
+// window answers the command waits up to 2 s for the holder to let go.
+// Nothing is written before every check passed; the outcome is one line.
+#include <algorithm>
+#include <ctime>
+#include "cli/commands.h"
+#include "cli/projects.h"
+#include "cli/snapshot.h"
+#include "cli/text.h"
+#include "cli/times.h"
+#include "cli/window_bus.h"
+#include "core/data_files.h"
+#include "core/project_file.h"
+#include "core/timer_op_text.h"
+#include "core/timer_ops.h"
+
+namespace {
+
+constexpr ULONG wcWaitMilliseconds = 2000;  // how long another writer may hold the files
+constexpr ULONG wcPollMilliseconds = 5;
+
+// What a refusal does to the exit code, by the error's D-Bus name: the state
+// of a project and a busy or failing window refuse (1), what the caller gave
+// is bad (2).
+struct wcErrorRow {
+    const char* name;
+    int code;
+};
+const wcErrorRow wcErrors[] = {
+    {"Busy", 1},          {"NotRunning", 1}, {"AlreadyRunning", 1}, {"Marked", 1},     {"WriteFailed", 1},
+    {"NoSuchProject", 2}, {"BadTime", 2},    {"BadDescription", 2}, {"ReadFailed", 2},
+};
+
+TimerOpResult wcError(TimerOpError e) {
+    TimerOpResult r;
+    r.error = e;
+    return r;
+}
+
+int wcCodeOf(const std::string& name) {
+    for (const wcErrorRow& row : wcErrors)
+        if (name == row.name) return row.code;
+    return 1;  // any other failure of the call: the window did not do it
+}
+
+// "HH:MM" when t is on now's local day, else "YYYY-MM-DD HH:MM".
+std::string wcMomentText(int64_t t, int64_t now) {
+    time_t tt = time_t(t), tn = time_t(now);
+    struct tm a, b;
+    char text[32];
+    if (!localtime_r(&tt, &a) || !localtime_r(&tn, &b)) return std::to_string(t);
+    bool today = a.tm_year == b.tm_year && a.tm_yday == b.tm_yday;
+    std::strftime(text, sizeof text, today ? "%H:%M" : "%Y-%m-%d %H:%M", &a);
+    return text;
+}
+
+// The description of the first record of id, as the terminal shows it.
+std::string wcName(const std::vector<CliProject>& projects, uint32_t id) {
+    for (const CliProject& p : projects)
+        if (p.id == id) return EscapedForText(p.description);
+    return "";
+}
+
+std::string wcNames(const std::vector<CliProject>& projects, const std::vector<uint32_t>& ids) {
+    std::string text;
+    for (uint32_t id : ids) text += (text.empty() ? "" : ", ") + wcName(projects, id);
+    return text;
+}
+
+// The ids the PROJECT arguments and --id options name. False, after the
+// line, when a description is unknown, shared by records of different ids,
+// or cannot be a description, or an id is no record's.
+bool wcResolve(const CliContext& ctx, const WriteOptions& opt, const std::vector<CliProject>& projects,
+               std::vector<uint32_t>& ids) {
+    for (const std::string& utf8 : opt.projects) {
+        std::string bytes;
+        if (!Utf8ToLatin1(utf8, bytes)) {
+            CliError(ctx, "'" + utf8 + "' cannot be written in Latin-1, so no description can be it");
+            return false;
+        }
+        std::vector<uint32_t> found;
+        for (const CliProject& p : projects)
+            if (p.description == bytes && std::find(found.begin(), found.end(), p.id) == found.end())
+                found.push_back(p.id);
+        if (found.empty()) {
+            CliError(ctx, "no project is described as '" + utf8 + "'");
+            return false;
+        }
+        if (found.size() > 1) {
+            std::string list;
+            for (uint32_t id : found) list += (list.empty() ? "" : ", ") + std::to_string(id);
+            CliError(ctx,
+                     "'" + utf8 + "' describes the projects with the ids " + list + ": name one with --id");
+            return false;
+        }
+        ids.push_back(found[0]);
+    }
+    for (uint32_t id : opt.ids) {
+        bool known =
+            std::any_of(projects.begin(), projects.end(), [&](const CliProject& p) { return p.id == id; });
+        if (!known) {
+            CliError(ctx, "no project has the id " + std::to_string(id));
+            return false;
+        }
+        ids.push_back(id);
+    }
+    return true;
+}
+
+// The one success line of an operation that did at (seconds).
+std::string wcDoneLine(const WriteOptions& opt, const std::vector<CliProject>& projects,
+                       const std::vector<uint32_t>& stopped, const std::vector<uint32_t>& started,
+                       uint32_t target, int64_t at, int64_t now) {
+    std::string when = " at " + wcMomentText(at, now);
+    switch (opt.verb) {
+    case WRITE_START:
+        return "started " + wcNames(projects, started) + when;
+    case WRITE_STOP:
+    case WRITE_STOP_ALL:
+        return stopped.empty() ? "nothing was running" : "stopped " + wcNames(projects, stopped) + when;
+    case WRITE_SWITCH:
+        if (started.empty())
+            return wcName(projects, target) + " runs already" +
+                   (stopped.empty() ? "" : "; stopped " + wcNames(projects, stopped) + when);
+        return (stopped.empty() ? "" : "stopped " + wcNames(projects, stopped) + " and ") + "started " +
+               wcName(projects, target) + when;
+    case WRITE_NEW:
+        break;
+    }
+    std::string line =
+        "new project " + EscapedForText(opt.descriptionBytes) + " (id " + std::to_string(target) + ")";
+    return started.empty() ? line : line + ", started" + when;
+}
+
+// Opens client.pro, then client.prd, as the stop mode does. NO_ERROR, or the
+// failing open's code (ERROR_SHARING_VIOLATION: another program holds one);
+// nothing is left open on failure.
+APIRET wcOpenLocked(const std::string& proPath, const std::string& prdPath) {
+    HFILE hf[2] = {0, 0};
+    const std::string* paths[2] = {&proPath, &prdPath};
+    for (int k = 0; k < 2; k++) {
+        ULONG action = 0;
+        APIRET rc = DosOpen(paths[k]->c_str(), &hf[k], &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                            OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READWRITE, nullptr);
+        if (rc != NO_ERROR) {
+            if (k == 1) DosClose(hf[0]);
+            return rc;
+        }
+    }
+    dataFiles.projectFile = hf[0];
+    dataFiles.timeLog = hf[1];
+    RefreshProjectFileSize();
+    return NO_ERROR;
+}
+
+// The projects as vellmora lists them, read through the locked handle.
+bool wcReadLocked(std::vector<CliProject>& projects) {
+    bool failed = false;
+    DosBuffer buf = ReadWholeFile(dataFiles.projectFile, &failed);
+    if (failed) return false;
+    projects = ListProjects(std::vector<uint8_t>(buf.get(), buf.get() + buf.size));
+    return true;
+}
+
+// The operation on the locked files; the exit code.
+int wcRunLocked(const CliContext& ctx, const WriteOptions& opt, int32_t at) {
+    std::vector<CliProject> projects;
+    if (!wcReadLocked(projects)) {
+        CliError(ctx, TimerOpErrorText(wcError(TOP_READ_FAILED), ""));
+        return 2;
+    }
+    std::vector<uint32_t> ids;
+    if (!wcResolve(ctx, opt, projects, ids)) return 2;
+    TimerOpResult r;
+    switch (opt.verb) {
+    case WRITE_START:
+        r = StartTimers(ids, at);
+        break;
+    case WRITE_STOP:
+        r = StopTimers(ids, at);
+        break;
+    case WRITE_STOP_ALL:
+        r = StopAllTimersAt(at);
+        break;
+    case WRITE_SWITCH:
+        r = SwitchTimer(ids[0], at);
+        break;
+    case WRITE_NEW:
+        r = AddProject(opt.descriptionBytes, opt.start);
+        if (r.error == TOP_OK) {
+            CliProject added;
+            added.description = opt.descriptionBytes;
+            added.id = r.newId;
+            projects.push_back(added);
+        }
+        break;
+    }
+    if (r.error != TOP_OK) {
+        CliError(ctx, TimerOpErrorText(r, wcName(projects, r.projectId)));
+        return wcCodeOf(TimerOpErrorName(r.error));
+    }
+    uint32_t target = opt.verb == WRITE_NEW ? r.newId : ids.empty() ? 0 : ids[0];
+    std::fprintf(ctx.out, "%s\n",
+                 wcDoneLine(opt, projects, r.stopped, r.started, target, r.at, ctx.now).c_str());
+    return FinishOutput(ctx);
+}
+
+// The same operation asked of the window; BUS_UNREACHABLE gives -1 (nothing
+// said yet), else the exit code.
+int wcRunOnBus(const CliContext& ctx, const WriteOptions& opt, int32_t at) {
+    Snapshot snap;
+    std::vector<CliProject> projects;
+    std::vector<uint32_t> ids;
+    if (opt.verb != WRITE_NEW) {
+        if (!TakeCliSnapshot(ctx, snap)) return 2;
+        CloseSnapshot(snap);
+        projects = ListProjects(snap.projects);
+        if (!wcResolve(ctx, opt, projects, ids)) return 2;
+    }
+    BusReply reply;
+    std::vector<uint32_t> stopped, started;
+    switch (opt.verb) {
+    case WRITE_START:
+        reply = BusStart(ids, at);
+        started = ids;
+        break;
+    case WRITE_STOP:
+        reply = BusStop(ids, at);
+        stopped = ids;
+        break;
+    case WRITE_STOP_ALL:
+        reply = BusStopAll(at);
+        stopped = reply.ids;
+        break;
+    case WRITE_SWITCH:
+        reply = BusSwitch(ids[0], at);
+        started = ids;
+        break;
+    case WRITE_NEW:
+        reply = BusNewProject(opt.description, opt.start);
+        if (opt.start) started.push_back(reply.newId);
+        break;
+    }
+    if (reply.outcome == BUS_UNREACHABLE) return -1;
+    if (reply.outcome == BUS_ERROR) {
+        CliError(ctx, reply.message.empty() ? "the window refused: " + reply.errorName : reply.message);
+        std::string prefix = "org.vellmora.Vellmora1.Error.";
+        bool ours = reply.errorName.compare(0, prefix.size(), prefix) == 0;
+        return ours ? wcCodeOf(reply.errorName.substr(prefix.size())) : 1;
+    }
+    uint32_t target = opt.verb == WRITE_NEW ? reply.newId : ids.empty() ? 0 : ids[0];
+    std::string line;
+    if (opt.verb == WRITE_SWITCH)
+        line =
+            "switched to " + wcName(projects, target) + " at " + wcMomentText(at > 0 ? at : ctx.now, ctx.now);
+    else
+        line = wcDoneLine(opt, projects, stopped, started, target, at > 0 ? at : ctx.now, ctx.now);
+    std::fprintf(ctx.out, "%s\n", line.c_str());
+    return FinishOutput(ctx);
+}
+
+}  // namespace
+
+int RunWrite(const CliContext& ctx, const WriteOptions& optIn) {
+    WriteOptions opt = optIn;
+    int32_t at = 0;
+    if (!opt.at.empty()) {
+        int64_t moment = 0;
+        std::string why;
+        if (!ParseMomentOption(opt.at, ctx.now, moment, why)) {
+            CliError(ctx, "--at: " + why);
+            return 2;
+        }
+        if (moment < 1 || moment > INT32_MAX) {
+            CliError(ctx, "--at: '" + opt.at + "' lies outside the times the log can hold (1970 to 2038)");
+            return 2;
+        }
+        at = int32_t(moment);
+    }
+    if (opt.verb == WRITE_NEW) {
+        if (!Utf8ToLatin1(opt.description, opt.descriptionBytes)) {
+            CliError(ctx, "'" + opt.description + "' cannot be written in Latin-1");
+            return 2;
+        }
+        if (opt.descriptionBytes.empty() || opt.descriptionBytes.size() > DESCRIPTION_MAX ||
+            opt.descriptionBytes.find('\0') != std::string::npos) {
+            CliError(ctx, TimerOpErrorText(wcError(TOP_DESCRIPTION), ""));
+            return 2;
+        }
+    }
+
+    std::string proPath = FindDataFileFor("client.pro", ctx.dir),
+                prdPath = FindDataFileFor("client.prd", ctx.dir);
+    for (const std::string* p : {&proPath, &prdPath}) {
+        if (!p->empty()) continue;
+        CliError(ctx, std::string(p == &proPath ? "client.pro" : "client.prd") + ": not found (" +
+                          (ctx.dir.empty() ? "looked in the current directory, along PATH and beside vellmora"
+                                           : "looked in " + ctx.dir) +
+                          ")");
+        return 2;
+    }
+
+    ULONG began = DosMillisecondsSinceStart();
+    bool askedWindow = false;
+    for (;;) {
+        APIRET rc = wcOpenLocked(proPath, prdPath);
+        if (rc == NO_ERROR) {
+            int code = wcRunLocked(ctx, opt, at);
+            CloseDataFiles();
+            return code;
+        }
+        if (rc != ERROR_SHARING_VIOLATION) {
+            CliError(ctx, proPath + ", " + prdPath + ": cannot be opened for writing (" +
+                              (rc == ERROR_ACCESS_DENIED ? "permission denied" : "open failed") + ")");
+            return 2;
+        }
+        if (!askedWindow) {
+            askedWindow = true;
+            int code = wcRunOnBus(ctx, opt, at);
+            if (code >= 0) return code;
+        }
+        if (DosMillisecondsSinceStart() - began >= wcWaitMilliseconds) break;
+        DosSleep(wcPollMilliseconds);
+    }
+    CliError(ctx,
+             proPath + ", " + prdPath +
+                 ": held by another program for 2 s, and no window could be reached over the session bus");
+    return 1;
+}

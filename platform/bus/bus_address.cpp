@@ -1,0 +1,33 @@
+// Where the session bus is. Only an address the environment gives, or the
+// socket that a per-user bus makes at $XDG_RUNTIME_DIR/bus, is used: the
+// D-Bus library's own fallback ("autolaunch:") would start a bus of its own
+// for a program that merely looks, which neither the window nor vellmora wants.
+#include <sys/stat.h>
+#include <cstdlib>
+#include <string>
+#include "bus.h"
+
+std::string BusSessionAddress() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address) return address;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || *runtime != '/') return "";
+    std::string socket = std::string(runtime) + "/bus";
+    struct stat st {};
+    if (::stat(socket.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return "";
+    // The D-Bus address syntax escapes every byte outside [-0-9A-Za-z_/.\*].
+    std::string escaped;
+    static const char hex[] = "0123456789abcdef";
+    for (unsigned char c : socket) {
+        bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                     c == '-' || c == '_' || c == '/' || c == '.' || c == '\\' || c == '*';
+        if (plain) {
+            escaped += char(c);
+        } else {
+            escaped += '%';
+            escaped += hex[c >> 4];
+            escaped += hex[c & 15];
+        }
+    }
+    return "unix:path=" + escaped;
+}

@@ -1,0 +1,226 @@
+// The window's service on the session bus (Qt D-Bus), with no moc: one
+// virtual object at /org/vellmora/Vellmora that checks each call's
+// signature, makes a BusRequest of it, sends it to the window and replies
+// with what the window's procedure filled in. Calls reach the object through
+// Qt's event loop on the program's one thread, so they are served between two
+// messages of the window, never inside one.
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusVirtualObject>
+#include <climits>
+#include "bus.h"
+#include "bus_introspection.h"
+
+namespace {
+
+// One row of Status, a(usbbx) on the bus.
+struct BusRow {
+    uint id = 0;
+    QString description;
+    bool running = false;
+    bool marked = false;
+    qlonglong openStart = 0;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(BusRow)
+
+namespace {
+
+QDBusArgument& operator<<(QDBusArgument& arg, const BusRow& row) {
+    arg.beginStructure();
+    arg << row.id << row.description << row.running << row.marked << row.openStart;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, BusRow& row) {
+    arg.beginStructure();
+    arg >> row.id >> row.description >> row.running >> row.marked >> row.openStart;
+    arg.endStructure();
+    return arg;
+}
+
+constexpr const char* busConnectionName = "vellmora-window";
+HWND busWindow = 0;
+ULONG busMessage = 0;
+bool busOpen = false;
+
+struct BusSignature {
+    const char* member;
+    const char* signature;
+    BusMethod method;
+};
+constexpr BusSignature busMethods[] = {
+    {"Status", "", BUSM_STATUS},      {"Start", "aux", BUSM_START},      {"Stop", "aux", BUSM_STOP},
+    {"StopAll", "x", BUSM_STOPALL},   {"Switch", "ux", BUSM_SWITCH},    {"NewProject", "sb", BUSM_NEWPROJECT},
+};
+
+// The program's text is single bytes (Latin-1); the bus's is UTF-8.
+bool busToLatin1(const QString& s, std::string* out) {
+    out->clear();
+    for (QChar c : s) {
+        if (c.unicode() > 0xFF) return false;
+        out->push_back(char(c.unicode()));
+    }
+    return true;
+}
+
+std::vector<uint32_t> busIds(const QVariant& v) {
+    QList<uint> list = qdbus_cast<QList<uint>>(v);
+    return std::vector<uint32_t>(list.begin(), list.end());
+}
+
+QDBusMessage busInvalid(const QDBusMessage& call, const QString& text) {
+    return call.createErrorReply(QLatin1String(BUSERR_INVALIDARGS), text);
+}
+
+// Makes the request of a call whose signature matched; false with *error
+// made when an argument cannot be taken.
+bool busRequest(const QDBusMessage& call, BusMethod method, BusRequest* r, QDBusMessage* error) {
+    const QList<QVariant> a = call.arguments();
+    r->method = method;
+    switch (method) {
+    case BUSM_STATUS:
+        return true;
+    case BUSM_START:
+    case BUSM_STOP:
+        r->ids = busIds(a[0]);
+        r->at = a[1].toLongLong();
+        return true;
+    case BUSM_STOPALL:
+        r->at = a[0].toLongLong();
+        return true;
+    case BUSM_SWITCH:
+        r->ids = {a[0].toUInt()};
+        r->at = a[1].toLongLong();
+        return true;
+    case BUSM_NEWPROJECT:
+        r->start = a[1].toBool();
+        if (!busToLatin1(a[0].toString(), &r->description)) {
+            *error = call.createErrorReply(QLatin1String(BUSERR_BADDESCRIPTION),
+                                           QStringLiteral("the description holds a character beyond Latin-1, "
+                                                          "which the project file cannot keep"));
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+QDBusMessage busReply(const QDBusMessage& call, const BusRequest& r) {
+    if (!r.error.empty())
+        return call.createErrorReply(QString::fromLatin1(r.error.c_str()),
+                                     QString::fromLatin1(r.message.data(), qsizetype(r.message.size())));
+    switch (r.method) {
+    case BUSM_STATUS: {
+        QList<BusRow> rows;
+        for (const BusProject& p : r.projects)
+            rows.push_back({p.id, QString::fromLatin1(p.description.data(), qsizetype(p.description.size())),
+                            p.running, p.marked, qlonglong(p.openStart)});
+        return call.createReply(QVariant::fromValue(rows));
+    }
+    case BUSM_STOPALL:
+        return call.createReply(QVariant::fromValue(QList<uint>(r.stopped.begin(), r.stopped.end())));
+    case BUSM_NEWPROJECT:
+        return call.createReply(QVariant::fromValue(uint(r.newId)));
+    default:
+        return call.createReply();
+    }
+}
+
+class BusObject : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override {
+        // The <interface> element of the installed file; Qt adds the standard ones.
+        QString xml = QString::fromUtf8(BUS_INTROSPECTION);
+        qsizetype from = xml.indexOf(QLatin1String("<interface"));
+        qsizetype to = xml.lastIndexOf(QLatin1String("</interface>"));
+        if (from < 0 || to < from) return QString();
+        return xml.mid(from, to + qsizetype(sizeof("</interface>") - 1) - from);
+    }
+
+    bool handleMessage(const QDBusMessage& call, const QDBusConnection& connection) override {
+        if (call.type() != QDBusMessage::MethodCallMessage) return false;
+        if (!call.interface().isEmpty() && call.interface() != QLatin1String(BUS_INTERFACE)) return false;
+        for (const BusSignature& m : busMethods) {
+            if (call.member() != QLatin1String(m.member)) continue;
+            if (call.signature() != QLatin1String(m.signature)) {
+                connection.send(busInvalid(call, QStringLiteral("%1 takes (%2)")
+                                                     .arg(QLatin1String(m.member), QLatin1String(m.signature))));
+                return true;
+            }
+            BusRequest request;
+            QDBusMessage error;
+            if (!busRequest(call, m.method, &request, &error)) {
+                connection.send(error);
+                return true;
+            }
+            // The window does the work (the files synced) before anything is answered.
+            WinSendMsg(busWindow, busMessage, MPFROMP(&request), MPVOID);
+            connection.send(busReply(call, request));
+            return true;
+        }
+        return false;
+    }
+};
+
+BusObject* busObject = nullptr;
+
+}  // namespace
+
+BOOL BusOpenService(HWND hwnd, ULONG msg) {
+    if (busOpen || !hwnd) return FALSE;
+    std::string address = BusSessionAddress();
+    if (address.empty()) return FALSE;
+    qDBusRegisterMetaType<BusRow>();
+    qDBusRegisterMetaType<QList<BusRow>>();
+    QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(address),
+                                                        QLatin1String(busConnectionName));
+    if (!bus.isConnected()) {
+        QDBusConnection::disconnectFromBus(QLatin1String(busConnectionName));
+        return FALSE;
+    }
+    busWindow = hwnd;
+    busMessage = msg;
+    if (!busObject) busObject = new BusObject;
+    // The object first, then the name: a caller that sees the name finds the object.
+    if (!bus.registerVirtualObject(QLatin1String(BUS_PATH), busObject, QDBusConnection::SingleNode)) {
+        QDBusConnection::disconnectFromBus(QLatin1String(busConnectionName));
+        return FALSE;
+    }
+    // Never queued for the name, never taking it from its holder: a second
+    // window (another folder's files) runs without the service.
+    QDBusReply<QDBusConnectionInterface::RegisterServiceReply> got = bus.interface()->registerService(
+        QLatin1String(BUS_NAME), QDBusConnectionInterface::DontQueueService,
+        QDBusConnectionInterface::DontAllowReplacement);
+    if (!got.isValid() || got.value() != QDBusConnectionInterface::ServiceRegistered) {
+        bus.unregisterObject(QLatin1String(BUS_PATH));
+        QDBusConnection::disconnectFromBus(QLatin1String(busConnectionName));
+        return FALSE;
+    }
+    busOpen = true;
+    return TRUE;
+}
+
+void BusCloseService() {
+    if (!busOpen) return;
+    QDBusConnection bus{QLatin1String(busConnectionName)};
+    bus.interface()->unregisterService(QLatin1String(BUS_NAME));
+    bus.unregisterObject(QLatin1String(BUS_PATH));
+    QDBusConnection::disconnectFromBus(QLatin1String(busConnectionName));
+    busOpen = false;
+    busWindow = 0;
+}
+
+void BusSignalChanged() {
+    if (!busOpen) return;
+    QDBusConnection bus{QLatin1String(busConnectionName)};
+    bus.send(QDBusMessage::createSignal(QLatin1String(BUS_PATH), QLatin1String(BUS_INTERFACE),
+                                        QStringLiteral("Changed")));
+}

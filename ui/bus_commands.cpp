@@ -1,0 +1,92 @@
+// The calls of the session bus, served by the main window. Each change goes
+// through the timer operations (log record written and synced, then the
+// project file), with their own refusal texts; FilesChanged follows every
+// call that wrote.
+#include "ui/bus_commands.h"
+#include <climits>
+#include <string>
+#include "core/data_files.h"
+#include "core/timer_op_text.h"
+#include "core/timer_ops.h"
+#include "res/client.h"
+#include "ui/app_state.h"
+#include "ui/files_changed.h"
+
+namespace {
+
+constexpr const char* BUSY_TEXT = "a dialog is open in the window: finish it first";
+
+// The description of id as the project file holds it, or "".
+std::string bcName(uint32_t id) {
+    std::vector<TimerProject> projects;
+    if (ReadTimerProjects(&projects))
+        for (const TimerProject& p : projects)
+            if (p.id == id) return p.description;
+    return "";
+}
+
+void bcStatus(BusRequest* r) {
+    std::vector<TimerProject> projects;
+    if (!ReadTimerProjects(&projects)) {
+        TimerOpResult failed;
+        failed.error = TOP_READ_FAILED;
+        r->error = BUSERR_READFAILED;
+        r->message = TimerOpErrorText(failed, "");
+        return;
+    }
+    for (const TimerProject& p : projects)
+        r->projects.push_back({p.id, p.description, p.running, p.marked, p.running ? p.openStart : 0});
+}
+
+// A changing call: at <= 0 is now (0 to the operations); a moment beyond the
+// log's time field is its last second, which lies in the future anyway.
+TimerOpResult bcChange(const BusRequest* r) {
+    int32_t at = r->at <= 0 ? 0 : r->at > INT32_MAX ? INT32_MAX : int32_t(r->at);
+    switch (r->method) {
+    case BUSM_START:
+        return StartTimers(r->ids, at);
+    case BUSM_STOP:
+        return StopTimers(r->ids, at);
+    case BUSM_STOPALL:
+        return StopAllTimersAt(at);
+    case BUSM_SWITCH:
+        return SwitchTimer(r->ids.empty() ? 0 : r->ids[0], at);
+    case BUSM_NEWPROJECT:
+        return AddProject(r->description, r->start);
+    case BUSM_STATUS:
+        break;
+    }
+    return TimerOpResult{};
+}
+
+}  // namespace
+
+void OpenBusService() {
+    if (dataFiles.projectFile && dataFiles.timeLog) BusOpenService(hwndClient, WM_BUSREQUEST);
+}
+
+void CloseBusService() { BusCloseService(); }
+
+void ServeBusRequest(BusRequest* r) {
+    if (r->method == BUSM_STATUS) {
+        bcStatus(r);
+        return;
+    }
+    if (WinQueryModalActive()) {
+        r->error = BUSERR_BUSY;
+        r->message = BUSY_TEXT;
+        return;
+    }
+    TimerOpResult res = bcChange(r);
+    bool changed = res.error == TOP_OK && (r->method == BUSM_NEWPROJECT || !res.stopped.empty() ||
+                                           !res.started.empty());
+    if (res.error != TOP_OK) {
+        r->error = std::string(BUS_ERROR_PREFIX) + TimerOpErrorName(res.error);
+        r->message = TimerOpErrorText(res, bcName(res.projectId));
+    } else {
+        r->stopped = res.stopped;
+        r->newId = res.newId;
+    }
+    // A failed write may have left the log one record longer.
+    if (changed || res.error == TOP_WRITE_FAILED) FilesChanged();
+}
