@@ -147,6 +147,19 @@ std::vector<uint32_t> pixmap16(const QDBusArgument& arg)
     return out;
 }
 
+// A dbusmenu label as a panel shows it: "_" marks the next character as the
+// mnemonic, "__" is one underscore.
+std::string shownLabel(const QString& label)
+{
+    QString shown;
+    for (int i = 0; i < label.size(); ++i) {
+        if (label[i] == QLatin1Char('_') && i + 1 < label.size())
+            ++i;
+        shown += label[i];
+    }
+    return utf8(shown);
+}
+
 std::vector<SniMenuItem> menuLayout(const QString& service, const QString& path)
 {
     std::vector<SniMenuItem> items;
@@ -174,7 +187,7 @@ std::vector<SniMenuItem> menuLayout(const QString& service, const QString& path)
         c.endStructure();
         if (props.value("visible", true).toBool() == false)
             continue;
-        item.label = utf8(props.value("label").toString());
+        item.label = shownLabel(props.value("label").toString());
         item.enabled = props.value("enabled", true).toBool();
         item.separator = props.value("type").toString() == QLatin1String("separator");
         items.push_back(item);

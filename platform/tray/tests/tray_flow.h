@@ -5,15 +5,17 @@
 #include <sys/sysinfo.h>
 #include <string>
 #include "desktop_peers.h"
+#include "dos.h"
 #include "dos_syscalls.h"
 #include "test_desktop.h"
 #include "tests/ui/flow.h"
 
 class TrayFlow : public UiFlow {
-protected:
+public:
     static constexpr time_t kNow = 1766000000; // 2025-12-17 19:33:20 UTC
     static inline long bootAgo = 30 * 86400;   // the machine's uptime at kNow
 
+protected:
     void SetUp() override
     {
         setenv("TZ", "UTC", 1);

@@ -34,6 +34,22 @@ std::vector<uint32_t> Pixels(const TRAYLOOK& look)
     return std::vector<uint32_t>(d->pixels, d->pixels + d->width * d->height);
 }
 
+// The picture of a look at 16 pixels, as near as a panel gets it: each
+// channel within 3 of the look's own (Qt passes it through premultiplied alpha).
+bool Looks(const std::vector<uint32_t>& shown, const TRAYLOOK& look)
+{
+    std::vector<uint32_t> want = Pixels(look);
+    if (shown.size() != want.size())
+        return false;
+    for (size_t i = 0; i < want.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8) {
+            int a = int((shown[i] >> shift) & 0xFF), b = int((want[i] >> shift) & 0xFF);
+            if (a - b > 3 || b - a > 3)
+                return false;
+        }
+    return true;
+}
+
 std::vector<std::string> Labels(const SniItem& item)
 {
     std::vector<std::string> labels;
@@ -74,7 +90,7 @@ TEST_F(Tray, RegistersIdleWithItsMenuWhenNothingRuns)
     ASSERT_TRUE(PeersWaitPumping([&] { return PeersRegisteredItems().size() == before + 1; }));
     SniItem item = ItemWhen([](const SniItem& i) { return i.found && !i.menu.empty(); });
     EXPECT_EQ(item.toolTip, "No timer running");
-    EXPECT_EQ(item.icon16, Pixels(trayIdleLook));
+    EXPECT_TRUE(Looks(item.icon16, trayIdleLook));
     EXPECT_EQ(Labels(item), (std::vector<std::string>{"Stop all timers", "Timer control...", "--", "Exit"}));
     for (const SniMenuItem& m : item.menu)
         EXPECT_TRUE(m.enabled) << m.label;
@@ -85,8 +101,8 @@ TEST_F(Tray, ListsEachRunningProjectWithItsElapsedTimeAndAStopEntry)
     StartOn(kBothPro, kBothLog);
     SniItem item = ItemWhen([](const SniItem& i) { return i.menu.size() == 7; });
     EXPECT_EQ(item.toolTip, "Audit: 1:02\nR&D Billing: 0:01");
-    EXPECT_EQ(item.icon16, Pixels(trayRunningLook));
-    EXPECT_NE(Pixels(trayRunningLook), Pixels(trayIdleLook));
+    EXPECT_TRUE(Looks(item.icon16, trayRunningLook));
+    EXPECT_FALSE(Looks(Pixels(trayRunningLook), trayIdleLook));
     EXPECT_EQ(Labels(item), (std::vector<std::string>{"Stop Audit", "Stop R&D Billing", "--",
                                                       "Stop all timers", "Timer control...", "--", "Exit"}));
     // A minute later the tooltip has moved on, with no change of the files.
@@ -109,13 +125,13 @@ TEST_F(Tray, FollowsADialogsCommitABusStopAndStopAllTimers)
     });
     Command(IDM_TIMERCONTROL);
     SniItem item = ItemWhen([](const SniItem& i) { return i.toolTip == "Audit: 0:00"; });
-    EXPECT_EQ(item.icon16, Pixels(trayRunningLook));
+    EXPECT_TRUE(Looks(item.icon16, trayRunningLook));
     EXPECT_EQ(Labels(item).front(), "Stop Audit");
 
     SetNow(kNow + 120);
     EXPECT_EQ(PeersCallWindowStop({kAudit}, 0), "");
     item = ItemWhen([](const SniItem& i) { return i.toolTip == "No timer running"; });
-    EXPECT_EQ(item.icon16, Pixels(trayIdleLook));
+    EXPECT_TRUE(Looks(item.icon16, trayIdleLook));
     EXPECT_EQ(Labels(item).front(), "Stop all timers");
 
     script.ExpectDialog(IDD_TIMERCONTROL, [](HWND dlg) {
@@ -127,7 +143,7 @@ TEST_F(Tray, FollowsADialogsCommitABusStopAndStopAllTimers)
     script.ExpectBox({" All Timers Stopped Successfully ", "", 0, MB_OK});
     Command(IDM_STOPALL);
     item = ItemWhen([](const SniItem& i) { return i.toolTip == "No timer running"; });
-    EXPECT_EQ(item.icon16, Pixels(trayIdleLook));
+    EXPECT_TRUE(Looks(item.icon16, trayIdleLook));
 }
 
 struct StopCase {
@@ -170,7 +186,11 @@ TEST_F(Tray, EntriesThatChangeFilesAreOffWhileADialogIsUp)
     StartOn(kBothPro, kBothLog);
     ItemWhen([](const SniItem& i) { return i.menu.size() == 7; });
     script.ExpectDialog(IDD_TIMERCONTROL, [this](HWND dlg) {
-        SniItem item = ItemWhen([](const SniItem& i) { return !i.menu.empty() && !i.menu[0].enabled; });
+        // (A read takes three calls; the look may change between them.)
+        SniItem item = ItemWhen([](const SniItem& i) {
+            return !i.menu.empty() && !i.menu[0].enabled &&
+                   i.toolTip.find("A dialog is open") != std::string::npos;
+        });
         for (const char* label : {"Stop Audit", "Stop R&D Billing", "Stop all timers", "Timer control..."}) {
             const SniMenuItem* m = Entry(item, label);
             ASSERT_NE(m, nullptr) << label;
@@ -186,8 +206,11 @@ TEST_F(Tray, EntriesThatChangeFilesAreOffWhileADialogIsUp)
         ClickButton(dlg, DID_CANCEL);
     });
     Command(IDM_TIMERCONTROL);
-    SniItem item = ItemWhen([](const SniItem& i) { return !i.menu.empty() && i.menu[0].enabled; });
-    EXPECT_EQ(item.toolTip.find("A dialog is open"), std::string::npos);
+    SniItem item = ItemWhen([](const SniItem& i) {
+        return !i.menu.empty() && i.menu[0].enabled &&
+               i.toolTip.find("A dialog is open") == std::string::npos;
+    });
+    EXPECT_EQ(item.toolTip, "Audit: 1:02\nR&D Billing: 0:01");
     EXPECT_EQ(Log(), kBothLog);
     EXPECT_EQ(Projects(), kBothPro);
 }
