@@ -105,12 +105,16 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         size_t eq = arg.find('=');
         if (eq == std::string::npos) return 2;
+        // The program is started after a change of directory: its folder made absolute.
+        char* folder = realpath(arg.substr(eq + 1).c_str(), nullptr);
+        if (!folder) return 2;
         benchmark::RegisterBenchmark(("start to mapped/" + arg.substr(0, eq)).c_str(), BM_StartToMapped,
-                                     arg.substr(eq + 1))
+                                     std::string(folder))
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(20)
             ->Repetitions(5);
+        free(folder);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
