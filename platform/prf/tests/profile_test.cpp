@@ -86,4 +86,20 @@ TEST(Profile, HandWrittenNumbersReadAsIntegersElseTheDefault) {
     EXPECT_EQ(PrfQueryProfileInt(0, "Reminder", "Hours", 5), 5);
 }
 
+// The window's placement is written at every end of the program: the
+// reminder's hand-written setting beside it stays as the user wrote it.
+TEST(Profile, AHandWrittenValueSurvivesTheWriteOfAnother) {
+    TempDir dir;
+    ASSERT_TRUE(WriteTextFile(dir.file("CLIENT.INI"), "[Reminder]\nHours=4\n"));
+    HINI hini = PrfOpenProfile(0, "CLIENT.INI");
+    const uint8_t swp[36] = {1, 2, 3};
+    ASSERT_TRUE(PrfWriteProfileData(hini, "CLIENT", "Mykey", swp, sizeof swp));
+    ASSERT_TRUE(PrfCloseProfile(hini));
+    EXPECT_NE(ReadTextFile(dir.file("CLIENT.INI")).find("[Reminder]\nHours=4\n"), std::string::npos)
+        << ReadTextFile(dir.file("CLIENT.INI"));
+    hini = PrfOpenProfile(0, "CLIENT.INI");
+    EXPECT_EQ(PrfQueryProfileInt(hini, "Reminder", "Hours", 10), 4);
+    PrfCloseProfile(hini);
+}
+
 }  // namespace
