@@ -16,6 +16,13 @@ public:
     static inline long bootAgo = 30 * 86400;   // the machine's uptime at kNow
 
 protected:
+    // The machine booted bootAgo seconds before kNow, whatever the clock says now.
+    static int fixedUptime(struct sysinfo* info)
+    {
+        *info = {};
+        info->uptime = long(DosTimeNow()) - (long(kNow) - bootAgo);
+        return 0;
+    }
     void SetUp() override
     {
         setenv("TZ", "UTC", 1);
@@ -24,11 +31,7 @@ protected:
             if (running && PumpUntilIdle().quit)
                 quitTaken = true;
         });
-        dosSyscalls.sysinfo = [](struct sysinfo* info) {
-            *info = {};
-            info->uptime = long(DosTimeNow()) - (long(kNow) - bootAgo);
-            return 0;
-        };
+        dosSyscalls.sysinfo = fixedUptime;
         SetNow(kNow);
     }
     void TearDown() override

@@ -105,9 +105,19 @@ TEST_F(Tray, ListsEachRunningProjectWithItsElapsedTimeAndAStopEntry)
     EXPECT_FALSE(Looks(Pixels(trayRunningLook), trayIdleLook));
     EXPECT_EQ(Labels(item), (std::vector<std::string>{"Stop Audit", "Stop R&D Billing", "--",
                                                       "Stop all timers", "Timer control...", "--", "Exit"}));
-    // A minute later the tooltip has moved on, with no change of the files.
+    // A minute later the tooltip has moved on, with no change of the files
+    // and not one read or seek of them.
+    DosFaultInstall();
+    dosSyscalls.sysinfo = fixedUptime;
     SetNow(kNow + 60);
     WinPostMsg(hwndClient, WM_TIMER, MPFROMSHORT(TID_TRAYMINUTE), MPVOID);
+    PumpUntilIdle();
+    EXPECT_EQ(DosFaultCount(DOS_READ), 0);
+    EXPECT_EQ(DosFaultCount(DOS_LSEEK), 0);
+    EXPECT_EQ(DosFaultCount(DOS_FSTAT), 0);
+    DosFaultUninstall();
+    dosSyscalls.sysinfo = fixedUptime;
+    SetNow(kNow + 60);
     item = ItemWhen([](const SniItem& i) { return i.toolTip != "Audit: 1:02\nR&D Billing: 0:01"; });
     EXPECT_EQ(item.toolTip, "Audit: 1:03\nR&D Billing: 0:02");
 }
