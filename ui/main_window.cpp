@@ -218,6 +218,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_TRAYCOMMAND:
     case WM_NOTIFYACTION:
     case WM_MODALCHANGED:
+    case WM_TRAYREFRESH:
     case WM_TIMER:
         return TrayMessage(hwnd, msg, mp1, mp2);
     case WM_DESTROY:

@@ -28,6 +28,7 @@ struct TrayState {
     std::vector<TimerProject> projects;  // as read at the last change
     bool readFailed = false;
     int listener = 0;
+    bool refreshPosted = false;  // a WM_TRAYREFRESH waits in the queue
     HWND client = 0;
 };
 TrayState tray;
@@ -82,11 +83,17 @@ void trShow() {
     ReminderCheck(tray.client, tray.projects, now);
 }
 
-// After every change of the data files: read them again, then show.
+// After a change of the data files: read them again, then show.
 void trFilesChanged() {
     tray.projects.clear();
     tray.readFailed = !ReadTimerProjects(&tray.projects);
     trShow();
+}
+
+// FilesChanged's listener: one read later, however many changes come first.
+void trPostRefresh() {
+    if (tray.refreshPosted) return;
+    tray.refreshPosted = WinPostMsg(tray.client, WM_TRAYREFRESH, MPVOID, MPVOID) != FALSE;
 }
 
 void trPostCommand(HWND hwnd, USHORT cmd) {
@@ -138,7 +145,7 @@ void TrayStart(HWND client) {
     tray.client = client;
     TrayCreate(client, &trayIdleLook);
     ReminderStart();
-    tray.listener = AddFilesChangedListener(trFilesChanged);
+    tray.listener = AddFilesChangedListener(trPostRefresh);
     WinSetModalNotify(client, WM_MODALCHANGED);
     WinStartTimer(habMain, client, TID_TRAYMINUTE, TRAY_MINUTE_MS);
     trFilesChanged();
@@ -172,6 +179,10 @@ MRESULT TrayMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return 0;
     case WM_NOTIFYACTION:
         ReminderAction(hwnd, ULONGFROMMP(mp1), ULONGFROMMP(mp2), DosTimeNow());
+        return 0;
+    case WM_TRAYREFRESH:
+        tray.refreshPosted = false;
+        trFilesChanged();
         return 0;
     case WM_MODALCHANGED:
         trShow();

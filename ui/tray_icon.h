@@ -10,6 +10,9 @@
 
 // A dialog or message box came or went (WinSetModalNotify).
 constexpr ULONG WM_MODALCHANGED = WM_USER + 0x43;
+// The files changed: read them again. Posted, so that the reading waits until
+// the command that changed them is done (its own reads come first).
+constexpr ULONG WM_TRAYREFRESH = WM_USER + 0x44;
 // The once-a-minute timer of the main window.
 constexpr ULONG TID_TRAYMINUTE = 1;
 // The tray menu's own commands (WM_TRAYCOMMAND); its "Timer control..." and
@@ -22,8 +25,8 @@ constexpr USHORT IDM_TRAYSTOPALL = 1002;
 void TrayStart(HWND client);
 // Takes the icon and the notifications away, stops the minute.
 void TrayEnd();
-// WM_TRAYACTIVATE, WM_TRAYCOMMAND, WM_NOTIFYACTION, WM_MODALCHANGED and
-// WM_TIMER of the main window.
+// WM_TRAYACTIVATE, WM_TRAYCOMMAND, WM_NOTIFYACTION, WM_MODALCHANGED,
+// WM_TRAYREFRESH and WM_TIMER of the main window.
 MRESULT TrayMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Stops one project at `at` (0: now) through the timer operations, as the
