@@ -24,7 +24,7 @@ export XDG_RUNTIME_DIR="$work/run"
 "$build/bench_make_ten_years" "$work/data" >/dev/null
 ls -l "$work/data/client.pro" "$work/data/client.prd"
 
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>"$work/xvfb.err" &
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x800x24 3>"$work/display" 2>"$work/xvfb.err" &
 pids+=("$!")
 for _ in $(seq 300); do grep -q . "$work/display" 2>/dev/null && break; sleep 0.1; done
 grep -q . "$work/display" || { cat "$work/xvfb.err"; exit 2; }

@@ -10,7 +10,9 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
+#include <deque>
 #include <map>
+#include <utility>
 #include "bus.h"
 #include "tray.h"
 
@@ -31,18 +33,42 @@ class NtListener : public QObject {
     Q_OBJECT
 public:
     std::map<uint, NtShown> shown; // by the server's notification id
+    // Actions on ids not yet known: the signal can overtake the reply of our
+    // Notify call on its way through Qt. The newest few are kept.
+    std::deque<std::pair<uint, QString>> early;
+
+    // The reply to Notify came: the id is ours.
+    void known(uint id, NtShown s)
+    {
+        for (auto it = early.begin(); it != early.end(); ++it)
+            if (it->first == id) {
+                QString key = it->second;
+                early.erase(it);
+                post(s, key);
+                return;
+            }
+        shown[id] = s;
+    }
+    static void post(const NtShown& s, const QString& key)
+    {
+        bool ok = false;
+        ULONG index = key.toULong(&ok);
+        if (ok)
+            WinPostMsg(s.hwnd, WM_NOTIFYACTION, MPFROMLONG(s.tag), MPFROMLONG(index));
+    }
 public Q_SLOTS:
     void actionInvoked(uint id, const QString& key)
     {
         auto it = shown.find(id);
-        if (it == shown.end())
+        if (it == shown.end()) {
+            early.emplace_back(id, key);
+            if (early.size() > 8)
+                early.pop_front();
             return;
-        bool ok = false;
-        ULONG index = key.toULong(&ok);
+        }
         NtShown s = it->second;
         shown.erase(it);
-        if (ok)
-            WinPostMsg(s.hwnd, WM_NOTIFYACTION, MPFROMLONG(s.tag), MPFROMLONG(index));
+        post(s, key);
     }
     void closed(uint id, uint) { shown.erase(id); }
 };
@@ -90,7 +116,7 @@ void NotifyShow(HWND hwnd, ULONG tag, const std::string& summary, const std::vec
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [hwnd, tag](QDBusPendingCallWatcher* w) {
         QDBusPendingReply<uint> reply = *w;
         if (!reply.isError() && listener)
-            listener->shown[reply.value()] = NtShown{hwnd, tag};
+            listener->known(reply.value(), NtShown{hwnd, tag});
         w->deleteLater();
     });
 }

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 #include <filesystem>
 #include <sstream>
 #include "tests/support/process.h"
@@ -39,11 +40,11 @@ bool StartXvfb(const std::string& dir, pid_t* pid, std::string* display)
     if (access("/usr/bin/Xvfb", X_OK) != 0)
         return false;
     std::string out = dir + "/xvfb.out", err = dir + "/xvfb.err";
-    *pid =
-        StartProcess({{"/usr/bin/Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
-                      dir,
-                      plainEnv()},
-                     out, err);
+    *pid = StartProcess(
+        {{"/usr/bin/Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", "1024x768x24"},
+         dir,
+         plainEnv()},
+        out, err);
     if (*pid <= 0)
         return false;
     WaitUntil(
@@ -55,9 +56,21 @@ bool StartXvfb(const std::string& dir, pid_t* pid, std::string* display)
             return true;
         },
         30);
-    if (display->empty()) {
+    // The number is written once the server listens; wait for a connection to
+    // be taken all the same. (-noreset: a server that resets when its last
+    // client leaves refuses connections meanwhile.)
+    bool answers = !display->empty() && WaitUntil(
+                                            [&] {
+                                                xcb_connection_t* c = xcb_connect(display->c_str(), nullptr);
+                                                bool ok = !xcb_connection_has_error(c);
+                                                xcb_disconnect(c);
+                                                return ok;
+                                            },
+                                            10);
+    if (!answers) {
         EndProcess(*pid);
         *pid = 0;
+        display->clear();
         return false;
     }
     return true;
