@@ -54,6 +54,15 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
     ctx.err = err;
     ctx.now = now;
 
+    // "vellmora stop --all" is what logout scripts and the desktop action run,
+    // and it should cost little more than client.exe s: exactly these words
+    // skip building the argument parser, about half of the command's work.
+    if (argc == 3 && std::strcmp(argv[1], "stop") == 0 && std::strcmp(argv[2], "--all") == 0) {
+        WriteOptions all;
+        all.verb = WRITE_STOP_ALL;
+        return RunWrite(ctx, all);
+    }
+
     CLI::App app{
         "vellmora: what runs now, reports and exports of the time log, a check of the data files, "
         "and starts, stops and new projects. status, report and check only read the files and take no "

@@ -4,17 +4,22 @@
 // error handed back. Only "nobody has the name" and "no bus" count as
 // unreachable: a call that was sent and got no answer may have been done, so
 // it is an error the caller reports, never a reason to do the change again.
+// A window that holds other files than the command found is never asked.
 #include "cli/window_bus.h"
 #include <dbus/dbus.h>
 #include <climits>
 #include <cstring>
 #include <functional>
 #include "bus.h"
+#include "dos.h"
 
 namespace {
 
 // Long enough for the window to write and sync both files on a slow disk.
 constexpr int wbTimeoutMs = 20000;
+
+// The files the command found ("" until it says).
+std::string wbProjectFile, wbTimeLog;
 
 // Fills in the reply's values; false when they are not what the method gives.
 using wbParse = std::function<bool(DBusMessage*, BusReply*)>;
@@ -70,30 +75,69 @@ DBusConnection* wbConnect() {
     return c;
 }
 
+// Sends one call and waits for its answer; *reply (to unref) on success.
+BusReply wbSend(DBusConnection* c, DBusMessage* call, DBusMessage** reply) {
+    dbus_message_set_auto_start(call, FALSE);
+    DBusError e;
+    dbus_error_init(&e);
+    *reply = dbus_connection_send_with_reply_and_block(c, call, wbTimeoutMs, &e);
+    BusReply r;
+    if (*reply) {
+        r.outcome = BUS_DONE;
+    } else if (dbus_error_has_name(&e, DBUS_ERROR_SERVICE_UNKNOWN) ||
+               dbus_error_has_name(&e, DBUS_ERROR_NAME_HAS_NO_OWNER)) {
+        r = BusReply{};  // nobody owns the name: no window serves the bus
+    } else {
+        r = wbError(e.name, e.message);
+    }
+    dbus_error_free(&e);
+    return r;
+}
+
+// Whether the window holds the files the command found: BUS_DONE when it
+// does (or when the command named none), else the reply to give.
+BusReply wbSameFiles(DBusConnection* c) {
+    BusReply same;
+    same.outcome = BUS_DONE;
+    if (wbProjectFile.empty()) return same;
+    DBusMessage* call = dbus_message_new_method_call(BUS_NAME, BUS_PATH, BUS_INTERFACE, "DataFiles");
+    if (!call) return wbError(DBUS_ERROR_NO_MEMORY, "the call could not be made");
+    DBusMessage* reply = nullptr;
+    BusReply r = wbSend(c, call, &reply);
+    dbus_message_unref(call);
+    if (r.outcome != BUS_DONE) return r;
+    dbus_uint64_t ids[4] = {0, 0, 0, 0};
+    bool read = dbus_message_get_args(reply, nullptr, DBUS_TYPE_UINT64, &ids[0], DBUS_TYPE_UINT64, &ids[1],
+                                      DBUS_TYPE_UINT64, &ids[2], DBUS_TYPE_UINT64, &ids[3], DBUS_TYPE_INVALID);
+    dbus_message_unref(reply);
+    FILEID pro, prd;
+    bool ours = read && DosQueryPathId(wbProjectFile.c_str(), &pro) == NO_ERROR &&
+                DosQueryPathId(wbTimeLog.c_str(), &prd) == NO_ERROR && pro == FILEID{ids[0], ids[1]} &&
+                prd == FILEID{ids[2], ids[3]};
+    if (ours) return same;
+    return wbError(BUS_OTHER_FILES, ("the running window keeps other data files than " + wbProjectFile +
+                                     ": it was not asked (close it, or give --dir the folder of its files)")
+                                        .c_str());
+}
+
 BusReply wbCall(const char* member, const wbAppend& append, const wbParse& parse) {
     DBusConnection* c = wbConnect();
     if (!c) return BusReply{};
-    BusReply r;
+    BusReply r = wbSameFiles(c);
+    if (r.outcome != BUS_DONE) {
+        dbus_connection_close(c);
+        dbus_connection_unref(c);
+        return r;
+    }
     DBusMessage* call = dbus_message_new_method_call(BUS_NAME, BUS_PATH, BUS_INTERFACE, member);
     DBusMessageIter it;
     if (call) dbus_message_iter_init_append(call, &it);
     if (!call || !append(&it)) {
         r = wbError(DBUS_ERROR_NO_MEMORY, "the call could not be made");
     } else {
-        dbus_message_set_auto_start(call, FALSE);
-        DBusError e;
-        dbus_error_init(&e);
-        DBusMessage* reply = dbus_connection_send_with_reply_and_block(c, call, wbTimeoutMs, &e);
-        if (!reply) {
-            // Nobody owns the name: no window serves the bus.
-            if (dbus_error_has_name(&e, DBUS_ERROR_SERVICE_UNKNOWN) ||
-                dbus_error_has_name(&e, DBUS_ERROR_NAME_HAS_NO_OWNER))
-                r = BusReply{};
-            else
-                r = wbError(e.name, e.message);
-            dbus_error_free(&e);
-        } else {
-            r.outcome = BUS_DONE;
+        DBusMessage* reply = nullptr;
+        r = wbSend(c, call, &reply);
+        if (reply) {
             if (!parse(reply, &r)) r = wbError(DBUS_ERROR_INVALID_SIGNATURE, "the window's answer was not understood");
             dbus_message_unref(reply);
         }
@@ -105,6 +149,11 @@ BusReply wbCall(const char* member, const wbAppend& append, const wbParse& parse
 }
 
 }  // namespace
+
+void BusExpectDataFiles(const std::string& projectFile, const std::string& timeLog) {
+    wbProjectFile = projectFile;
+    wbTimeLog = timeLog;
+}
 
 BusReply BusStart(const std::vector<uint32_t>& ids, int64_t at) {
     return wbCall(

@@ -18,6 +18,13 @@ struct BusReply {
     uint32_t newId = 0;         // NewProject: the new project's id
 };
 
+// The data files the command found. Once given, every call first asks the
+// window which files it holds, and is not made when they are other files
+// (a window of another folder owns the name): BUS_ERROR with errorName
+// BUS_OTHER_FILES and nothing changed.
+void BusExpectDataFiles(const std::string& projectFile, const std::string& timeLog);
+constexpr const char* BUS_OTHER_FILES = "org.vellmora.Vellmora1.Error.OtherFiles";
+
 BusReply BusStart(const std::vector<uint32_t>& ids, int64_t at);
 BusReply BusStop(const std::vector<uint32_t>& ids, int64_t at);
 BusReply BusStopAll(int64_t at);

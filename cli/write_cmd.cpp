@@ -6,6 +6,7 @@
 // Nothing is written before every check passed; the outcome is one line.
 #include <algorithm>
 #include <ctime>
+#include <unordered_map>
 #include "cli/commands.h"
 #include "cli/projects.h"
 #include "cli/snapshot.h"
@@ -64,9 +65,20 @@ std::string wcName(const std::vector<CliProject>& projects, uint32_t id) {
     return "";
 }
 
+// The descriptions of ids, in their order, ", " between: one pass over the
+// projects, however many ids (a stop of all may name hundreds).
 std::string wcNames(const std::vector<CliProject>& projects, const std::vector<uint32_t>& ids) {
+    std::unordered_map<uint32_t, const CliProject*> first;
+    for (uint32_t id : ids) first.emplace(id, nullptr);
+    for (const CliProject& p : projects) {
+        auto it = first.find(p.id);
+        if (it != first.end() && !it->second) it->second = &p;
+    }
     std::string text;
-    for (uint32_t id : ids) text += (text.empty() ? "" : ", ") + wcName(projects, id);
+    for (uint32_t id : ids) {
+        if (!text.empty()) text += ", ";
+        if (const CliProject* p = first[id]) text += EscapedForText(p->description);
+    }
     return text;
 }
 
@@ -156,19 +168,41 @@ APIRET wcOpenLocked(const std::string& proPath, const std::string& prdPath) {
     return NO_ERROR;
 }
 
-// The projects as vellmora lists them, read through the locked handle.
-bool wcReadLocked(std::vector<CliProject>& projects) {
+// The projects as vellmora lists them, read through the locked handle. For
+// stop --all, which names no project, only the first record of each running
+// id: enough to name what it stops, without decoding every record.
+bool wcReadLocked(WriteVerb verb, std::vector<CliProject>& projects) {
     bool failed = false;
     DosBuffer buf = ReadWholeFile(dataFiles.projectFile, &failed);
     if (failed) return false;
-    projects = ListProjects(std::vector<uint8_t>(buf.get(), buf.get() + buf.size));
+    if (verb != WRITE_STOP_ALL) {
+        projects = ListProjects(std::vector<uint8_t>(buf.get(), buf.get() + buf.size));
+        return true;
+    }
+    const uint32_t records = buf.size / RECORD_SIZE;
+    std::unordered_map<uint32_t, bool> listed;  // running ids -> first record listed
+    for (uint32_t i = 0; i < records; i++) {
+        const uint8_t* rec = buf.get() + size_t(i) * RECORD_SIZE;
+        if (RecordActive(rec) != 0) listed.emplace(RecordId(rec), false);
+    }
+    for (uint32_t i = 0; i < records && !listed.empty(); i++) {
+        const uint8_t* rec = buf.get() + size_t(i) * RECORD_SIZE;
+        auto it = listed.find(RecordId(rec));
+        if (it == listed.end() || it->second) continue;
+        it->second = true;
+        CliProject p;
+        p.description = RecordDescription(rec);
+        p.id = RecordId(rec);
+        p.active = RecordActive(rec);
+        projects.push_back(p);
+    }
     return true;
 }
 
 // The operation on the locked files; the exit code.
 int wcRunLocked(const CliContext& ctx, const WriteOptions& opt, int32_t at) {
     std::vector<CliProject> projects;
-    if (!wcReadLocked(projects)) {
+    if (!wcReadLocked(opt.verb, projects)) {
         CliError(ctx, TimerOpErrorText(wcError(TOP_READ_FAILED), ""));
         return 2;
     }
@@ -303,6 +337,7 @@ int RunWrite(const CliContext& ctx, const WriteOptions& optIn) {
         return 2;
     }
 
+    BusExpectDataFiles(proPath, prdPath);  // a window of other files is not asked
     ULONG began = DosMillisecondsSinceStart();
     bool askedWindow = false;
     for (;;) {

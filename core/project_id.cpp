@@ -25,22 +25,24 @@ uint32_t NewProjectIdFrom(uint32_t seed, const std::vector<bool>& taken) {
     }
 }
 
-std::vector<bool> TakenProjectIds() {
+std::vector<bool> TakenProjectIds(bool* failed) {
     std::vector<bool> taken(PROJECT_ID_LIMIT, false);
+    bool proFailed = false, logFailed = false;
     auto mark = [&](uint32_t id) {
         if (id < PROJECT_ID_LIMIT) taken[id] = true;
     };
-    if (DosBuffer pro = ReadWholeFile(dataFiles.projectFile)) {
+    if (DosBuffer pro = ReadWholeFile(dataFiles.projectFile, &proFailed)) {
         for (ULONG off = 0; pro.size - off >= RECORD_SIZE; off += RECORD_SIZE)
             mark(RecordId(pro.get() + off));
     }
-    if (DosBuffer log = ReadWholeFile(dataFiles.timeLog)) {
+    if (DosBuffer log = ReadWholeFile(dataFiles.timeLog, &logFailed)) {
         WalkTimeLog(log.get(), log.size,
                     [&](uint32_t, uint32_t, uint32_t, int32_t, const uint8_t* ids, uint32_t n) {
                         for (uint32_t i = 0; i < n; i++) mark(GetU32(ids + 4 * i));
                         return true;
                     });
     }
+    if (failed) *failed = proFailed || logFailed;
     return taken;
 }
 

@@ -257,7 +257,12 @@ TimerOpResult AddProject(const std::string& description, bool start) {
     TimerOpResult r;
     ProjectRecord record;
     SetRecordDescription(record, description);
-    record.projectId = NewProjectId();
+    // Drawn as NewProjectId draws it, but only from files that could be read:
+    // an id missed in an unread file could be given a second time.
+    bool unread = false;
+    std::vector<bool> taken = TakenProjectIds(&unread);
+    if (unread) return toFail(TOP_READ_FAILED);
+    record.projectId = NewProjectIdFrom(DosMillisecondsSinceStart(), taken);
     r.newId = record.projectId;
     r.at = DosTimeNow();
     // The start event goes first, so the file never shows the project running

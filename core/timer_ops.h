@@ -56,7 +56,9 @@ TimerOpResult SwitchTimer(uint32_t id, int32_t at);
 // Appends a new project record as the new project dialog makes it: the
 // description (on-disk single-byte code page, 1 to 50 bytes) with its NUL and
 // zeros, a fresh id from NewProjectId, everything else 0. With start, its
-// start event is logged first and the record appended running.
+// start event is logged first and the record appended running (a failed
+// append then leaves that start naming no project, which no later id takes).
+// TOP_READ_FAILED when a file cannot be read for the draw of the id.
 TimerOpResult AddProject(const std::string& description, bool start);
 
 // What each project is now, read from the files: every whole record in file

@@ -13,15 +13,22 @@ set(vm_out "${vm_stage}/${vm_key}")
 file(REMOVE_RECURSE "${vm_out}")
 file(MAKE_DIRECTORY "${vm_out}")
 
-# Exec: the path in double quotes, with " ` $ \ escaped inside them; then, as for
-# every string value, each backslash doubled; and % doubled (field codes).
-set(vm_exec "${vm_prog}/client.exe")
-foreach(c "\\" "\"" "`" "$")
-  string(REPLACE "${c}" "\\${c}" vm_exec "${vm_exec}")
-endforeach()
-string(REPLACE "\\" "\\\\" vm_exec "${vm_exec}")
-string(REPLACE "%" "%%" vm_exec "${vm_exec}")
-set(VM_EXEC "\"${vm_exec}\"")
+# An argument of Exec: in double quotes, with " ` $ \ escaped inside them; then,
+# as for every string value, each backslash doubled; and % doubled (field codes).
+function(vm_exec_argument path out)
+  set(arg "${path}")
+  foreach(c "\\" "\"" "`" "$")
+    string(REPLACE "${c}" "\\${c}" arg "${arg}")
+  endforeach()
+  string(REPLACE "\\" "\\\\" arg "${arg}")
+  string(REPLACE "%" "%%" arg "${arg}")
+  set(${out} "\"${arg}\"" PARENT_SCOPE)
+endfunction()
+vm_exec_argument("${vm_prog}/client.exe" VM_EXEC)
+# The action "Stop all timers": the installed vellmora on the program folder's files.
+vm_exec_argument("${vm_prog}/vellmora" vm_cli)
+vm_exec_argument("${vm_prog}" vm_dir)
+set(VM_EXEC_STOPALL "${vm_cli} --dir ${vm_dir} stop --all")
 string(REPLACE "\\" "\\\\" VM_PATH "${vm_prog}")
 configure_file("${vm_src}/${vm_app_id}.desktop.in" "${vm_out}/${vm_app_id}.desktop" @ONLY)
 file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${vm_appdir}" TYPE FILE

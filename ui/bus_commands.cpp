@@ -3,6 +3,7 @@
 // project file), with their own refusal texts; FilesChanged follows every
 // call that wrote.
 #include "ui/bus_commands.h"
+#include <algorithm>
 #include <climits>
 #include <string>
 #include "core/data_files.h"
@@ -54,6 +55,7 @@ TimerOpResult bcChange(const BusRequest* r) {
     case BUSM_NEWPROJECT:
         return AddProject(r->description, r->start);
     case BUSM_STATUS:
+    case BUSM_DATAFILES:
         break;
     }
     return TimerOpResult{};
@@ -67,9 +69,28 @@ void OpenBusService() {
 
 void CloseBusService() { BusCloseService(); }
 
+// Which files the window holds, so that a caller can tell them from its own.
+void bcDataFiles(BusRequest* r) {
+    FILEID pro, prd;
+    if (DosQueryFileId(dataFiles.projectFile, &pro) != NO_ERROR ||
+        DosQueryFileId(dataFiles.timeLog, &prd) != NO_ERROR) {
+        TimerOpResult failed;
+        failed.error = TOP_READ_FAILED;
+        r->error = BUSERR_READFAILED;
+        r->message = TimerOpErrorText(failed, "");
+        return;
+    }
+    uint64_t ids[4] = {pro.device, pro.inode, prd.device, prd.inode};
+    std::copy(ids, ids + 4, r->files);
+}
+
 void ServeBusRequest(BusRequest* r) {
     if (r->method == BUSM_STATUS) {
         bcStatus(r);
+        return;
+    }
+    if (r->method == BUSM_DATAFILES) {
+        bcDataFiles(r);
         return;
     }
     if (WinQueryModalActive()) {

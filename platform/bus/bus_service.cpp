@@ -59,6 +59,7 @@ struct BusSignature {
 constexpr BusSignature busMethods[] = {
     {"Status", "", BUSM_STATUS},      {"Start", "aux", BUSM_START},      {"Stop", "aux", BUSM_STOP},
     {"StopAll", "x", BUSM_STOPALL},   {"Switch", "ux", BUSM_SWITCH},    {"NewProject", "sb", BUSM_NEWPROJECT},
+    {"DataFiles", "", BUSM_DATAFILES},
 };
 
 // The program's text is single bytes (Latin-1); the bus's is UTF-8.
@@ -87,6 +88,7 @@ bool busRequest(const QDBusMessage& call, BusMethod method, BusRequest* r, QDBus
     r->method = method;
     switch (method) {
     case BUSM_STATUS:
+    case BUSM_DATAFILES:
         return true;
     case BUSM_START:
     case BUSM_STOP:
@@ -129,6 +131,11 @@ QDBusMessage busReply(const QDBusMessage& call, const BusRequest& r) {
         return call.createReply(QVariant::fromValue(QList<uint>(r.stopped.begin(), r.stopped.end())));
     case BUSM_NEWPROJECT:
         return call.createReply(QVariant::fromValue(uint(r.newId)));
+    case BUSM_DATAFILES: {
+        QList<QVariant> ids;
+        for (uint64_t v : r.files) ids.push_back(QVariant::fromValue(qulonglong(v)));
+        return call.createReply(ids);
+    }
     default:
         return call.createReply();
     }

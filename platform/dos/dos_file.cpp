@@ -135,6 +135,27 @@ APIRET DosQueryFileStamp(HFILE hf, FILESTAMP* stamp) {
     return NO_ERROR;
 }
 
+APIRET DosQueryFileId(HFILE hf, FILEID* id) {
+    if (!id) return ERROR_GEN_FAILURE;
+    *id = FILEID{};
+    int fd = fdOf(hf);
+    if (fd < 0) return ERROR_INVALID_HANDLE;
+    struct stat st;
+    if (dosSyscalls.fstat(fd, &st) != 0) return DosErrorFromErrno(errno);
+    *id = FILEID{(unsigned long long)st.st_dev, (unsigned long long)st.st_ino};
+    return NO_ERROR;
+}
+
+APIRET DosQueryPathId(const char* path, FILEID* id) {
+    if (!id) return ERROR_GEN_FAILURE;
+    *id = FILEID{};
+    if (!path || !*path) return ERROR_FILE_NOT_FOUND;
+    struct stat st;
+    if (dosSyscalls.stat(path, &st) != 0) return DosErrorFromErrno(errno);
+    *id = FILEID{(unsigned long long)st.st_dev, (unsigned long long)st.st_ino};
+    return NO_ERROR;
+}
+
 APIRET DosQueryFileSize(HFILE hf, PULONG pcbSize) {
     FILESTAMP stamp;
     APIRET rc = DosQueryFileStamp(hf, &stamp);

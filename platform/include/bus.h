@@ -31,7 +31,7 @@ constexpr const char* BUSERR_BADDESCRIPTION = "org.vellmora.Vellmora1.Error.BadD
 constexpr const char* BUSERR_READFAILED = "org.vellmora.Vellmora1.Error.ReadFailed";
 constexpr const char* BUSERR_INVALIDARGS = "org.freedesktop.DBus.Error.InvalidArgs";
 
-enum BusMethod { BUSM_STATUS, BUSM_START, BUSM_STOP, BUSM_STOPALL, BUSM_SWITCH, BUSM_NEWPROJECT };
+enum BusMethod { BUSM_STATUS, BUSM_START, BUSM_STOP, BUSM_STOPALL, BUSM_SWITCH, BUSM_NEWPROJECT, BUSM_DATAFILES };
 
 // One project of Status: id, description, running, marked, and the
 // moment of its open start (0 when it is not running).
@@ -59,6 +59,8 @@ struct BusRequest {
     std::vector<uint32_t> stopped;     // StopAll
     uint32_t newId = 0;                // NewProject
     std::vector<BusProject> projects;  // Status
+    // DataFiles: the device and inode of the project file, then of the log.
+    uint64_t files[4] = {0, 0, 0, 0};
 };
 
 // The session bus's address: DBUS_SESSION_BUS_ADDRESS, else the socket

@@ -76,6 +76,15 @@ struct FILESTAMP {
     long mtimeNanoseconds;
 };
 APIRET DosQueryFileStamp(HFILE hf, FILESTAMP* stamp);
+// Which file it is: the device and inode of an open file, or of a path.
+// Two equal ids name one file, whatever the paths or links that reach it.
+struct FILEID {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool operator==(const FILEID&) const = default;
+};
+APIRET DosQueryFileId(HFILE hf, FILEID* id);
+APIRET DosQueryPathId(const char* path, FILEID* id);
 // Flushes the file's data to the disk (fdatasync).
 APIRET DosResetBuffer(HFILE hf);
 

@@ -4,6 +4,7 @@
 // byte for byte as they were; the moment's edges; the wait for another
 // writer to let go of the files.
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <cstdlib>
 #include <thread>
 #include "core/project_file.h"
@@ -379,6 +380,19 @@ TEST_F(CliWrite, EachVerbAppendsTheBatchRecordsOrRefusesWritingNothing) {
     }
 }
 
+// "stop --all" alone takes a shorter way past the argument parser: the same
+// files and line as with --dir before it.
+TEST_F(CliWrite, StopAllAloneDoesWhatItDoesWithOptions) {
+    WriteFileBytes("client.pro", THREE_RUN.pro);
+    WriteFileBytes("client.prd", THREE_RUN.prd);
+    CliRun r = RunCli({"stop", "--all"}, NOW);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "stopped Audit, Billing, Idle at 10:00\n");
+    EXPECT_EQ(ReadFileBytes("client.prd"), THREE_RUN.prd + StopEventBytes(NOW, {7, 8, 13}));
+    EXPECT_EQ(ReadFileBytes("client.pro"), projects(""));
+    EXPECT_EQ(RunCli({"stop", "--all"}, NOW).out, "nothing was running\n");
+}
+
 TEST_F(CliWrite, NewAppendsTheDialogsRecordWithAFreshId) {
     struct {
         std::vector<std::string> args;
@@ -400,6 +414,40 @@ TEST_F(CliWrite, NewAppendsTheDialogsRecordWithAFreshId) {
         std::string line = "new project Caf\xC3\xA9 50 (id " + std::to_string(id) + ")" +
                            (c.logged ? ", started at 10:00" : "") + "\n";
         EXPECT_EQ(r.out, line);
+    }
+}
+
+// A write that fails: exit 1, one line, and the log as it was; the project
+// file is only rewritten once the log holds the record.
+TEST_F(CliWrite, AFailedLogWriteLeavesBothFilesAndExitsOne) {
+    struct {
+        std::vector<std::string> args;
+        DosCall call;
+        DosFaultMode mode;
+    } cases[] = {
+        {{"stop", "Audit"}, DOS_WRITE, DOS_FAULT_ONCE},
+        {{"switch", "Billing"}, DOS_WRITE, DOS_FAULT_SHORT},
+        {{"start", "Billing", "--at", "09:00"}, DOS_FDATASYNC, DOS_FAULT_ONCE},
+        {{"new", "Neu", "--start"}, DOS_WRITE, DOS_FAULT_PERSISTENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        WriteFileBytes("client.pro", AUDIT_RUNS.pro);
+        WriteFileBytes("client.prd", AUDIT_RUNS.prd);
+        DosFaultInstall();
+        DosFaultSetTime(NOW);
+        DosFaultArm(c.call, 1, ENOSPC, c.mode);
+        std::vector<std::string> args = {"--dir", dir.path()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CliRun r = RunCli(args, NOW);
+        DosFaultUninstall();
+        DosFaultSetTime(NOW);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err,
+                  "vellmora: the change could not be saved: a write or sync of the data files failed\n");
+        EXPECT_EQ(ReadFileBytes("client.prd"), AUDIT_RUNS.prd);
+        EXPECT_EQ(ReadFileBytes("client.pro"), AUDIT_RUNS.pro);
     }
 }
 

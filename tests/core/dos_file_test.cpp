@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include "dos.h"
 #include "tests/support/temp_dir.h"
 
@@ -88,4 +89,27 @@ TEST(DosAllocBuffer, SizeZeroFails) {
     DosBuffer b = DosAllocBuffer(64);
     ASSERT_TRUE(b);
     EXPECT_EQ(b.size, 64u);
+}
+
+TEST(DosFileId, AHandleAndEveryPathToItsFileGiveOneIdAndOtherFilesAnother) {
+    TempDir dir;
+    WriteFileBytes("a", Bytes{1});
+    WriteFileBytes("b", Bytes{1});
+    ASSERT_EQ(symlink((dir.path() + "/a").c_str(), "link"), 0);
+    HFILE hf = 0;
+    ASSERT_EQ(openWith("a", OPEN_ACTION_OPEN_IF_EXISTS, &hf), NO_ERROR);
+    FILEID open, byPath, byLink, byAbsolute, other, missing{1, 1};
+    EXPECT_EQ(DosQueryFileId(hf, &open), NO_ERROR);
+    EXPECT_EQ(DosQueryPathId("a", &byPath), NO_ERROR);
+    EXPECT_EQ(DosQueryPathId("link", &byLink), NO_ERROR);
+    EXPECT_EQ(DosQueryPathId((dir.path() + "/a").c_str(), &byAbsolute), NO_ERROR);
+    EXPECT_EQ(DosQueryPathId("b", &other), NO_ERROR);
+    EXPECT_EQ(DosQueryPathId("absent", &missing), ERROR_FILE_NOT_FOUND);
+    DosClose(hf);
+    EXPECT_NE(open.inode, 0u);
+    EXPECT_EQ(byPath, open);
+    EXPECT_EQ(byLink, open);
+    EXPECT_EQ(byAbsolute, open);
+    EXPECT_NE(other, open);
+    EXPECT_EQ(missing, FILEID{});
 }

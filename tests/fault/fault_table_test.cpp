@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <sstream>
 #include "tests/fault/operations.h"
+#ifdef VM_FAULT_BUS_ROW
+#include "ui/bus_commands.h"
+#endif
 
 namespace {
 
@@ -66,6 +69,17 @@ std::string Violations(const Operation& op, const FaultKind& k, const Attempt& a
                 v << "project file holds bytes neither old nor new; ";
         } else {
             v << "time log is neither as before nor whole with the new events (" << a.prd.size()
+              << " bytes); ";
+        }
+        break;
+    case OP_LOG_THEN_APPEND:
+        if (a.prd == op.prd) {
+            if (a.pro != op.pro) v << "log append failed but the project file changed; ";
+        } else if (a.prd == op.okPrd) {
+            if (a.pro != op.pro && a.pro != op.okPro)
+                v << "the record's append was neither done nor undone; ";
+        } else {
+            v << "time log is neither as before nor whole with the new event (" << a.prd.size()
               << " bytes); ";
         }
         break;
@@ -162,6 +176,13 @@ TEST_P(FaultTable, FailureWhoseUndoFailsTooIsReportedAndLosesNoRecord) {
                     EXPECT_TRUE(a.pro == op.pro) << where << ": project file changed without its events";
                 }
                 break;
+            case OP_LOG_THEN_APPEND:
+                if (a.prd != op.okPrd) {
+                    EXPECT_TRUE(a.pro == op.pro) << where << ": project file changed without its event";
+                }
+                EXPECT_TRUE(KeepsEveryRecord(a.pro, op.pro))
+                    << where << ": a record that was to stay is gone";
+                break;
             case OP_PROJECT_ONLY:
                 EXPECT_TRUE(a.prd == op.prd) << where;
                 EXPECT_TRUE(KeepsEveryRecord(a.pro, op.okPro.size() < op.pro.size() ? op.okPro : op.pro))
@@ -175,11 +196,42 @@ TEST_P(FaultTable, FailureWhoseUndoFailsTooIsReportedAndLosesNoRecord) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, FaultTable,
-                         ::testing::Values("StopAllTimers", "CommitBatch", "CommitBatchDone",
-                                           "DeleteMarkedProjects", "DeleteAllMarked", "AppendProjectRecord",
-                                           "AppendOverPartialTail", "WriteSummaryReport",
-                                           "WriteSummaryReportOverAnOldOne"),
+std::vector<std::string> faultRows() {
+    std::vector<std::string> rows = {"StopAllTimers", "CommitBatch", "CommitBatchDone", "StartTimers",
+                                     "StopTimersAt", "StopAllTimersAt", "SwitchTimer",
+                                     "AddProjectStarted", "DeleteMarkedProjects", "DeleteAllMarked",
+                                     "AppendProjectRecord", "AppendOverPartialTail",
+                                     "WriteSummaryReport", "WriteSummaryReportOverAnOldOne"};
+#ifdef VM_FAULT_BUS_ROW
+    rows.push_back("BusSwitch");
+#endif
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, FaultTable, ::testing::ValuesIn(faultRows()),
                          [](const auto& info) { return info.param; });
+
+#ifdef VM_FAULT_BUS_ROW
+// The window's answer to a call whose log write failed: WriteFailed, with
+// both files as they were.
+TEST(BusHandlerFault, AFailedLogWriteAnswersWriteFailedAndLeavesBothFiles) {
+    const Operation& op = OperationNamed("BusSwitch");
+    BusRequest r;
+    Operation answered = op;
+    answered.run = [&r] {
+        r = BusRequest{};
+        r.method = BUSM_SWITCH;
+        r.ids = {2};
+        ServeBusRequest(&r);
+        return !r.error.empty();
+    };
+    Attempt a = RunAttempt(answered, Fault{DOS_WRITE, 1, ENOSPC, DOS_FAULT_ONCE});
+    EXPECT_TRUE(a.tripped);
+    EXPECT_EQ(r.error, BUSERR_WRITEFAILED);
+    EXPECT_FALSE(r.message.empty());
+    EXPECT_EQ(a.prd, op.prd);
+    EXPECT_EQ(a.pro, op.pro);
+}
+#endif
 
 }  // namespace

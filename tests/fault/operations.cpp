@@ -9,10 +9,14 @@
 #include "core/quit.h"
 #include "core/stop_all.h"
 #include "core/timer_batch.h"
+#include "core/timer_ops.h"
 #include "report/intervals.h"
 #include "report/report_writer.h"
 #include "tests/support/data_files_fixture.h"
 #include "tests/support/vector_lists.h"
+#ifdef VM_FAULT_BUS_ROW
+#include "ui/bus_commands.h"
+#endif
 
 namespace {
 
@@ -34,6 +38,18 @@ Bytes reportLog() {
         log = Concat(
             {log, StartEventBytes(t, 5), StartEventBytes(t + 10, 6), StopEventBytes(t + 1800, {5, 6})});
     return log;
+}
+
+// One stop event naming every id but free: a new project can only get free.
+Bytes everyIdBut(uint32_t free) {
+    Bytes event(12 + 4 * (PROJECT_ID_LIMIT - 1));
+    PutLe(event, 0, uint32_t(event.size()));
+    PutLe(event, 4, 0);
+    PutLe(event, 8, 40);
+    size_t at = 12;
+    for (uint32_t id = 0; id < PROJECT_ID_LIMIT; id++)
+        if (id != free) PutLe(event, (at += 4) - 4, id);
+    return event;
 }
 
 Operation row(const char* name, OpShape shape) {
@@ -79,6 +95,55 @@ std::vector<Operation> makeOperations() {
         op.name = "CommitBatchDone";
         op.okQuits = op.failedQuits = 1;
         op.run = [] { return CommitBatch(true) != 0; };
+        ops.push_back(op);
+    }
+    {
+        // The timer operations of vellmora and the window's bus service.
+        const Bytes pro = Concat({ProjectBytes("A", 1, 1), ProjectBytes("B", 0, 2), ProjectBytes("C", 1, 3)});
+        const Bytes prd = Concat({StartEventBytes(100, 1), StartEventBytes(200, 3)});
+        Operation op = row("StartTimers", OP_LOG_THEN_PROJECT);
+        op.pro = pro;
+        op.prd = prd;
+        op.okPro = Concat({ProjectBytes("A", 1, 1), ProjectBytes("B", 1, 2), ProjectBytes("C", 1, 3)});
+        op.okPrd = Concat({prd, StartEventBytes(FAULT_NOW, 2)});
+        op.run = [] { return StartTimers({2}, 0).error != TOP_OK; };
+        ops.push_back(op);
+        op.name = "StopTimersAt";
+        op.okPro = Concat({ProjectBytes("A", 0, 1), ProjectBytes("B", 0, 2), ProjectBytes("C", 0, 3)});
+        op.okPrd = Concat({prd, StopEventBytes(300, {1, 3})});
+        op.run = [] { return StopTimers({3, 1}, 300).error != TOP_OK; };
+        ops.push_back(op);
+        op.name = "StopAllTimersAt";
+        op.run = [] { return StopAllTimersAt(300).error != TOP_OK; };
+        ops.push_back(op);
+        op.name = "SwitchTimer";
+        op.okPro = Concat({ProjectBytes("A", 0, 1), ProjectBytes("B", 1, 2), ProjectBytes("C", 0, 3)});
+        op.okPrd = Concat({prd, StopEventBytes(FAULT_NOW, {1, 3}), StartEventBytes(FAULT_NOW, 2)});
+        op.run = [] { return SwitchTimer(2, 0).error != TOP_OK; };
+        ops.push_back(op);
+#ifdef VM_FAULT_BUS_ROW
+        // The window's handler of a session-bus call: the same switch, with
+        // a named error for an answer when it fails.
+        op.name = "BusSwitch";
+        op.run = [] {
+            BusRequest r;
+            r.method = BUSM_SWITCH;
+            r.ids = {2};
+            ServeBusRequest(&r);
+            return !r.error.empty();
+        };
+        ops.push_back(op);
+#endif
+    }
+    {
+        // A new project started at once: its start logged, then its record
+        // appended running. The log leaves id 500 alone free.
+        Operation op = row("AddProjectStarted", OP_LOG_THEN_APPEND);
+        op.pro = ProjectBytes("A", 0, 1);
+        op.prd = everyIdBut(500);
+        op.okPro = Concat({op.pro, ProjectBytes("New", 1, 500)});
+        op.okPrd = Concat({op.prd, StartEventBytes(FAULT_NOW, 500)});
+        op.run = [] { return AddProject("New", true).error != TOP_OK; };
         ops.push_back(op);
     }
     {

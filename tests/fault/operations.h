@@ -12,6 +12,7 @@
 // How the rules judge a row's files after a failed run.
 enum OpShape {
     OP_LOG_THEN_PROJECT,  // appends to the time log, then rewrites the project file
+    OP_LOG_THEN_APPEND,   // appends to the time log, then appends a project record (undone on failure)
     OP_PROJECT_ONLY,      // changes the project file only, and undoes a failed change
     OP_REPORT,            // reads both files, writes PRINTFL.DAT
 };
@@ -26,8 +27,11 @@ struct Operation {
     std::function<bool()> run;         // the operation; true when it reported failure
 };
 
-// The rows: StopAllTimers, CommitBatch, DeleteMarkedProjects (some and all
-// marked), AppendProjectRecord (with and without a partial tail), the report writer.
+// The rows: StopAllTimers, CommitBatch, the timer operations (start, stop at
+// a moment, stop all at a moment, switch, a new project started), the
+// window's handler of a session-bus switch (with the window program built),
+// DeleteMarkedProjects (some and all marked), AppendProjectRecord (with and
+// without a partial tail), the report writer.
 const std::vector<Operation>& WriteOperations();
 const Operation& OperationNamed(const std::string& name);
 

@@ -62,13 +62,14 @@ void mustInstall(const std::string& prefix) {
 }
 
 // The keys of [Desktop Entry], with the escapes of string values undone.
-std::map<std::string, std::string> readDesktopEntry(const std::string& path) {
+std::map<std::string, std::string> readDesktopEntry(const std::string& path,
+                                                    const std::string& group = "[Desktop Entry]") {
     std::map<std::string, std::string> keys;
     std::istringstream in(ReadTextFile(path));
     std::string line;
     bool inGroup = false;
     while (std::getline(in, line)) {
-        if (!line.empty() && line[0] == '[') inGroup = line == "[Desktop Entry]";
+        if (!line.empty() && line[0] == '[') inGroup = line == group;
         size_t eq = line.find('=');
         if (!inGroup || eq == std::string::npos) continue;
         std::string value, raw = line.substr(eq + 1);
@@ -152,6 +153,7 @@ std::vector<Row> installedRows() {
         {"share/man/man1/client.exe.1", 0644, true, ""},
         {"share/man/man1/epm.exe.1", 0644, VM_HAVE_EPM, ""},
         {"share/man/man1/vellmora.1", 0644, VM_HAVE_CLI, ""},
+        {"share/dbus-1/interfaces/org.vellmora.Vellmora1.xml", 0644, true, ""},
     };
     for (int size : ICON_SIZES) {
         std::string dim = std::to_string(size) + "x" + std::to_string(size);
@@ -269,6 +271,23 @@ TEST(DesktopEntry, NamesTheProgramByItsFullQuotedPathAndRunsInItsFolder) {
         EXPECT_EQ(keys["StartupWMClass"], APP_ID);
         EXPECT_FALSE(keys["Comment"].empty());
         EXPECT_FALSE(keys["Keywords"].empty());
+        // The action "Stop all timers": the installed vellmora on the program
+        // folder's files, from wherever the desktop runs it.
+        EXPECT_EQ(keys["Actions"], "stop-all;");
+        auto action = readDesktopEntry(entry, "[Desktop Action stop-all]");
+        EXPECT_EQ(action["Name"], "Stop all timers");
+        std::vector<std::string> argv = splitExec(action["Exec"]);
+        EXPECT_EQ(argv, (std::vector<std::string>{progdir + "/vellmora", "--dir", progdir, "stop", "--all"}));
+        if (VM_HAVE_CLI && argv.size() == 5) {
+            WriteFileBytes(progdir + "/client.pro", ProjectBytes("Audit", 1, 7));
+            WriteFileBytes(progdir + "/client.prd", StartEventBytes(1000, 7));
+            ProcessResult stop = RunProcess({argv, s.path, baseEnv(s.path)});
+            EXPECT_EQ(stop.code, 0) << stop.err;
+            EXPECT_EQ(stop.out.rfind("stopped Audit at ", 0), 0u) << stop.out;
+            EXPECT_EQ(ReadFileBytes(progdir + "/client.pro"), ProjectBytes("Audit", 0, 7));
+            std::remove((progdir + "/client.pro").c_str());
+            std::remove((progdir + "/client.prd").c_str());
+        }
         if (access("/usr/bin/desktop-file-validate", X_OK) != 0) continue;
         ProcessResult v = RunProcess({{"/usr/bin/desktop-file-validate", entry}, "", baseEnv(s.path)});
         EXPECT_EQ(v.code, 0) << v.out << v.err;

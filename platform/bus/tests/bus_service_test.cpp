@@ -269,6 +269,21 @@ TEST_F(BusFlow, StatusGivesEveryProjectInFileOrderWithItsOpenStartInUtf8) {
                                                      {11, QString::fromUtf8("Caf\xc3\xa9"), false, false, 0}}));
 }
 
+TEST_F(BusFlow, DataFilesNamesTheFilesTheWindowHolds) {
+    StartWindow();
+    BusAnswer a = client->Call("DataFiles");
+    ASSERT_TRUE(a.error.isEmpty()) << a.message.toStdString();
+    ASSERT_EQ(a.args.size(), 4);
+    FILEID pro, prd;
+    ASSERT_EQ(DosQueryPathId(sandbox.here("client.pro").c_str(), &pro), NO_ERROR);
+    ASSERT_EQ(DosQueryPathId(sandbox.here("client.prd").c_str(), &prd), NO_ERROR);
+    EXPECT_EQ(a.args[0].toULongLong(), pro.device);
+    EXPECT_EQ(a.args[1].toULongLong(), pro.inode);
+    EXPECT_EQ(a.args[2].toULongLong(), prd.device);
+    EXPECT_EQ(a.args[3].toULongLong(), prd.inode);
+    EXPECT_NE(pro, prd);
+}
+
 // ---- Busy while a dialog or a message box is up ----
 
 TEST_F(BusFlow, EveryChangeIsBusyWhileTheTimerDialogIsUpButStatusAnswers) {
@@ -358,6 +373,20 @@ TEST_F(BusFlow, TheSummaryCountsTheIntervalsMadeOverTheBus) {
     else
         unsetenv("TZ");
     tzset();
+}
+
+// ---- A failed write ----
+
+TEST_F(BusFlow, AFailedLogWriteIsWriteFailedOnTheBusAndLeavesBothFiles) {
+    StartWindow();
+    FailWrite();
+    BusAnswer a = client->Call("Switch", {QVariant(uint(8)), at(0)});
+    EXPECT_EQ(a.error, err(BUSERR_WRITEFAILED));
+    EXPECT_EQ(Log(), fixtureLog());
+    EXPECT_EQ(Projects(), fixturePro());
+    // The next call, with the disk back, works.
+    EXPECT_TRUE(client->Call("Switch", {QVariant(uint(8)), at(0)}).error.isEmpty());
+    EXPECT_EQ(Log(), fixtureLog() + StopEventBytes(kNow32, {7}) + StartEventBytes(kNow32, 8));
 }
 
 // ---- The stop mode and the bus name ----
