@@ -161,12 +161,14 @@ void TrayEnd() {
     tray = TrayState{};
 }
 
-void TrayStopProject(HWND hwnd, uint32_t id, int32_t at) {
-    if (WinQueryModalActive()) return;
+bool TrayStopProject(HWND hwnd, uint32_t id, int32_t at) {
+    if (WinQueryModalActive()) return false;
     TimerOpResult r = StopTimers({id}, at);
     if (trMayHaveWritten(r)) FilesChanged();
-    if (r.error != TOP_OK && r.error != TOP_NOT_RUNNING && r.error != TOP_NO_SUCH_PROJECT)
-        ShowStopAllFailed(hwnd);
+    // Stopped meanwhile, or gone: the menu was older than the files.
+    bool failed = r.error != TOP_OK && r.error != TOP_NOT_RUNNING && r.error != TOP_NO_SUCH_PROJECT;
+    if (failed) ShowStopAllFailed(hwnd);
+    return failed;
 }
 
 MRESULT TrayMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

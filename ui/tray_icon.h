@@ -31,5 +31,6 @@ MRESULT TrayMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Stops one project at `at` (0: now) through the timer operations, as the
 // session bus's Stop does; a failed write shows the box of Stop all Timers.
-// Nothing happens while a dialog or message box is up.
-void TrayStopProject(HWND hwnd, uint32_t id, int32_t at);
+// Nothing happens while a dialog or message box is up. True when the stop
+// could not be saved (a read or write failed).
+bool TrayStopProject(HWND hwnd, uint32_t id, int32_t at);

@@ -204,6 +204,7 @@ std::vector<std::string> faultRows() {
                                      "WriteSummaryReport", "WriteSummaryReportOverAnOldOne"};
 #ifdef VM_FAULT_BUS_ROW
     rows.push_back("BusSwitch");
+    rows.push_back("TrayStopProject");
 #endif
     return rows;
 }
