@@ -35,7 +35,8 @@ struct TRAYITEM {
 
 // Makes the icon, shown with look, when the desktop has a tray (a watcher on
 // the session bus, or an XEmbed tray on the display); its clicks and menu
-// choices go to hwnd. FALSE, and nothing shown, where neither exists.
+// choices go to hwnd. FALSE, and nothing shown, where neither exists now; on
+// X the icon still comes when a tray appears later.
 BOOL TrayCreate(HWND hwnd, const TRAYLOOK* look);
 // The icon's look, its tooltip (lines split by '\n') and its menu; nothing
 // while no icon exists.

@@ -5,6 +5,7 @@
 // named at TrayCreate; nothing here touches the data files.
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
@@ -43,6 +44,11 @@ QString tiMenuText(const std::string& text)
 BOOL TrayCreate(HWND hwnd, const TRAYLOOK* look)
 {
     if (!QCoreApplication::instance() || trayIcon)
+        return FALSE;
+    // On X the icon waits for a tray that comes later (a panel started after
+    // the program); elsewhere a tray is there now or never.
+    bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (!x11 && !QSystemTrayIcon::isSystemTrayAvailable())
         return FALSE;
     trayWindow = hwnd;
     trayMenu = std::make_unique<QMenu>();
