@@ -58,8 +58,8 @@ bool rmStillOpen(const rmInterval& n) {
 std::string ReminderText(const std::string& description, int32_t openStart, int32_t now) {
     tzset();
     time_t start = openStart, at = now;
-    struct tm s {
-    }, n{};
+    struct tm s = {};
+    struct tm n = {};
     localtime_r(&start, &s);
     localtime_r(&at, &n);
     char since[32];
@@ -67,10 +67,7 @@ std::string ReminderText(const std::string& description, int32_t openStart, int3
         std::strftime(since, sizeof since, "%H:%M", &s);
     else
         std::strftime(since, sizeof since, "%Y-%m-%d %H:%M", &s);
-    long long minutes = now > openStart ? (static_cast<long long>(now) - openStart) / 60 : 0;
-    char ran[48];
-    std::snprintf(ran, sizeof ran, "(%lld:%02lld h)", minutes / 60, minutes % 60);
-    return description + " has been running since " + since + " " + ran;
+    return description + " has been running since " + since + " (" + ElapsedText(openStart, now) + " h)";
 }
 
 void ReminderStart() {
@@ -78,7 +75,8 @@ void ReminderStart() {
     HINI hini = PrfOpenProfile(habMain, "CLIENT.INI");
     LONG hours = PrfQueryProfileInt(hini, REMINDER_APP, REMINDER_KEY, REMINDER_DEFAULT_HOURS);
     if (hini) PrfCloseProfile(hini);
-    reminder.thresholdSeconds = hours > 0 ? hours * 3600LL : 0;
+    if (hours < 0) hours = REMINDER_DEFAULT_HOURS;  // no meaning: as if not given
+    reminder.thresholdSeconds = hours * 3600LL;
     if (DosQueryBootTime(&reminder.bootTime) != NO_ERROR) reminder.bootTime = 0;
 }
 

@@ -2,8 +2,8 @@
 // notification when a timer has run longer than the threshold, or was started
 // before the machine last booted, with the actions "Stop now" (stops it at the
 // moment of the click) and "Keep running". The threshold is the whole hours of
-// CLIENT.INI's application "Reminder", key "Hours" (10 when not given; 0 turns
-// the reminder off).
+// CLIENT.INI's application "Reminder", key "Hours" (10 when not given or not a
+// whole number of at least 0; 0 turns the reminder off).
 #pragma once
 #include <cstdint>
 #include <string>

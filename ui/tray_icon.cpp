@@ -33,14 +33,6 @@ struct TrayState {
 };
 TrayState tray;
 
-// "H:MM" of the seconds from start to now (0:00 for a start in the future).
-std::string trElapsed(int32_t start, int32_t now) {
-    long long minutes = now > start ? (static_cast<long long>(now) - start) / 60 : 0;
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld:%02lld", minutes / 60, minutes % 60);
-    return text;
-}
-
 bool trAnyRunning() {
     for (const TimerProject& p : tray.projects)
         if (p.running) return true;
@@ -54,7 +46,7 @@ std::string trToolTip(int32_t now, bool busy) {
         if (!p.running) continue;
         if (!tip.empty()) tip += '\n';
         tip += p.description;
-        if (p.openStart != 0) tip += ": " + trElapsed(p.openStart, now);
+        if (p.openStart != 0) tip += ": " + ElapsedText(p.openStart, now);
     }
     if (tip.empty()) tip = "No timer running";
     if (busy) tip += std::string("\n") + TRAY_BUSY_LINE;
@@ -138,6 +130,13 @@ void trCommand(HWND hwnd, USHORT command, ULONG value) {
 }
 
 }  // namespace
+
+std::string ElapsedText(int32_t start, int32_t now) {
+    long long minutes = now > start ? (static_cast<long long>(now) - start) / 60 : 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld", minutes / 60, minutes % 60);
+    return text;
+}
 
 void TrayStart(HWND client) {
     // Without both data files the program is on its way out: no icon.

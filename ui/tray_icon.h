@@ -6,6 +6,7 @@
 // dialog or message box reach the main window, which hands them to TrayMessage.
 #pragma once
 #include <cstdint>
+#include <string>
 #include "pm.h"
 
 // A dialog or message box came or went (WinSetModalNotify).
@@ -34,3 +35,7 @@ MRESULT TrayMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Nothing happens while a dialog or message box is up. True when the stop
 // could not be saved (a read or write failed).
 bool TrayStopProject(HWND hwnd, uint32_t id, int32_t at);
+
+// "H:MM" of the time from start to now, whole minutes ("0:00" for a start
+// in the future): the tooltip's and the reminder's one way of saying it.
+std::string ElapsedText(int32_t start, int32_t now);
