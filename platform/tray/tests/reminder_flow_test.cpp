@@ -95,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ForgottenCase{"AfterTheLastBootAndRecent", kNow32 - 2 * 3600, 3 * 3600, "", ""},
                       ForgottenCase{"ThresholdFromTheProfile", kNow32 - 2 * 3600, 30 * 86400,
                                     "[Reminder]\nHours=1\n", "Audit has been running since 17:33 (2:00 h)"},
+                      ForgottenCase{"NegativeInTheProfileKeepsTenHours", kNow32 - 11 * 3600, 30 * 86400,
+                                    "[Reminder]\nHours=-3\n", "Audit has been running since 08:33 (11:00 h)"},
                       ForgottenCase{"TurnedOffInTheProfile", kNow32 - 20 * 3600, 3600,
                                     "[Reminder]\nHours=0\n", ""}),
     [](const auto& info) { return std::string(info.param.name); });
