@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/forgotten.h"
-#include "cli/projects.h"
 #include "cli/log_walk.h"
 #include "cli/snapshot.h"
 #include "cli/times.h"
@@ -167,21 +167,19 @@ struct LogCheck {
     });
 }
 
-// One event naming one id: its slot acts on it once per record.
-inline void ckEvent(LogCheck& c, uint32_t off, uint32_t kind, int32_t time, uint32_t id) {
-    int32_t s = id < PROJECT_ID_LIMIT ? c.table.low[id] : -1;
-    if (s < 0) [[unlikely]]
-        s = ckSlowSlot(c, off, id);
-    uint32_t& lastEvent = c.lastEvent[size_t(s)];
+// The one step of an event on the slot of an id it names, for the common
+// record and every other alike: a record acts once per id (a second mention
+// finds lastEvent already at off), a time before the id's own last one is a
+// note, and a stop with nothing open is a note.
+inline void ckStep(Findings& out, const std::string& prd, PairSlot& slot, uint32_t& lastEvent,
+                   int32_t& lastTime, uint32_t off, uint32_t kind, int32_t time, uint32_t id) {
     if (lastEvent == off) return;
-    int32_t& lastTime = c.lastTime[size_t(s)];
     if (time < lastTime) [[unlikely]]
-        ckBackwards(c.out, c.prd, off, id, time, lastTime, lastEvent);
+        ckBackwards(out, prd, off, id, time, lastTime, lastEvent);
     lastEvent = off;
     lastTime = time;
-    PairSlot& slot = c.table.slots[size_t(s)];
     if (kind == EVENT_STOP && !slot.open) [[unlikely]]
-        ckUnmatchedStop(c.out, c.prd, off, id);
+        ckUnmatchedStop(out, prd, off, id);
     PairEvent(slot, kind, time);
 }
 
@@ -213,44 +211,31 @@ inline void ckEvent(LogCheck& c, uint32_t off, uint32_t kind, int32_t time, uint
         if (int64_t(time) > now) [[unlikely]]  // all of a log's end may be ahead: counted here
             if (c.out.counts(R_FUTURE, c.prd, off, false)) [[unlikely]]
                 ckListFuture(c.out, c.prd, off, time);
-        if (s < 0) [[unlikely]] {
-            for (uint32_t k = 0; k < idCount; k++)
-                ckEvent(c, off, kind, time, GetU32(rec + EVENT_HEADER_SIZE + 4 * k));
-            slots = c.table.slots.data();  // a new id moves them
-            lastEvent = c.lastEvent.data();
-            lastTime = c.lastTime.data();
+        if (s >= 0) [[likely]] {
+            ckStep(c.out, c.prd, slots[s], lastEvent[s], lastTime[s], off, kind, time, id);
         } else {
-            // One id, so no second mention of it in this record to skip.
-            PairSlot& slot = slots[s];
-            if (time < lastTime[s]) [[unlikely]]
-                ckBackwards(c.out, c.prd, off, id, time, lastTime[s], lastEvent[s]);
-            if (kind == EVENT_STOP && !slot.open) [[unlikely]]
-                ckUnmatchedStop(c.out, c.prd, off, id);
-            PairEvent(slot, kind, time);
-            lastEvent[s] = off;
-            lastTime[s] = time;
+            for (uint32_t k = 0; k < idCount; k++) {
+                const uint32_t other = GetU32(rec + EVENT_HEADER_SIZE + 4 * k);
+                int32_t t = other < PROJECT_ID_LIMIT ? low[other] : -1;
+                if (t < 0) t = ckSlowSlot(c, off, other);
+                slots = c.table.slots.data();  // a new id moves them
+                lastEvent = c.lastEvent.data();
+                lastTime = c.lastTime.data();
+                ckStep(c.out, c.prd, slots[t], lastEvent[t], lastTime[t], off, kind, time, other);
+            }
         }
     }
     c.events += events;
     return pos;
 }
 
-}  // namespace
-
-int RunCheck(const CliContext& ctx, bool listAll) {
-    Snapshot snap;
-    if (!TakeCliSnapshot(ctx, snap)) return 2;
-    Findings out{ctx.out};
-    out.all = listAll;
+// Phase 1, the project file, decoded straight from its bytes: each id gets
+// its slot for the log at its first record. Gives the number of whole records.
+size_t ckProjectFile(Findings& out, const Snapshot& snap, PairTable& table) {
     const std::string& pro = snap.proPath;
-    const std::string& prd = snap.prdPath;
-
-    // The project file, decoded straight from its bytes; each id gets its
-    // slot for the log at its first record.
     const uint8_t* proBytes = snap.projects.data();
     const size_t records = snap.projects.size() / RECORD_SIZE;
     FirstRecords firstOffset;
-    PairTable table;
     for (size_t i = 0; i < records; i++) {
         const uint8_t* rec = proBytes + i * RECORD_SIZE;
         const uint32_t offset = uint32_t(i * RECORD_SIZE), id = RecordId(rec);
@@ -276,16 +261,16 @@ int RunCheck(const CliContext& ctx, bool listAll) {
     if (size_t tail = snap.projects.size() % RECORD_SIZE)
         out.say(R_PRO_PARTIAL, pro, snap.projects.size() - tail, true,
                 [&] { return "a partial record of " + std::to_string(tail) + " bytes at the end"; });
+    return records;
+}
 
-    // The log, in one pass.
-    std::vector<uint32_t> lastEvent(table.slots.size(), NO_RECORD);
-    std::vector<int32_t> lastTime(table.slots.size(), INT32_MIN);
-    LogCheck check{out, prd, ctx.now, table, lastEvent, lastTime};
+// Phase 2, the log in one pass, and where it ended. False, after one line on
+// stderr, when it could not be read.
+bool ckLog(const CliContext& ctx, Findings& out, const Snapshot& snap, LogCheck& check) {
+    const std::string& prd = snap.prdPath;
     LogWalkResult w = WalkLogRuns(
         snap.prd, snap.logSize,
         [&](const uint8_t* data, uint32_t bytes, uint32_t at) { return ckRun(check, data, bytes, at); });
-    CloseSnapshot(snap);
-    const uint64_t events = check.events;
     uint32_t rest = w.size - w.offset;
     switch (w.end) {
     case LOG_END:
@@ -309,33 +294,61 @@ int RunCheck(const CliContext& ctx, bool listAll) {
         break;
     case LOG_READ_ERROR:
         CliError(ctx, prd + ": cannot be read at byte " + std::to_string(w.offset));
-        return 2;
+        return false;
     }
+    return true;
+}
 
-    // A running project's last event must be its start, and one running
-    // since before the boot or for more than 12 hours is noted.
-    const std::vector<CliProject> listed = ListProjects(snap.projects);
+// Phase 3: a running project's last event must be its start, and one running
+// since before the boot or for more than 12 hours is noted.
+void ckRunning(const CliContext& ctx, Findings& out, const Snapshot& snap, size_t records,
+               const LogCheck& check) {
+    const std::string& pro = snap.proPath;
+    const std::string& prd = snap.prdPath;
+    const std::string unsettled = UnsettledNote(snap);
     const int64_t boot = CliBootTime();
+    ForgottenNamer namer;
+    namer.projectFile = &snap.projects;
     for (size_t i = 0; i < records; i++) {
-        const uint8_t* rec = proBytes + i * RECORD_SIZE;
+        const uint8_t* rec = snap.projects.data() + i * RECORD_SIZE;
         if (RecordActive(rec) == 0) continue;
         const uint32_t offset = uint32_t(i * RECORD_SIZE), id = RecordId(rec);
-        const int32_t s = PairTableFind(table, id);
-        if (lastEvent[size_t(s)] == NO_RECORD)
-            out.say(R_RUNNING_NO_EVENT, pro, offset, true,
-                    [&] { return "marked running, but no event of the log names id " + std::to_string(id); });
-        else if (!table.slots[size_t(s)].open)
+        const size_t s = size_t(PairTableFind(check.table, id));
+        if (check.lastEvent[s] == NO_RECORD)
+            out.say(R_RUNNING_NO_EVENT, pro, offset, true, [&] {
+                return "marked running, but no event of the log names id " + std::to_string(id) + unsettled;
+            });
+        else if (!check.table.slots[s].open)
             out.say(R_RUNNING_LAST_STOP, pro, offset, true, [&] {
                 return "marked running, but the last event naming id " + std::to_string(id) + " is a stop (" +
-                       prd + ":" + std::to_string(lastEvent[size_t(s)]) + ")";
+                       prd + ":" + std::to_string(check.lastEvent[s]) + ")" + unsettled;
             });
-        else if (std::string text = ForgottenTimerText(ctx, listed, i, table.slots[size_t(s)].start, boot);
+        else if (std::string text = ForgottenTimerText(ctx, namer, RecordDescription(rec), id,
+                                                       check.table.slots[s].start, boot);
                  !text.empty())
             out.say(R_FORGOTTEN, pro, offset, false, [&] { return text; });
     }
+}
+
+}  // namespace
+
+int RunCheck(const CliContext& ctx, bool listAll) {
+    Snapshot snap;
+    if (!TakeCliSnapshot(ctx, snap)) return CLI_FAILED;
+    Findings out{ctx.out};
+    out.all = listAll;
+    PairTable table;
+    const size_t records = ckProjectFile(out, snap, table);
+    std::vector<uint32_t> lastEvent(table.slots.size(), NO_RECORD);
+    std::vector<int32_t> lastTime(table.slots.size(), INT32_MIN);
+    LogCheck check{out, snap.prdPath, ctx.now, table, lastEvent, lastTime};
+    const bool walked = ckLog(ctx, out, snap, check);
+    CloseSnapshot(snap);
+    if (!walked) return CLI_FAILED;
+    ckRunning(ctx, out, snap, records, check);
     out.sayUnlisted();
     std::fprintf(ctx.out, "%zu project records, %" PRIu64 " events: %" PRIu64 " damage, %" PRIu64 " notes\n",
-                 records, events, out.damage, out.notes);
-    if (FinishOutput(ctx) != 0) return 2;
-    return out.damage ? 1 : 0;
+                 records, check.events, out.damage, out.notes);
+    if (!FinishOutput(ctx)) return CLI_FAILED;
+    return out.damage ? CLI_DAMAGE : CLI_OK;
 }

@@ -3,6 +3,7 @@
 #include "cli/cli.h"
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <cinttypes>
 #include <cstring>
 #include <ctime>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "cli/text.h"
 #include "cli/times.h"
 #include "cli/write_args.h"
+#include "core/codepage.h"
 
 void CliError(const CliContext& ctx, const std::string& text) {
     std::string line = text;
@@ -21,17 +23,21 @@ void CliError(const CliContext& ctx, const std::string& text) {
     std::fflush(ctx.err);
 }
 
-int FinishOutput(const CliContext& ctx) {
-    if (std::fflush(ctx.out) == 0 && !std::ferror(ctx.out)) return 0;
+bool FinishOutput(const CliContext& ctx) {
+    if (std::fflush(ctx.out) == 0 && !std::ferror(ctx.out)) return true;
     CliError(ctx, std::string("standard output: cannot be written (") + std::strerror(errno) + ")");
-    return 2;
+    return false;
 }
 
 bool TakeCliSnapshot(const CliContext& ctx, Snapshot& s) {
     std::string error;
-    if (TakeSnapshot(ctx.dir, s, error) == 0) return true;
+    if (TakeSnapshot(ctx.dir, s, error)) return true;
     CliError(ctx, error);
     return false;
+}
+
+std::string UnsettledNote(const Snapshot& s) {
+    return s.unsettled ? "; the files did not settle (" + std::to_string(SNAPSHOT_TRIES) + " tries)" : "";
 }
 
 void ReportLogDamage(const CliContext& ctx, const Snapshot& s, const LogWalkResult& w) {
@@ -39,6 +45,13 @@ void ReportLogDamage(const CliContext& ctx, const Snapshot& s, const LogWalkResu
     CliError(ctx, s.prdPath + ": " + (w.end == LOG_READ_ERROR ? "could not be read" : "damaged") +
                       " at byte " + std::to_string(w.offset) +
                       "; what follows was not read (see vellmora check)");
+}
+
+void PrintLogIncomplete(FILE* f, const LogWalkResult& w) {
+    std::fprintf(f,
+                 "\nIncomplete: the log could not be read past byte %" PRIu32 " of its %" PRIu32
+                 " bytes; what follows is missing (see vellmora check)\n",
+                 w.offset, w.size);
 }
 
 static const char* dateHelp =
@@ -70,17 +83,27 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
     app.name("vellmora");
     app.set_version_flag("--version", VELLMORA_VERSION);
     app.require_subcommand(1);
-    app.add_option("--dir", ctx.dir,
-                   "Folder of client.pro and client.prd (else: the current directory, then PATH, "
-                   "then the folder vellmora lies in)");
+    // --dir holds for every command, before or after its name; each command
+    // has its own copy so that its --help lists it.
+    const auto addDir = [&](CLI::App* on) {
+        on->add_option("--dir", ctx.dir,
+                       "Folder of client.pro and client.prd (else: the current directory, then PATH, "
+                       "then the folder vellmora lies in)")
+            ->type_name("DIR");
+    };
+    addDir(&app);
 
     CLI::App* status = app.add_subcommand("status", "What runs now, and the hours of today and this week");
     CLI::App* report =
         app.add_subcommand("report", std::string("The intervals of a period per project. ") + dateHelp);
     CLI::App* check = app.add_subcommand("check", "Checks both files: damage (exit code 1) and notes");
-    for (CLI::App* sub : {status, report, check}) sub->fallthrough();
+    for (CLI::App* sub : {status, report, check}) {
+        sub->fallthrough();
+        addDir(sub);
+    }
     WriteCommands writes;
     AddWriteCommands(app, writes);
+    for (CLI::App* sub : {writes.start, writes.stop, writes.switchTo, writes.newProject}) addDir(sub);
     bool listAll = false;
     check->add_flag("--all", listAll,
                     "List every finding (else the first 100 of each kind, and a count of the rest)");
@@ -88,14 +111,15 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
     std::string from, to, format = "text";
     std::vector<std::string> projects;
     ReportOptions opt;
-    report->add_option("--from", from,
-                       "Intervals that stopped after DATE (default: from the earliest record)");
-    report->add_option("--to", to, "Intervals that stopped up to DATE (default: now)");
+    report
+        ->add_option("--from", from, "Intervals that stopped after DATE (default: from the earliest record)")
+        ->type_name("DATE");
+    report->add_option("--to", to, "Intervals that stopped up to DATE (default: now)")->type_name("DATE");
     report->add_option("--project", projects, "Only the project with this description (repeatable)");
     report->add_option("--id", opt.ids, "Only the project with this id (repeatable)");
     report->add_option("--format", format, "text, csv or json")
         ->check(CLI::IsMember({"text", "csv", "json"}));
-    report->add_option("--output", opt.output, "Write to FILE (through a temporary file) instead of stdout");
+    report->add_option("--output", opt.output, "Write to FILE instead of stdout")->type_name("FILE");
     report->add_flag("--include-running", opt.includeRunning, "Count running intervals up to now");
 
     // CLI11 writes help and the version itself; its errors become our one line.
@@ -106,10 +130,10 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
             std::ostringstream text, errors;
             app.exit(e, text, errors);
             std::fputs(text.str().c_str(), out);
-            return FinishOutput(ctx);
+            return FinishOutput(ctx) ? CLI_OK : CLI_FAILED;
         }
         CliError(ctx, e.what());
-        return 2;
+        return CLI_FAILED;
     }
 
     if (*status) return RunStatus(ctx);
@@ -121,21 +145,22 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
     if (!from.empty()) {
         if (!ParseDateOption(from, false, now, opt.from, why)) {
             CliError(ctx, "--from: " + why);
-            return 2;
+            return CLI_FAILED;
         }
         opt.hasFrom = true;
     }
     if (!to.empty() && !ParseDateOption(to, true, now, opt.to, why)) {
         CliError(ctx, "--to: " + why);
-        return 2;
+        return CLI_FAILED;
     }
     for (const std::string& p : projects) {
-        std::string latin1;
-        if (!Utf8ToLatin1(p, latin1)) {
-            CliError(ctx, "--project: '" + p + "' cannot be written in Latin-1, so no description can be it");
-            return 2;
+        std::string bytes;
+        if (!Utf8ToCp1252(p, &bytes)) {
+            CliError(ctx,
+                     "--project: '" + p + "' cannot be written in Windows-1252, so no description can be it");
+            return CLI_FAILED;
         }
-        opt.projects.push_back(latin1);
+        opt.projects.push_back(bytes);
     }
     opt.format = format == "csv" ? FORMAT_CSV : format == "json" ? FORMAT_JSON : FORMAT_TEXT;
     return RunReport(ctx, opt);

@@ -16,14 +16,20 @@ struct CliContext {
 
 // One line on ctx.err: "vellmora: TEXT".
 void CliError(const CliContext& ctx, const std::string& text);
-// Flushes ctx.out; when that or an earlier write failed, says so on ctx.err
-// and gives CLI_FAILED (2), else 0.
-int FinishOutput(const CliContext& ctx);
+// Flushes ctx.out; false, after saying so on ctx.err, when that or an
+// earlier write failed.
+bool FinishOutput(const CliContext& ctx);
 // When a walk stopped short of the log's end, one line on ctx.err saying
 // where, and that vellmora check tells more.
 struct Snapshot;
 struct LogWalkResult;
 void ReportLogDamage(const CliContext& ctx, const Snapshot& s, const LogWalkResult& w);
+// The closing line of a text output whose walk stopped short of the log's end:
+// "Incomplete: the log could not be read past byte N of its M bytes; ...".
+void PrintLogIncomplete(FILE* f, const LogWalkResult& w);
+// "; the files did not settle (5 tries)" after a finding about running
+// projects when the snapshot saw a commit in flight at every try, else "".
+std::string UnsettledNote(const Snapshot& s);
 // Takes the snapshot of the data files ctx names; false, after one line on
 // ctx.err saying why, when it cannot be taken.
 bool TakeCliSnapshot(const CliContext& ctx, Snapshot& s);
@@ -34,7 +40,7 @@ struct ReportOptions {
     bool hasFrom = false;
     int64_t from = std::numeric_limits<int64_t>::min();  // an interval counts when from < stop <= to
     int64_t to = 0;
-    std::vector<std::string> projects;  // Latin-1 descriptions
+    std::vector<std::string> projects;  // Windows-1252 descriptions
     std::vector<uint32_t> ids;
     ReportFormat format = FORMAT_TEXT;
     std::string output;  // "" for stdout

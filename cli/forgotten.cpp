@@ -3,6 +3,8 @@
 #include "cli/forgotten.h"
 #include "cli/text.h"
 #include "cli/times.h"
+#include "core/codepage.h"
+#include "core/project_file.h"
 #include "dos.h"
 
 int64_t CliBootTime() {
@@ -11,18 +13,25 @@ int64_t CliBootTime() {
 }
 
 // The description in double quotes, or "" when it cannot be typed as is
-// (a control character) or other records of other ids share it.
-static std::string fgQuoted(const std::vector<CliProject>& projects, size_t k) {
-    const CliProject& p = projects[k];
-    for (const CliProject& other : projects)
-        if (other.description == p.description && other.id != p.id) return "";
+// (a control character) or records of other ids share it.
+static std::string fgQuoted(ForgottenNamer& namer, const std::string& description) {
+    if (!namer.made && namer.projectFile) {
+        const std::vector<uint8_t>& file = *namer.projectFile;
+        for (size_t off = 0; file.size() - off >= RECORD_SIZE; off += RECORD_SIZE) {
+            auto [it, added] = namer.idOf.emplace(RecordDescription(&file[off]), RecordId(&file[off]));
+            if (!added && it->second != int64_t(RecordId(&file[off]))) it->second = -1;
+        }
+    }
+    namer.made = true;
+    auto it = namer.idOf.find(description);
+    if (it != namer.idOf.end() && it->second < 0) return "";
     std::string quoted = "\"";
-    for (unsigned char c : p.description) {
-        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) return "";
+    for (unsigned char c : description) {
+        if (c < 0x20 || c == 0x7F || IsCp1252Unassigned(c)) return "";
         if (c == '"' || c == '\\' || c == '$' || c == '`') quoted += '\\';
         quoted += char(c);
     }
-    return Latin1ToUtf8(quoted + "\"");
+    return Cp1252ToUtf8(quoted + "\"");
 }
 
 // Text in single quotes for a POSIX shell, a quote inside as '\''.
@@ -37,8 +46,8 @@ static std::string fgTime(int64_t t) {
     return std::string(text, FormatTextTime(text, t));
 }
 
-std::string ForgottenTimerText(const CliContext& ctx, const std::vector<CliProject>& projects, size_t k,
-                               int32_t openStart, int64_t bootTime) {
+std::string ForgottenTimerText(const CliContext& ctx, ForgottenNamer& namer, const std::string& description,
+                               uint32_t id, int32_t openStart, int64_t bootTime) {
     std::string why;
     if (bootTime > 0 && bootTime <= ctx.now && openStart < bootTime)
         why = "running since before this boot (" + fgTime(bootTime) + ")";
@@ -46,8 +55,8 @@ std::string ForgottenTimerText(const CliContext& ctx, const std::vector<CliProje
         why = "running for more than 12 hours";
     else
         return "";
-    std::string name = fgQuoted(projects, k);
-    if (name.empty()) name = "--id " + std::to_string(projects[k].id);
+    std::string name = fgQuoted(namer, description);
+    if (name.empty()) name = "--id " + std::to_string(id);
     std::string dir = ctx.dir.empty() ? "" : " --dir " + fgSingleQuoted(ctx.dir);
     char iso[ISO_TIME_SIZE];
     FormatIsoTime(iso, openStart);

@@ -1,82 +1,75 @@
-// The report's output: stdout or a temporary file renamed into place.
+// The report's output: stdout, or a file replaced through the file layer,
+// written by a stdio stream whose writes go through DosWrite.
 #include "cli/output.h"
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
-static bool outSameFile(const struct stat& a, const std::string& path) {
-    struct stat b;
-    return !path.empty() && stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+// The stream's writes: all of size bytes through DosWrite, or -1.
+static ssize_t outWrite(void* cookie, const char* data, size_t size) {
+    HFILE hf = *static_cast<HFILE*>(cookie);
+    size_t done = 0;
+    while (done < size) {
+        ULONG piece = ULONG(std::min<size_t>(size - done, 1u << 30)), n = 0;
+        if (DosWrite(hf, data + done, piece, &n) != NO_ERROR) return -1;
+        if (n == 0) return errno = ENOSPC, -1;
+        done += n;
+    }
+    return ssize_t(done);
 }
 
-int OpenCliOutput(const std::string& path, FILE* standardOut, const Snapshot& s, CliOutput& o,
-                  std::string& error) {
-    o = CliOutput{};
-    if (path.empty()) {
+static std::string outCannot(const std::string& name, int err) {
+    return name + ": cannot be written (" + std::strerror(err) + ")";
+}
+
+bool OpenCliOutput(const std::string& name, FILE* standardOut, const Snapshot& s, CliOutput& o,
+                   std::string& error) {
+    o.f = nullptr;
+    o.name = name;
+    o.file = DOSREPLACEMENT{};
+    if (name.empty()) {
         o.f = standardOut;
-        return 0;
+        return true;
     }
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && (outSameFile(st, s.proPath) || outSameFile(st, s.prdPath))) {
-        error = path + ": is a data file; the report is not written over it";
-        return 2;
+    if (DosIsSameFile(s.pro, name.c_str()) || DosIsSameFile(s.prd, name.c_str())) {
+        error = name + ": is a data file; the report is not written over it";
+        return false;
     }
-    std::string tmpl = path + ".tmp-XXXXXX";
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) {
-        error = path + ": cannot be written (" + std::strerror(errno) + ")";
-        return 2;
+    if (DosOpenReplacement(name.c_str(), &o.file) != NO_ERROR) {
+        error = errno == EISDIR ? name + ": is a directory" : outCannot(name, errno);
+        return false;
     }
-    fchmod(
-        fd, 0644 & ~[] {
-            mode_t m = umask(0);
-            umask(m);
-            return m;
-        }());
-    o.f = fdopen(fd, "w");
-    if (!o.f) {
-        close(fd);
-        unlink(tmpl.c_str());
-        error = path + ": cannot be written";
-        return 2;
+    cookie_io_functions_t io = {nullptr, outWrite, nullptr, nullptr};
+    o.f = fopencookie(&o.file.hf, "w", io);
+    if (!o.f || std::setvbuf(o.f, nullptr, _IOFBF, 1 << 16) != 0) {
+        int err = errno;
+        if (o.f) std::fclose(o.f);
+        o.f = nullptr;
+        DosAbandonReplacement(&o.file);
+        error = outCannot(name, err);
+        return false;
     }
-    o.tempPath = tmpl;
-    o.path = path;
-    return 0;
+    return true;
 }
 
-int FinishCliOutput(CliOutput& o, std::string& error) {
-    if (o.path.empty()) {
-        if (std::fflush(o.f) != 0 || std::ferror(o.f)) {
-            error = std::string("standard output: cannot be written (") + std::strerror(errno) + ")";
-            return 2;
-        }
-        return 0;
+bool FinishCliOutput(CliOutput& o, std::string& error) {
+    if (o.name.empty()) {
+        if (std::fflush(o.f) == 0 && !std::ferror(o.f)) return true;
+        error = std::string("standard output: cannot be written (") + std::strerror(errno) + ")";
+        return false;
     }
-    bool ok = std::fflush(o.f) == 0 && !std::ferror(o.f) && fsync(fileno(o.f)) == 0;
+    bool written = std::fflush(o.f) == 0 && !std::ferror(o.f);
     int err = errno;
-    if (std::fclose(o.f) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
+    std::fclose(o.f);  // the stream only; the file is the replacement's
     o.f = nullptr;
-    if (ok && rename(o.tempPath.c_str(), o.path.c_str()) != 0) {
-        ok = false;
-        err = errno;
+    if (!written) {
+        DosAbandonReplacement(&o.file);
+        error = outCannot(o.name, err);
+        return false;
     }
-    if (!ok) {
-        unlink(o.tempPath.c_str());
-        error = o.path + ": cannot be written (" + std::strerror(err) + ")";
-        return 2;
+    if (DosCommitReplacement(&o.file) != NO_ERROR) {
+        error = outCannot(o.name, errno);
+        return false;
     }
-    return 0;
-}
-
-void AbandonCliOutput(CliOutput& o) {
-    if (o.path.empty() || !o.f) return;
-    std::fclose(o.f);
-    o.f = nullptr;
-    unlink(o.tempPath.c_str());
+    return true;
 }

@@ -1,11 +1,11 @@
 // Decoding the project file's records for vellmora.
 #include "cli/projects.h"
-#include <unordered_set>
+#include <unordered_map>
 #include "core/project_file.h"
 
 std::vector<CliProject> ListProjects(const std::vector<uint8_t>& file) {
     std::vector<CliProject> list;
-    std::unordered_set<uint32_t> seen;
+    std::unordered_map<uint32_t, uint32_t> seen;  // id -> records so far
     size_t records = file.size() / RECORD_SIZE;
     list.reserve(records);
     for (size_t i = 0; i < records; i++) {
@@ -14,8 +14,9 @@ std::vector<CliProject> ListProjects(const std::vector<uint8_t>& file) {
         p.description = RecordDescription(rec);
         p.id = RecordId(rec);
         p.active = RecordActive(rec);
-        p.firstOfId = seen.insert(p.id).second;
+        p.firstOfId = ++seen[p.id] == 1;
         list.push_back(std::move(p));
     }
+    for (CliProject& p : list) p.recordsOfId = seen[p.id];
     return list;
 }

@@ -1,16 +1,17 @@
 // The project file as vellmora lists it: every whole record in file order,
-// with whether it is the first record of its id (the one the window's report
-// takes; a later record with the same id shares that id's history).
+// with whether it is the first record of its id and how many records share
+// it (the log pairs by id, so records that share one share its history).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 struct CliProject {
-    std::string description;  // Latin-1, up to its NUL (cut at 50)
+    std::string description;  // Windows-1252, up to its NUL (cut at 50)
     uint32_t id = 0;
     uint32_t active = 0;
     bool firstOfId = true;
+    uint32_t recordsOfId = 1;  // how many records of the file have this id
 };
 
 std::vector<CliProject> ListProjects(const std::vector<uint8_t>& file);

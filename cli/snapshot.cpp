@@ -2,9 +2,17 @@
 // OPEN_SHARE_DENYNONE, which takes and probes no lock, so a window or a stop
 // mode running at the same moment is never refused because of us.
 #include "cli/snapshot.h"
+#include <algorithm>
+#include <climits>
+#include <unordered_set>
+#include "core/bytes.h"
 #include "core/find_on_path.h"
+#include "core/project_file.h"
+#include "core/time_log.h"
 
-static constexpr int snapshotTries = 5;
+// How long a commit in flight is waited for: polls of the project file's stamp.
+static constexpr int snapshotPolls = 100;
+static constexpr ULONG snapshotPollMilliseconds = 10;
 
 std::string FindDataFileFor(const char* name, const std::string& dir) {
     if (!dir.empty()) {
@@ -61,13 +69,53 @@ static bool sameStamp(const FILESTAMP& a, const FILESTAMP& b) {
     return a.size == b.size && a.mtimeSeconds == b.mtimeSeconds && a.mtimeNanoseconds == b.mtimeNanoseconds;
 }
 
-int TakeSnapshot(const std::string& dir, Snapshot& s, std::string& error) {
+// inFlight: whether the log's last record may be the stop of a commit in
+// flight, a stop whose length ends exactly at logSize and that names a
+// project the project file marks running. Such a stop names only running
+// projects, so at most as many ids as there are running records. A chance
+// match of other bytes only costs a wait. False when the log's tail cannot
+// be read.
+static bool snCommitInFlight(const Snapshot& s, bool& inFlight) {
+    inFlight = false;
+    std::unordered_set<uint32_t> running;
+    for (size_t at = 0; at + RECORD_SIZE <= s.projects.size(); at += RECORD_SIZE)
+        if (RecordActive(s.projects.data() + at) != 0) running.insert(RecordId(s.projects.data() + at));
+    if (running.empty() || s.logSize < EVENT_HEADER_SIZE + 4) return true;
+    uint64_t want = EVENT_HEADER_SIZE + 4 * uint64_t(running.size());
+    uint32_t tailSize = uint32_t(std::min<uint64_t>(want, s.logSize));
+    if (s.logSize - tailSize > uint32_t(INT32_MAX)) return true;  // beyond what a seek reaches: not looked at
+    std::vector<uint8_t> tail(tailSize);
+    ULONG got = 0;
+    if (DosSetFilePtr(s.prd, LONG(s.logSize - tailSize), FILE_BEGIN, nullptr) != NO_ERROR ||
+        DosRead(s.prd, tail.data(), tailSize, &got) != NO_ERROR || got != tailSize)
+        return false;
+    for (uint32_t length = EVENT_HEADER_SIZE + 4; length <= tailSize; length += 4) {
+        const uint8_t* rec = tail.data() + (tailSize - length);
+        if (GetU32(rec) != length || GetU32(rec + 4) != EVENT_STOP) continue;
+        for (uint32_t k = EVENT_HEADER_SIZE; k < length; k += 4)
+            if (running.count(GetU32(rec + k))) return inFlight = true;
+    }
+    return true;
+}
+
+// Waits until the project file's stamp is no longer was (the commit's rewrite);
+// false when it stays so for the whole wait.
+static bool snWaitForChange(HFILE pro, const FILESTAMP& was) {
+    for (int poll = 0; poll < snapshotPolls; poll++) {
+        DosSleep(snapshotPollMilliseconds);
+        FILESTAMP now;
+        if (DosQueryFileStamp(pro, &now) != NO_ERROR || !sameStamp(now, was)) return true;
+    }
+    return false;
+}
+
+bool TakeSnapshot(const std::string& dir, Snapshot& s, std::string& error) {
     if (snOpen("client.pro", dir, s.proPath, s.pro, error) ||
         snOpen("client.prd", dir, s.prdPath, s.prd, error)) {
         CloseSnapshot(s);
-        return 2;
+        return false;
     }
-    for (int attempt = 0; attempt < snapshotTries; attempt++) {
+    for (int attempt = 0; attempt < SNAPSHOT_TRIES; attempt++) {
         FILESTAMP before, after;
         APIRET rc = DosQueryFileStamp(s.pro, &before);
         if (rc != NO_ERROR) {
@@ -92,13 +140,23 @@ int TakeSnapshot(const std::string& dir, Snapshot& s, std::string& error) {
         }
         if (got == before.size && sameStamp(before, after)) {
             s.logSize = logSize;
-            return 0;
+            bool inFlight = false;
+            if (!snCommitInFlight(s, inFlight)) {
+                error = s.prdPath + ": cannot be read";
+                break;
+            }
+            if (!inFlight || !snWaitForChange(s.pro, after)) return true;
+            if (attempt + 1 == SNAPSHOT_TRIES) {  // in flight at every try
+                s.unsettled = true;
+                return true;
+            }
+            continue;
         }
         error = s.proPath + ": the files kept changing while they were read (" +
-                std::to_string(snapshotTries) + " tries)";
+                std::to_string(SNAPSHOT_TRIES) + " tries)";
     }
     CloseSnapshot(s);
-    return 2;
+    return false;
 }
 
 void CloseSnapshot(Snapshot& s) {

@@ -4,6 +4,11 @@
 // all again, at most five times. The log only ever grows, so its first
 // logSize bytes, fixed while the project file stood still, are read later
 // in blocks (LogWalk) and are the log of that same moment.
+// A commit in flight is changing too: the writers log first (synced) and then
+// rewrite the project file, so between the two the log ends with a stop of a
+// project the project file still marks running. Seen so, the snapshot waits
+// (up to about a second) for the project file to change and takes the pair
+// again; a state that stays is what a crash left, and is taken as it is.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -15,14 +20,18 @@ struct Snapshot {
     HFILE pro = 0, prd = 0;         // open read-only, sharing allowed, no lock
     std::vector<uint8_t> projects;  // the whole project file
     uint32_t logSize = 0;           // the log is read up to here
+    // A commit seemed in flight at every try, the project file changing each
+    // time: what the pair says of running projects may be that moment's.
+    bool unsettled = false;
 };
+constexpr int SNAPSHOT_TRIES = 5;
 
 // Where a data file is found: in dir when it is not empty; else the current
 // directory, then PATH (as the stop mode looks), then the folder the running
 // program lies in after following links. "" when nowhere.
 std::string FindDataFileFor(const char* name, const std::string& dir);
 
-// Takes the snapshot. 0 on success; else 2 with a one-line reason in error
-// ("client.pro: not found ...") and nothing left open.
-int TakeSnapshot(const std::string& dir, Snapshot& s, std::string& error);
+// Takes the snapshot. False, with a one-line reason in error ("client.pro:
+// not found ...") and nothing left open, when it cannot be taken.
+bool TakeSnapshot(const std::string& dir, Snapshot& s, std::string& error);
 void CloseSnapshot(Snapshot& s);

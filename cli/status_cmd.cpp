@@ -3,6 +3,7 @@
 // Monday 00:00; running intervals up to now). One walk of the log.
 #include <algorithm>
 #include <cinttypes>
+#include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/forgotten.h"
 #include "cli/log_walk.h"
@@ -51,7 +52,7 @@ void stPrintSums(FILE* f, const char* title, int64_t since, const std::vector<Cl
 
 int RunStatus(const CliContext& ctx) {
     Snapshot snap;
-    if (!TakeCliSnapshot(ctx, snap)) return 2;
+    if (!TakeCliSnapshot(ctx, snap)) return CLI_FAILED;
     std::vector<CliProject> projects = ListProjects(snap.projects);
     PairTable table;
     std::vector<int32_t> slotOf;
@@ -70,12 +71,14 @@ int RunStatus(const CliContext& ctx) {
     CloseSnapshot(snap);
     if (w.end == LOG_READ_ERROR) {
         ReportLogDamage(ctx, snap, w);
-        return 2;
+        return CLI_FAILED;
     }
 
     FILE* f = ctx.out;
     bool anyRunning = false;
     const int64_t boot = CliBootTime();
+    ForgottenNamer namer;
+    namer.projectFile = &snap.projects;
     for (size_t k = 0; k < projects.size(); k++) {
         const CliProject& p = projects[k];
         if (p.active == 0) continue;
@@ -84,7 +87,7 @@ int RunStatus(const CliContext& ctx) {
         const PairSlot& slot = table.slots[size_t(slotOf[k])];
         std::fprintf(f, "  %s  (id %" PRIu32 ")  ", EscapedForText(p.description).c_str(), p.id);
         if (!slot.open) {
-            std::fputs("no open start in the log\n", f);
+            std::fprintf(f, "no open start in the log%s\n", UnsettledNote(snap).c_str());
             continue;
         }
         char when[TEXT_TIME_SIZE];
@@ -93,7 +96,7 @@ int RunStatus(const CliContext& ctx) {
         int64_t a = since < 0 ? -since : since;
         std::fprintf(f, "since %.*s (%s%" PRId64 ":%02d:%02d %s)\n", int(TEXT_TIME_SIZE), when, "", a / 3600,
                      int(a / 60 % 60), int(a % 60), since < 0 ? "from now" : "ago");
-        std::string forgotten = ForgottenTimerText(ctx, projects, k, slot.start, boot);
+        std::string forgotten = ForgottenTimerText(ctx, namer, p.description, p.id, slot.start, boot);
         if (!forgotten.empty()) std::fprintf(f, "    %s\n", forgotten.c_str());
     }
     // Running intervals count up to now, once per id.
@@ -111,6 +114,8 @@ int RunStatus(const CliContext& ctx) {
     stPrintSums(f, "Today", day, projects, slotOf, today);
     std::fputc('\n', f);
     stPrintSums(f, "This week", week, projects, slotOf, thisWeek);
+    if (w.end != LOG_END) PrintLogIncomplete(f, w);
     ReportLogDamage(ctx, snap, w);
-    return FinishOutput(ctx);
+    if (!FinishOutput(ctx)) return CLI_FAILED;
+    return w.end == LOG_END ? CLI_OK : CLI_INCOMPLETE;
 }

@@ -1,6 +1,8 @@
 // Local time conversion and printing, hand-formatted: a report prints two
 // moments per interval, so this is the inner loop of the CSV export.
 #include "cli/times.h"
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -138,7 +140,15 @@ bool ParseDateOption(const std::string& text, bool asEnd, int64_t now, int64_t& 
         error = "'" + text + "' is not a date of the calendar";
         return false;
     }
-    out = tmMake(year, mon - 1, mday + (asEnd && !withTime ? 1 : 0), hour, min);
+    // The log's times are signed 32-bit seconds: a moment past their last one
+    // could match nothing and would print as no date. A --to day on which the
+    // limit falls ends at the limit.
+    int64_t named = tmMake(year, mon - 1, mday, hour, min);
+    if (named > INT32_MAX) {
+        error = "'" + text + "' is past the time log's last moment, 2038-01-19 03:14:07 UTC";
+        return false;
+    }
+    out = asEnd && !withTime ? std::min<int64_t>(tmMake(year, mon - 1, mday + 1, 0, 0), INT32_MAX) : named;
     return true;
 }
 

@@ -26,7 +26,8 @@ int64_t StartOfMonth(int64_t now);
 // A DATE option: YYYY-MM-DD, YYYY-MM-DDTHH:MM, today, yesterday, week, month.
 // As the end of a period (asEnd), a date without a time means the end of that
 // day (the next day's 00:00); week and month are always their first moment.
-// False, with a reason in error, when the text is no such date.
+// False, with a reason in error, when the text is no such date or names a
+// moment past the log's last one (2038-01-19 03:14:07 UTC).
 bool ParseDateOption(const std::string& text, bool asEnd, int64_t now, int64_t& out, std::string& error);
 // A WHEN option of the write commands, local time: HH:MM (today),
 // YYYY-MM-DDTHH:MM[:SS], "yesterday HH:MM", or -N, -Nm, -Nh (N minutes or

@@ -27,7 +27,8 @@ using wbAppend = std::function<bool(DBusMessageIter*)>;
 
 bool wbAppendIds(DBusMessageIter* it, const std::vector<uint32_t>& ids) {
     DBusMessageIter array;
-    if (!dbus_message_iter_open_container(it, DBUS_TYPE_ARRAY, DBUS_TYPE_UINT32_AS_STRING, &array)) return false;
+    if (!dbus_message_iter_open_container(it, DBUS_TYPE_ARRAY, DBUS_TYPE_UINT32_AS_STRING, &array))
+        return false;
     for (uint32_t id : ids) {
         dbus_uint32_t v = id;
         if (!dbus_message_iter_append_basic(&array, DBUS_TYPE_UINT32, &v)) {
@@ -107,8 +108,9 @@ BusReply wbSameFiles(DBusConnection* c) {
     dbus_message_unref(call);
     if (r.outcome != BUS_DONE) return r;
     dbus_uint64_t ids[4] = {0, 0, 0, 0};
-    bool read = dbus_message_get_args(reply, nullptr, DBUS_TYPE_UINT64, &ids[0], DBUS_TYPE_UINT64, &ids[1],
-                                      DBUS_TYPE_UINT64, &ids[2], DBUS_TYPE_UINT64, &ids[3], DBUS_TYPE_INVALID);
+    bool read =
+        dbus_message_get_args(reply, nullptr, DBUS_TYPE_UINT64, &ids[0], DBUS_TYPE_UINT64, &ids[1],
+                              DBUS_TYPE_UINT64, &ids[2], DBUS_TYPE_UINT64, &ids[3], DBUS_TYPE_INVALID);
     dbus_message_unref(reply);
     FILEID pro, prd;
     bool ours = read && DosQueryPathId(wbProjectFile.c_str(), &pro) == NO_ERROR &&
@@ -138,7 +140,8 @@ BusReply wbCall(const char* member, const wbAppend& append, const wbParse& parse
         DBusMessage* reply = nullptr;
         r = wbSend(c, call, &reply);
         if (reply) {
-            if (!parse(reply, &r)) r = wbError(DBUS_ERROR_INVALID_SIGNATURE, "the window's answer was not understood");
+            if (!parse(reply, &r))
+                r = wbError(DBUS_ERROR_INVALID_SIGNATURE, "the window's answer was not understood");
             dbus_message_unref(reply);
         }
     }
@@ -208,7 +211,8 @@ BusReply BusNewProject(const std::string& utf8Description, bool start) {
         },
         [](DBusMessage* reply, BusReply* r) {
             dbus_uint32_t id = 0;
-            if (!dbus_message_get_args(reply, nullptr, DBUS_TYPE_UINT32, &id, DBUS_TYPE_INVALID)) return false;
+            if (!dbus_message_get_args(reply, nullptr, DBUS_TYPE_UINT32, &id, DBUS_TYPE_INVALID))
+                return false;
             r->newId = id;
             return true;
         });

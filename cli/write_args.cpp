@@ -1,6 +1,7 @@
 // CLI11's side of the write commands: their options, and the checks of
 // combinations that CLI11 does not make.
 #include "cli/write_args.h"
+#include "cli/cli.h"
 
 static const char* whenHelp =
     "WHEN: HH:MM (today), YYYY-MM-DDTHH:MM[:SS], 'yesterday HH:MM', or -N[m|h] (minutes or hours ago; "
@@ -42,15 +43,15 @@ int RunChosenWrite(const CliContext& ctx, WriteCommands& w) {
     if (opt == &w.stopOpt && w.stopAll) {
         if (named > 0) {
             CliError(ctx, "stop --all: name no project with it");
-            return 2;
+            return CLI_FAILED;
         }
         opt->verb = WRITE_STOP_ALL;
     } else if (named == 0) {
         CliError(ctx, "name a project (its description, or --id N)");
-        return 2;
+        return CLI_FAILED;
     } else if (opt == &w.switchOpt && named > 1) {
         CliError(ctx, "switch: name one project");
-        return 2;
+        return CLI_FAILED;
     }
     return RunWrite(ctx, *opt);
 }

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <ctime>
 #include <unordered_map>
+#include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/projects.h"
 #include "cli/snapshot.h"
 #include "cli/text.h"
 #include "cli/times.h"
 #include "cli/window_bus.h"
+#include "core/codepage.h"
 #include "core/data_files.h"
 #include "core/project_file.h"
 #include "core/timer_op_text.h"
@@ -31,8 +33,9 @@ struct wcErrorRow {
     int code;
 };
 const wcErrorRow wcErrors[] = {
-    {"Busy", 1},          {"NotRunning", 1}, {"AlreadyRunning", 1}, {"Marked", 1},     {"WriteFailed", 1},
-    {"NoSuchProject", 2}, {"BadTime", 2},    {"BadDescription", 2}, {"ReadFailed", 2},
+    {"Busy", CLI_REFUSED},   {"NotRunning", CLI_REFUSED},    {"AlreadyRunning", CLI_REFUSED},
+    {"Marked", CLI_REFUSED}, {"WriteFailed", CLI_REFUSED},   {"NoSuchProject", CLI_FAILED},
+    {"BadTime", CLI_FAILED}, {"BadDescription", CLI_FAILED}, {"ReadFailed", CLI_FAILED},
 };
 
 TimerOpResult wcError(TimerOpError e) {
@@ -44,7 +47,7 @@ TimerOpResult wcError(TimerOpError e) {
 int wcCodeOf(const std::string& name) {
     for (const wcErrorRow& row : wcErrors)
         if (name == row.name) return row.code;
-    return 1;  // any other failure of the call: the window did not do it
+    return CLI_REFUSED;  // any other failure of the call: the window did not do it
 }
 
 // "HH:MM" when t is on now's local day, else "YYYY-MM-DD HH:MM".
@@ -82,6 +85,18 @@ std::string wcNames(const std::vector<CliProject>& projects, const std::vector<u
     return text;
 }
 
+// ids without repeats in the order of their first records, as a stop event
+// names them.
+std::vector<uint32_t> wcInFileOrder(const std::vector<CliProject>& projects,
+                                    const std::vector<uint32_t>& ids) {
+    std::vector<uint32_t> ordered;
+    for (const CliProject& p : projects)
+        if (std::find(ids.begin(), ids.end(), p.id) != ids.end() &&
+            std::find(ordered.begin(), ordered.end(), p.id) == ordered.end())
+            ordered.push_back(p.id);
+    return ordered;
+}
+
 // The ids the PROJECT arguments and --id options name. False, after the
 // line, when a description is unknown, shared by records of different ids,
 // or cannot be a description, or an id is no record's.
@@ -89,8 +104,8 @@ bool wcResolve(const CliContext& ctx, const WriteOptions& opt, const std::vector
                std::vector<uint32_t>& ids) {
     for (const std::string& utf8 : opt.projects) {
         std::string bytes;
-        if (!Utf8ToLatin1(utf8, bytes)) {
-            CliError(ctx, "'" + utf8 + "' cannot be written in Latin-1, so no description can be it");
+        if (!Utf8ToCp1252(utf8, &bytes)) {
+            CliError(ctx, "'" + utf8 + "' cannot be written in Windows-1252, so no description can be it");
             return false;
         }
         std::vector<uint32_t> found;
@@ -204,10 +219,10 @@ int wcRunLocked(const CliContext& ctx, const WriteOptions& opt, int32_t at) {
     std::vector<CliProject> projects;
     if (!wcReadLocked(opt.verb, projects)) {
         CliError(ctx, TimerOpErrorText(wcError(TOP_READ_FAILED), ""));
-        return 2;
+        return CLI_FAILED;
     }
     std::vector<uint32_t> ids;
-    if (!wcResolve(ctx, opt, projects, ids)) return 2;
+    if (!wcResolve(ctx, opt, projects, ids)) return CLI_FAILED;
     TimerOpResult r;
     switch (opt.verb) {
     case WRITE_START:
@@ -239,7 +254,7 @@ int wcRunLocked(const CliContext& ctx, const WriteOptions& opt, int32_t at) {
     uint32_t target = opt.verb == WRITE_NEW ? r.newId : ids.empty() ? 0 : ids[0];
     std::fprintf(ctx.out, "%s\n",
                  wcDoneLine(opt, projects, r.stopped, r.started, target, r.at, ctx.now).c_str());
-    return FinishOutput(ctx);
+    return FinishOutput(ctx) ? CLI_OK : CLI_FAILED;
 }
 
 // The same operation asked of the window; BUS_UNREACHABLE gives -1 (nothing
@@ -249,10 +264,10 @@ int wcRunOnBus(const CliContext& ctx, const WriteOptions& opt, int32_t at) {
     std::vector<CliProject> projects;
     std::vector<uint32_t> ids;
     if (opt.verb != WRITE_NEW) {
-        if (!TakeCliSnapshot(ctx, snap)) return 2;
+        if (!TakeCliSnapshot(ctx, snap)) return CLI_FAILED;
         CloseSnapshot(snap);
         projects = ListProjects(snap.projects);
-        if (!wcResolve(ctx, opt, projects, ids)) return 2;
+        if (!wcResolve(ctx, opt, projects, ids)) return CLI_FAILED;
     }
     BusReply reply;
     std::vector<uint32_t> stopped, started;
@@ -263,7 +278,7 @@ int wcRunOnBus(const CliContext& ctx, const WriteOptions& opt, int32_t at) {
         break;
     case WRITE_STOP:
         reply = BusStop(ids, at);
-        stopped = ids;
+        stopped = wcInFileOrder(projects, ids);
         break;
     case WRITE_STOP_ALL:
         reply = BusStopAll(at);
@@ -283,7 +298,7 @@ int wcRunOnBus(const CliContext& ctx, const WriteOptions& opt, int32_t at) {
         CliError(ctx, reply.message.empty() ? "the window refused: " + reply.errorName : reply.message);
         std::string prefix = "org.vellmora.Vellmora1.Error.";
         bool ours = reply.errorName.compare(0, prefix.size(), prefix) == 0;
-        return ours ? wcCodeOf(reply.errorName.substr(prefix.size())) : 1;
+        return ours ? wcCodeOf(reply.errorName.substr(prefix.size())) : CLI_REFUSED;
     }
     uint32_t target = opt.verb == WRITE_NEW ? reply.newId : ids.empty() ? 0 : ids[0];
     std::string line;
@@ -293,7 +308,7 @@ int wcRunOnBus(const CliContext& ctx, const WriteOptions& opt, int32_t at) {
     else
         line = wcDoneLine(opt, projects, stopped, started, target, at > 0 ? at : ctx.now, ctx.now);
     std::fprintf(ctx.out, "%s\n", line.c_str());
-    return FinishOutput(ctx);
+    return FinishOutput(ctx) ? CLI_OK : CLI_FAILED;
 }
 
 }  // namespace
@@ -306,23 +321,23 @@ int RunWrite(const CliContext& ctx, const WriteOptions& optIn) {
         std::string why;
         if (!ParseMomentOption(opt.at, ctx.now, moment, why)) {
             CliError(ctx, "--at: " + why);
-            return 2;
+            return CLI_FAILED;
         }
         if (moment < 1 || moment > INT32_MAX) {
             CliError(ctx, "--at: '" + opt.at + "' lies outside the times the log can hold (1970 to 2038)");
-            return 2;
+            return CLI_FAILED;
         }
         at = int32_t(moment);
     }
     if (opt.verb == WRITE_NEW) {
-        if (!Utf8ToLatin1(opt.description, opt.descriptionBytes)) {
-            CliError(ctx, "'" + opt.description + "' cannot be written in Latin-1");
-            return 2;
+        if (!Utf8ToCp1252(opt.description, &opt.descriptionBytes)) {
+            CliError(ctx, "'" + opt.description + "' cannot be written in Windows-1252");
+            return CLI_FAILED;
         }
         if (opt.descriptionBytes.empty() || opt.descriptionBytes.size() > DESCRIPTION_MAX ||
             opt.descriptionBytes.find('\0') != std::string::npos) {
             CliError(ctx, TimerOpErrorText(wcError(TOP_DESCRIPTION), ""));
-            return 2;
+            return CLI_FAILED;
         }
     }
 
@@ -334,7 +349,7 @@ int RunWrite(const CliContext& ctx, const WriteOptions& optIn) {
                           (ctx.dir.empty() ? "looked in the current directory, along PATH and beside vellmora"
                                            : "looked in " + ctx.dir) +
                           ")");
-        return 2;
+        return CLI_FAILED;
     }
 
     BusExpectDataFiles(proPath, prdPath);  // a window of other files is not asked
@@ -350,7 +365,7 @@ int RunWrite(const CliContext& ctx, const WriteOptions& optIn) {
         if (rc != ERROR_SHARING_VIOLATION) {
             CliError(ctx, proPath + ", " + prdPath + ": cannot be opened for writing (" +
                               (rc == ERROR_ACCESS_DENIED ? "permission denied" : "open failed") + ")");
-            return 2;
+            return CLI_FAILED;
         }
         if (!askedWindow) {
             askedWindow = true;
@@ -363,5 +378,5 @@ int RunWrite(const CliContext& ctx, const WriteOptions& optIn) {
     CliError(ctx,
              proPath + ", " + prdPath +
                  ": held by another program for 2 s, and no window could be reached over the session bus");
-    return 1;
+    return CLI_REFUSED;
 }

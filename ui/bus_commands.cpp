@@ -99,8 +99,8 @@ void ServeBusRequest(BusRequest* r) {
         return;
     }
     TimerOpResult res = bcChange(r);
-    bool changed = res.error == TOP_OK && (r->method == BUSM_NEWPROJECT || !res.stopped.empty() ||
-                                           !res.started.empty());
+    bool changed =
+        res.error == TOP_OK && (r->method == BUSM_NEWPROJECT || !res.stopped.empty() || !res.started.empty());
     if (res.error != TOP_OK) {
         r->error = std::string(BUS_ERROR_PREFIX) + TimerOpErrorName(res.error);
         r->message = TimerOpErrorText(res, bcName(res.projectId));

@@ -11,11 +11,15 @@
 #  4. peak memory (/usr/bin/time) of report in each format and of check, on
 #     logs of LOG_MB / 2 and LOG_MB megabytes.
 # Built statically these figures hold for the Release build; see the README.
-#   [BUILD_DIR=build] [LOG_MB=100] [TIMEW_LIMIT=n] bench/cli/run.sh
+# ONLY=check runs check alone (no timewarrior needed), beside cat and, with
+# BEFORE=FILE, beside another build of vellmora, to show what a change costs.
+#   [BUILD_DIR=build] [LOG_MB=100] [TIMEW_LIMIT=n] [ONLY=check [BEFORE=FILE]] bench/cli/run.sh
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
+only="${ONLY:-}"
 for tool in hyperfine timew /usr/bin/time; do
+  [ "$only" = check ] && [ "$tool" = timew ] && continue
   command -v "$tool" >/dev/null || { echo "$tool is needed (hyperfine, timewarrior, time)"; exit 2; }
 done
 export TZ=Europe/Berlin
@@ -27,6 +31,19 @@ mkdir -p "$work/ten" "$work/load" "$work/half"
 "$build/bench_make_load_fixture" "$work/load" 100000 "$mb"
 "$build/bench_make_load_fixture" "$work/half" 100000 $((mb / 2))
 ls -l "$work"/*/client.prd
+v="$build/vellmora"
+
+if [ "$only" = check ]; then
+  echo "== check beside cat${BEFORE:+ and beside $BEFORE}"
+  for d in half load; do
+    # check ends with 1 here: the load fixture gives 100,000 records 32,768 ids.
+    hyperfine -N -i --warmup 3 --runs 30 \
+      -n "cat, $d" "cat $work/$d/client.pro $work/$d/client.prd" \
+      -n "vellmora check, $d" "$v check --dir $work/$d" \
+      ${BEFORE:+-n "before: vellmora check, $d" "$BEFORE check --dir $work/$d"}
+  done
+  exit 0
+fi
 
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/vellmora-bench"
 db="$cache/timew-$(md5sum "$work/ten/timew.txt" | cut -c1-12)${TIMEW_LIMIT:+-first-$TIMEW_LIMIT}"
@@ -39,7 +56,6 @@ fi
 export TIMEWARRIORDB="$db"
 echo "timewarrior database $db: $(cat "$db"/data/*.data | grep -c '^inc') intervals"
 
-v="$build/vellmora"
 echo "== 1. report --format csv beside the floor"
 # --to 2038-01-18: the load log's times run past now, and the floor prints every interval.
 for d in ten load; do

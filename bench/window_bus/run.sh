@@ -5,8 +5,9 @@
 #   vellmora stop --all, the window doing the stop, beside dbus-send's Ping of
 #   the same window (goal: at most 1.5 times the Ping), and beside
 #   `timew stop` on a timewarrior database of the same ten years (goal: at
-#   least 3 times faster). Before every run ten timers are started again
-#   through the window (timewarrior: one `timew start`), outside the timing.
+#   least 3 times faster). Before every run (outside the timing) the window
+#   stops everything and starts ten timers again (timewarrior: `timew start`
+#   of an interval two seconds back).
 # Needs hyperfine, dbus-send (dbus-bin), dbus-daemon and timewarrior; the
 # timewarrior database is loaded once (slow: one `timew track` per interval)
 # and kept in ~/.cache/vellmora-bench, as bench/cli/run.sh keeps it.
@@ -56,14 +57,27 @@ for _ in $(seq 100); do
 done
 ids="$(dbus-send --session --print-reply "${dest[@]}" org.vellmora.Vellmora1.Status |
        awk '/uint32/ {print $2}' | head -10 | paste -sd, -)"
-restart="dbus-send --session --print-reply ${dest[*]} org.vellmora.Vellmora1.Start array:uint32:$ids int64:0"
-$restart >/dev/null
+# Before each run: everything stopped, then the ten started again, both through the window.
+cat > "$work/restart.sh" <<SH
+#!/bin/sh
+dbus-send --session --print-reply ${dest[*]} org.vellmora.Vellmora1.StopAll int64:0 >/dev/null
+exec dbus-send --session --print-reply ${dest[*]} org.vellmora.Vellmora1.Start array:uint32:$ids int64:0 >/dev/null
+SH
+chmod +x "$work/restart.sh"
+restart="$work/restart.sh"
+# timewarrior: an interval opened two seconds back (it refuses one that ends
+# in the second it began), cutting the run before it where they would overlap.
+cat > "$work/timew-start.sh" <<'SH'
+#!/bin/sh
+exec timew start "$(date -u -d '-2 sec' +%Y-%m-%dT%H:%M:%S)" bench :adjust :quiet
+SH
+chmod +x "$work/timew-start.sh"
 cd "$work/ten"
 runs="${RUNS:-200}"
 hyperfine -N --warmup 10 --runs "$runs" \
   --prepare "$restart" \
   --prepare "$restart" \
-  --prepare "timew start bench :quiet" \
+  --prepare "$work/timew-start.sh" \
   --export-json "$work/result.json" --export-markdown "$work/result.md" \
   -n "dbus-send Ping" "dbus-send --session --print-reply ${dest[*]} org.freedesktop.DBus.Peer.Ping" \
   -n "vellmora stop --all" "$build/vellmora stop --all" \
@@ -71,7 +85,9 @@ hyperfine -N --warmup 10 --runs "$runs" \
 cat "$work/result.md"
 python3 - "$work/result.json" <<'PY'
 import json, sys
-r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
-print("vellmora stop --all / dbus-send Ping: %.2f (goal <= 1.5)" % (r["vellmora stop --all"] / r["dbus-send Ping"]))
-print("timew stop / vellmora stop --all:     %.2f (goal >= 3)" % (r["timew stop"] / r["vellmora stop --all"]))
+results = json.load(open(sys.argv[1]))["results"]
+for what in ("mean", "median"):
+    r = {x["command"]: x[what] for x in results}
+    print("%-6s vellmora stop --all / dbus-send Ping: %.2f (goal <= 1.5)" % (what, r["vellmora stop --all"] / r["dbus-send Ping"]))
+    print("%-6s timew stop / vellmora stop --all:     %.2f (goal >= 3)" % (what, r["timew stop"] / r["vellmora stop --all"]))
 PY

@@ -19,8 +19,8 @@ std::string BusSessionAddress() {
     std::string escaped;
     static const char hex[] = "0123456789abcdef";
     for (unsigned char c : socket) {
-        bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                     c == '-' || c == '_' || c == '/' || c == '.' || c == '\\' || c == '*';
+        bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
+                     c == '_' || c == '/' || c == '.' || c == '\\' || c == '*';
         if (plain) {
             escaped += char(c);
         } else {

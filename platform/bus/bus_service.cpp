@@ -57,8 +57,8 @@ struct BusSignature {
     BusMethod method;
 };
 constexpr BusSignature busMethods[] = {
-    {"Status", "", BUSM_STATUS},      {"Start", "aux", BUSM_START},      {"Stop", "aux", BUSM_STOP},
-    {"StopAll", "x", BUSM_STOPALL},   {"Switch", "ux", BUSM_SWITCH},    {"NewProject", "sb", BUSM_NEWPROJECT},
+    {"Status", "", BUSM_STATUS},       {"Start", "aux", BUSM_START},  {"Stop", "aux", BUSM_STOP},
+    {"StopAll", "x", BUSM_STOPALL},    {"Switch", "ux", BUSM_SWITCH}, {"NewProject", "sb", BUSM_NEWPROJECT},
     {"DataFiles", "", BUSM_DATAFILES},
 };
 
@@ -158,8 +158,9 @@ public:
         for (const BusSignature& m : busMethods) {
             if (call.member() != QLatin1String(m.member)) continue;
             if (call.signature() != QLatin1String(m.signature)) {
-                connection.send(busInvalid(call, QStringLiteral("%1 takes (%2)")
-                                                     .arg(QLatin1String(m.member), QLatin1String(m.signature))));
+                connection.send(
+                    busInvalid(call, QStringLiteral("%1 takes (%2)")
+                                         .arg(QLatin1String(m.member), QLatin1String(m.signature))));
                 return true;
             }
             BusRequest request;
@@ -187,8 +188,8 @@ BOOL BusOpenService(HWND hwnd, ULONG msg) {
     if (address.empty()) return FALSE;
     qDBusRegisterMetaType<BusRow>();
     qDBusRegisterMetaType<QList<BusRow>>();
-    QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(address),
-                                                        QLatin1String(busConnectionName));
+    QDBusConnection bus =
+        QDBusConnection::connectToBus(QString::fromStdString(address), QLatin1String(busConnectionName));
     if (!bus.isConnected()) {
         QDBusConnection::disconnectFromBus(QLatin1String(busConnectionName));
         return FALSE;
@@ -203,9 +204,9 @@ BOOL BusOpenService(HWND hwnd, ULONG msg) {
     }
     // Never queued for the name, never taking it from its holder: a second
     // window (another folder's files) runs without the service.
-    QDBusReply<QDBusConnectionInterface::RegisterServiceReply> got = bus.interface()->registerService(
-        QLatin1String(BUS_NAME), QDBusConnectionInterface::DontQueueService,
-        QDBusConnectionInterface::DontAllowReplacement);
+    QDBusReply<QDBusConnectionInterface::RegisterServiceReply> got =
+        bus.interface()->registerService(QLatin1String(BUS_NAME), QDBusConnectionInterface::DontQueueService,
+                                         QDBusConnectionInterface::DontAllowReplacement);
     if (!got.isValid() || got.value() != QDBusConnectionInterface::ServiceRegistered) {
         bus.unregisterObject(QLatin1String(BUS_PATH));
         QDBusConnection::disconnectFromBus(QLatin1String(busConnectionName));

@@ -55,10 +55,9 @@ APIRET DosQueryCurrentDir(char* buffer, size_t cb) {
 
 LONG DosTimeNow() { return LONG(dosSyscalls.time(nullptr)); }
 
-void DosSleep(ULONG ms) {
-    timespec left = {time_t(ms / 1000), long(ms % 1000) * 1000000L};
-    while (dosSyscalls.nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
+void DosSleep(ULONG milliseconds) {
+    const timespec t = {time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L};
+    dosSyscalls.nanosleep(&t, nullptr);
 }
 
 APIRET DosQueryBootTime(LONG* bootTime) {

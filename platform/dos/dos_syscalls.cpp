@@ -7,10 +7,15 @@
 #include <sys/file.h>
 #include <unistd.h>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 // open is variadic; the table holds a plain three-argument call.
 static int sysOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+// mkstemp with its descriptor O_CLOEXEC, as every handle of the layer is.
+static int sysMkstemp(char* name) { return ::mkostemp(name, O_CLOEXEC); }
 
 // Both tables are constant-initialized: other files' start-up code may call
 // through them (the clock that DosMillisecondsSinceStart counts from).

@@ -31,7 +31,15 @@ constexpr const char* BUSERR_BADDESCRIPTION = "org.vellmora.Vellmora1.Error.BadD
 constexpr const char* BUSERR_READFAILED = "org.vellmora.Vellmora1.Error.ReadFailed";
 constexpr const char* BUSERR_INVALIDARGS = "org.freedesktop.DBus.Error.InvalidArgs";
 
-enum BusMethod { BUSM_STATUS, BUSM_START, BUSM_STOP, BUSM_STOPALL, BUSM_SWITCH, BUSM_NEWPROJECT, BUSM_DATAFILES };
+enum BusMethod {
+    BUSM_STATUS,
+    BUSM_START,
+    BUSM_STOP,
+    BUSM_STOPALL,
+    BUSM_SWITCH,
+    BUSM_NEWPROJECT,
+    BUSM_DATAFILES
+};
 
 // One project of Status: id, description, running, marked, and the
 // moment of its open start (0 when it is not running).

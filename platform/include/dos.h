@@ -88,6 +88,29 @@ APIRET DosQueryPathId(const char* path, FILEID* id);
 // Flushes the file's data to the disk (fdatasync).
 APIRET DosResetBuffer(HFILE hf);
 
+// Writing a file whole for the outside (vellmora's --output). A link is
+// followed to its target. A regular file, new or old, is written under a
+// temporary name in its folder (hf) and renamed over the target when
+// committed, so no reader sees half of it; an old file's permissions are
+// kept, and its owner where the system allows; a new one gets 0600 less the
+// umask. A device, FIFO, socket or terminal is opened and written directly
+// (temp empty), never replaced; a folder is refused. Until it is committed or
+// abandoned, SIGINT, SIGTERM and SIGHUP remove the temporary file before they
+// end the process (one replacement at a time). On failure errno tells why.
+struct DOSREPLACEMENT {
+    HFILE hf = 0;      // written with DosWrite
+    std::string path;  // the target, links followed
+    std::string temp;  // the temporary file, "" when the target is written directly
+};
+APIRET DosOpenReplacement(const char* name, DOSREPLACEMENT* r);
+// Syncs, closes and renames into place (a direct target: closes). On failure
+// the temporary file is removed and the target is as it was.
+APIRET DosCommitReplacement(DOSREPLACEMENT* r);
+// Closes and removes the temporary file; the target stays as it was.
+void DosAbandonReplacement(DOSREPLACEMENT* r);
+// True when path, links followed, names the file open as hf.
+bool DosIsSameFile(HFILE hf, const char* path);
+
 // File status of a path: NO_ERROR when it exists, else the mapped errno.
 APIRET DosQueryPathExists(const char* path);
 // The same, and in *pAttr (may be null) FILE_DIRECTORY when the path is a
@@ -143,12 +166,11 @@ APIRET DosExecReplace(const char* path, char* const* argv);
 
 // Seconds since 1970-01-01 UTC, as a signed 32-bit count.
 LONG DosTimeNow();
+// Sleeps about that many milliseconds (nanosleep; a signal may end it early).
+void DosSleep(ULONG milliseconds);
 // Milliseconds since the process started, from a monotonic clock; 0 when
 // the clock cannot be read.
 ULONG DosMillisecondsSinceStart();
-
-// Waits about ms milliseconds (nanosleep, resumed after a signal).
-void DosSleep(ULONG ms);
 
 // The moment the machine last booted, in seconds since 1970-01-01 UTC: now
 // less the uptime (sysinfo), so within a second of the kernel's own count.

@@ -28,6 +28,12 @@
     X(DOS_FTRUNCATE, ftruncate, int (*)(int, off_t), ::ftruncate, -1)                                      \
     X(DOS_FSTAT, fstat, int (*)(int, struct stat*), ::fstat, -1)                                           \
     X(DOS_STAT, stat, int (*)(const char*, struct stat*), ::stat, -1)                                      \
+    X(DOS_MKSTEMP, mkstemp, int (*)(char*), sysMkstemp, -1)                                                \
+    X(DOS_FCHMOD, fchmod, int (*)(int, mode_t), ::fchmod, -1)                                              \
+    X(DOS_FCHOWN, fchown, int (*)(int, uid_t, gid_t), ::fchown, -1)                                        \
+    X(DOS_RENAME, rename, int (*)(const char*, const char*), ::rename, -1)                                 \
+    X(DOS_UNLINK, unlink, int (*)(const char*), ::unlink, -1)                                              \
+    X(DOS_RAISE, raise, int (*)(int), ::raise, -1)                                                         \
     X(DOS_FLOCK, flock, int (*)(int, int), ::flock, -1)                                                    \
     X(DOS_FDATASYNC, fdatasync, int (*)(int), ::fdatasync, -1)                                             \
     X(DOS_TIME, time, time_t (*)(time_t*), ::time, -1)                                                     \

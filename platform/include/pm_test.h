@@ -50,7 +50,7 @@ void PmInputDoubleClickItem(HWND list, int index);
 // A key pressed (with no modifier) on a window, or on whatever holds the
 // keyboard focus now (hwnd 0).
 void PmInputKey(HWND hwnd, PmKey key);
-// Typed characters (Latin-1) on a window.
+// Typed characters (Windows-1252) on a window.
 void PmInputType(HWND hwnd, const char* text);
 // The window of the layer that holds the keyboard focus (a control, a
 // dialog, a box), or 0.

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QValidator>
 #include <cstring>
+#include "core/codepage.h"
 #include "pm_internal.h"
 
 namespace {
@@ -75,15 +76,15 @@ protected:
     }
 };
 
-// Program texts are single bytes (Latin-1): a character that has no byte is
-// refused as it is typed, rather than stored as "?".
+// Program texts are single bytes (Windows-1252): a character that has no byte
+// is refused as it is typed, rather than stored as "?".
 class PmByteTextValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& text, int&) const override
     {
         for (QChar c : text)
-            if (c.unicode() > 0xFF)
+            if (CharToCp1252(c.unicode()) < 0)
                 return Invalid;
         return Acceptable;
     }

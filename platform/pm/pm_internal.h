@@ -92,7 +92,7 @@ void PmDefHelp(HWND hwnd, MPARAM mp1, MPARAM mp2);
 ULONG PmCallModalHook(const PmModalStart& start);
 
 // Text.
-QString PmQText(const char* s);        // program text (Latin-1) to Qt
+QString PmQText(const char* s);        // program text (Windows-1252) to Qt
 std::string PmCText(const QString& s); // Qt text to program text
 QString PmMnemonic(const char* s);     // "~X" to "&X", "&" kept literal
 

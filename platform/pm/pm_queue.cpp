@@ -18,8 +18,8 @@ constexpr HMQ pmHmq = 1;
 std::deque<QMSG> queue;
 bool queueCreated = false;
 std::string programName = "program"; // until the program says its name
-int modalDepth = 0;                    // modal loops running now, nested ones included
-HWND modalNotifyWindow = 0;             // WinSetModalNotify's window and message
+int modalDepth = 0;                  // modal loops running now, nested ones included
+HWND modalNotifyWindow = 0;          // WinSetModalNotify's window and message
 ULONG modalNotifyMsg = 0;
 
 bool pmMatches(const QMSG& m, HWND hwndFilter, ULONG first, ULONG last)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include "core/codepage.h"
 #include "pm_internal.h"
 #include "pm_qt.h"
 
@@ -119,12 +120,23 @@ HWND PmHandleOf(const QWidget* widget)
     return 0;
 }
 
-QString PmQText(const char* s) { return s ? QString::fromLatin1(s) : QString(); }
+QString PmQText(const char* s)
+{
+    QString out;
+    for (const char* p = s ? s : ""; *p; ++p)
+        out += QChar(char16_t(Cp1252ToChar(uchar(*p))));
+    return out;
+}
 
 std::string PmCText(const QString& s)
 {
-    QByteArray b = s.toLatin1();
-    return std::string(b.constData(), size_t(b.size()));
+    std::string out;
+    out.reserve(size_t(s.size()));
+    for (QChar c : s) {
+        int b = CharToCp1252(c.unicode());
+        out += b < 0 ? '?' : char(b);
+    }
+    return out;
 }
 
 QString PmMnemonic(const char* s)
@@ -136,7 +148,7 @@ QString PmMnemonic(const char* s)
         else if (*p == '&')
             out += QLatin1String("&&");
         else
-            out += QChar(uchar(*p));
+            out += QChar(char16_t(Cp1252ToChar(uchar(*p))));
     }
     return out;
 }

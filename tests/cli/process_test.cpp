@@ -89,7 +89,7 @@ TEST(CliProcess, BadArgumentsAndDatesGiveExitTwoAndOneLine) {
         {"report", "--id", "4294967296"},
         {"report", "--format"},
         {"report", "--project", "\xFF"},
-        {"report", "--project", "\xE2\x82\xAC"},  // the euro sign has no Latin-1 byte
+        {"report", "--project", "\xE6\x97\xA5"},  // no Windows-1252 byte for it
         {"status", "--nope"},
         {"check", "extra"},
         {"report", "--dir", dir.file("missing")},
@@ -120,10 +120,23 @@ TEST(CliProcess, VersionAndHelpGoToStdout) {
     ProcessResult v = run(VELLMORA_EXE, {"--version"});
     EXPECT_EQ(v.code, 0);
     EXPECT_EQ(v.out, std::string(VELLMORA_VERSION) + "\n");
-    for (const char* sub : {"status", "report", "check"}) {
+    // Each command's help names every option that holds for it, --dir too.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> options = {
+        {"status", {"--dir"}},
+        {"report",
+         {"--dir", "--from", "--to", "--project", "--id", "--format", "--output", "--include-running"}},
+        {"check", {"--dir", "--all"}},
+        {"start", {"--dir", "PROJECT", "--id", "--at"}},
+        {"stop", {"--dir", "PROJECT", "--id", "--at", "--all"}},
+        {"switch", {"--dir", "PROJECT", "--id", "--at"}},
+        {"new", {"--dir", "DESCRIPTION", "--start"}},
+    };
+    for (const auto& [sub, names] : options) {
         ProcessResult h = run(VELLMORA_EXE, {sub, "--help"});
         EXPECT_EQ(h.code, 0) << sub;
-        EXPECT_NE(h.out.find(std::string("vellmora ") + sub), std::string::npos) << h.out;
+        EXPECT_NE(h.out.find("vellmora " + sub), std::string::npos) << h.out;
+        for (const std::string& name : names)
+            EXPECT_NE(h.out.find(name), std::string::npos) << sub << ": " << name << "\n" << h.out;
     }
     EXPECT_NE(run(VELLMORA_EXE, {"report", "--help"}).out.find("calendar week"), std::string::npos);
 }

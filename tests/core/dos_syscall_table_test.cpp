@@ -2,6 +2,7 @@
 // the service that makes it reports (or survives) the failure.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <functional>
@@ -65,6 +66,57 @@ const std::map<std::string, Row> rows = {
           return DosQueryFileSize(s.hf, &size) != NO_ERROR;
       }}},
     {"stat", {DOS_FAULT_ONCE, [](Scene&) { return DosQueryPathExists("file") != NO_ERROR; }}},
+    {"mkstemp",
+     {DOS_FAULT_ONCE,
+      [](Scene&) {
+          DOSREPLACEMENT r;
+          return DosOpenReplacement("new", &r) != NO_ERROR && r.hf == 0;
+      }}},
+    {"fchmod",
+     {DOS_FAULT_ONCE,
+      [](Scene&) {
+          DOSREPLACEMENT r;
+          return DosOpenReplacement("file", &r) != NO_ERROR &&
+                 FileNamesIn(".") == std::vector<std::string>{"file"};
+      }}},
+    // Only root may give a file away: a failed change of owner is passed over.
+    {"fchown",
+     {DOS_FAULT_PERSISTENT,
+      [](Scene&) {
+          DOSREPLACEMENT r;
+          return DosOpenReplacement("file", &r) == NO_ERROR && DosCommitReplacement(&r) == NO_ERROR;
+      }}},
+    {"rename",
+     {DOS_FAULT_ONCE,
+      [](Scene&) {
+          DOSREPLACEMENT r;
+          return DosOpenReplacement("file", &r) == NO_ERROR && DosCommitReplacement(&r) != NO_ERROR &&
+                 ReadFileBytes("file") == Bytes{1, 2, 3} &&
+                 FileNamesIn(".") == std::vector<std::string>{"file"};
+      }}},
+    {"unlink",
+     {DOS_FAULT_ONCE,
+      [](Scene&) {
+          DOSREPLACEMENT r;
+          if (DosOpenReplacement("file", &r) != NO_ERROR) return false;
+          std::string temp = r.temp;
+          DosAbandonReplacement(&r);
+          bool left = FileExists(temp);
+          unlink(temp.c_str());
+          return left;
+      }}},
+    // The signal that should end the process after the temporary file is
+    // removed does not: the file is gone all the same.
+    {"raise",
+     {DOS_FAULT_ONCE,
+      [](Scene&) {
+          DOSREPLACEMENT r;
+          if (DosOpenReplacement("file", &r) != NO_ERROR) return false;
+          kill(getpid(), SIGTERM);
+          bool removed = !FileExists(r.temp);
+          DosAbandonReplacement(&r);
+          return removed;
+      }}},
     {"flock", {DOS_FAULT_ONCE, [](Scene&) { return openFile("new", OPEN_SHARE_DENYREADWRITE) == 0; }}},
     {"fdatasync", {DOS_FAULT_ONCE, [](Scene& s) { return DosResetBuffer(s.hf) != NO_ERROR; }}},
     {"time", {DOS_FAULT_ONCE, [](Scene&) { return DosTimeNow() == -1; }}},

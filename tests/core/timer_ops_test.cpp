@@ -2,7 +2,9 @@
 // the log and the project file after, and every refusal leaving both files
 // byte for byte as they were.
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <functional>
+#include <iterator>
 #include "core/data_files.h"
 #include "core/timer_ops.h"
 #include "dos_syscalls.h"
@@ -74,5 +76,80 @@ TEST_F(TimerOps, EachOperationAppendsTheBatchRecords) {
         CloseDataFiles();
         EXPECT_EQ(ReadFileBytes("client.prd"), fixtureLog() + c.appended);
         EXPECT_EQ(ReadFileBytes("client.pro"), c.pro.empty() ? fixturePro() : c.pro);
+    }
+}
+
+// What each project is now, as the tray and the window's status read it: the
+// open start the log leaves (by the pairing rule), the last event naming the
+// id, for every record in file order.
+TEST_F(TimerOps, ReadTimerProjectsGivesEachRecordsStateFromBothFiles) {
+    Bytes pro = Concat({fixturePro(), ProjectBytes("Audit copy", 0, 7), ProjectBytes("Never", 0, 20)});
+    // Audit started twice (the later start is the open one); a stop of 20 with nothing open.
+    Bytes log = Concat({fixtureLog(), StartEventBytes(T0 + 5, 7), StopEventBytes(T0 + 9, {20})});
+    open(pro, log);
+    std::vector<TimerProject> got;
+    ASSERT_TRUE(ReadTimerProjects(&got));
+    struct {
+        uint32_t id;
+        const char* description;
+        bool running, marked;
+        int32_t openStart, lastEvent;
+    } want[] = {
+        {7, "Audit", true, false, T0 + 5, T0 + 5},
+        {8, "Billing", false, false, 0, T0 - 60},
+        {9, "Old", false, true, 0, 0},
+        {7, "Audit copy", false, false, T0 + 5, T0 + 5},
+        {20, "Never", false, false, 0, T0 + 9},
+    };
+    ASSERT_EQ(got.size(), std::size(want));
+    for (size_t k = 0; k < got.size(); k++) {
+        SCOPED_TRACE(want[k].description);
+        EXPECT_EQ(got[k].id, want[k].id);
+        EXPECT_EQ(got[k].description, want[k].description);
+        EXPECT_EQ(got[k].running, want[k].running);
+        EXPECT_EQ(got[k].marked, want[k].marked);
+        EXPECT_EQ(got[k].openStart, want[k].openStart);
+        EXPECT_EQ(got[k].lastEvent, want[k].lastEvent);
+    }
+    CloseDataFiles();
+    EXPECT_EQ(ReadFileBytes("client.pro"), pro);
+    EXPECT_EQ(ReadFileBytes("client.prd"), log);
+}
+
+// A read that fails, of the project file (the first read) or of the log (the
+// second, for a moment's check or a new id): refused, nothing written.
+TEST_F(TimerOps, UnreadableFilesAreReadFailuresAndWriteNothing) {
+    const struct {
+        const char* name;
+        int failingRead;
+        std::function<TimerOpError()> op;
+    } cases[] = {
+        {"read projects, project file", 1,
+         [] {
+             std::vector<TimerProject> got;
+             return ReadTimerProjects(&got) ? TOP_OK : TOP_READ_FAILED;
+         }},
+        {"read projects, log", 2,
+         [] {
+             std::vector<TimerProject> got;
+             return ReadTimerProjects(&got) ? TOP_OK : TOP_READ_FAILED;
+         }},
+        {"start", 1, [] { return StartTimers({8}, 0).error; }},
+        {"start at a moment, log", 2, [] { return StartTimers({8}, T0).error; }},
+        {"stop at a moment, log", 2, [] { return StopTimers({7}, T0 + 1).error; }},
+        {"new project, project file", 1, [] { return AddProject("New", true).error; }},
+        {"new project, log", 2, [] { return AddProject("New", true).error; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(fixturePro(), fixtureLog());
+        DosFaultInstall();
+        DosFaultSetTime(NOW);
+        DosFaultArm(DOS_READ, c.failingRead, EIO, DOS_FAULT_ONCE);
+        EXPECT_EQ(c.op(), TOP_READ_FAILED);
+        DosFaultUninstall();
+        CloseDataFiles();
+        EXPECT_EQ(ReadFileBytes("client.pro"), fixturePro());
+        EXPECT_EQ(ReadFileBytes("client.prd"), fixtureLog());
     }
 }

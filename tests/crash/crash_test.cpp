@@ -158,6 +158,8 @@ void CrashAtEveryPoint(const std::string& name) {
 
 TEST(CrashAtEveryWritePoint, StopAllOfTheStopMode) { CrashAtEveryPoint("StopAllTimers"); }
 TEST(CrashAtEveryWritePoint, CommittedBatch) { CrashAtEveryPoint("CommitBatch"); }
+TEST(CrashAtEveryWritePoint, SwitchOfTheTimerOperations) { CrashAtEveryPoint("SwitchTimer"); }
+TEST(CrashAtEveryWritePoint, StopOfTheTimerOperationsAtAMoment) { CrashAtEveryPoint("StopTimersAt"); }
 TEST(CrashAtEveryWritePoint, DeletionOfSomeMarked) { CrashAtEveryPoint("DeleteMarkedProjects"); }
 TEST(CrashAtEveryWritePoint, DeletionOfAllMarked) { CrashAtEveryPoint("DeleteAllMarked"); }
 TEST(CrashAtEveryWritePoint, ProjectAppendOverPartialTail) { CrashAtEveryPoint("AppendOverPartialTail"); }

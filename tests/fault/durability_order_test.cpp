@@ -48,6 +48,11 @@ TEST(DurabilityOrder, LogWrittenWholeAndSyncedBeforeTheProjectFileWhichIsSyncedL
         {"DeleteAllMarked", "T pro 0; S pro; "},
         {"AppendProjectRecord", "W pro 64; S pro; "},
         {"AppendOverPartialTail", "W pro 64; S pro; "},
+        {"StartTimers", "W log 16; S log; W pro 192; S pro; "},
+        {"StopTimersAt", "W log 20; S log; W pro 192; S pro; "},
+        {"StopAllTimersAt", "W log 20; S log; W pro 192; S pro; "},
+        {"SwitchTimer", "W log 36; S log; W pro 192; S pro; "},
+        {"AddProjectStarted", "W log 16; S log; W pro 64; S pro; "},
     };
     for (auto& c : cases) {
         Attempt a = RunAttempt(OperationNamed(c.op), Fault{}, startTrace);

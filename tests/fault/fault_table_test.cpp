@@ -4,7 +4,9 @@
 // record is there whole or not at all; a failed log append leaves the project
 // file as it was; a failed project rewrite keeps the log and is reported; a
 // failed deletion or append puts the project file back; a report that could
-// not be written is reported; and a fault that was reached is never success.
+// not be written is reported (and, written over an old one by vellmora,
+// keeps the old one); no file is left behind; and a fault that was reached is
+// never success.
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <algorithm>
@@ -33,6 +35,7 @@ const FaultKind faultKinds[] = {
     {"ftruncate EIO once", DOS_FTRUNCATE, EIO, DOS_FAULT_ONCE},
     {"ftruncate ENOSPC from then on", DOS_FTRUNCATE, ENOSPC, DOS_FAULT_PERSISTENT},
     {"read EIO once", DOS_READ, EIO, DOS_FAULT_ONCE},
+    {"rename EIO once", DOS_RENAME, EIO, DOS_FAULT_ONCE},
 };
 
 // True when after has the length of both and each byte is the one of before
@@ -90,8 +93,11 @@ std::string Violations(const Operation& op, const FaultKind& k, const Attempt& a
     case OP_REPORT:
         if (a.pro != op.pro || a.prd != op.prd) v << "a data file changed; ";
         if (!a.failed && a.report != okReport) v << "an incomplete report was reported written; ";
+        if (a.failed && !op.oldReport.empty() && a.report != op.oldReport)
+            v << "the old report was not kept; ";
         break;
     }
+    for (const std::string& name : a.others) v << "left " << name << " behind; ";
     return v.str();
 }
 
@@ -197,11 +203,14 @@ TEST_P(FaultTable, FailureWhoseUndoFailsTooIsReportedAndLosesNoRecord) {
 }
 
 std::vector<std::string> faultRows() {
+    // clang-format off
     std::vector<std::string> rows = {"StopAllTimers", "CommitBatch", "CommitBatchDone", "StartTimers",
                                      "StopTimersAt", "StopAllTimersAt", "SwitchTimer",
                                      "AddProjectStarted", "DeleteMarkedProjects", "DeleteAllMarked",
                                      "AppendProjectRecord", "AppendOverPartialTail",
-                                     "WriteSummaryReport", "WriteSummaryReportOverAnOldOne"};
+                                     "WriteSummaryReport", "WriteSummaryReportOverAnOldOne",
+                                     "VellmoraReportOutput"};
+    // clang-format on
 #ifdef VM_FAULT_BUS_ROW
     rows.push_back("BusSwitch");
     rows.push_back("TrayStopProject");

@@ -12,6 +12,7 @@
 #include "core/timer_ops.h"
 #include "report/intervals.h"
 #include "report/report_writer.h"
+#include "tests/support/cli_support.h"
 #include "tests/support/data_files_fixture.h"
 #include "tests/support/vector_lists.h"
 #ifdef VM_FAULT_BUS_ROW
@@ -212,6 +213,16 @@ std::vector<Operation> makeOperations() {
         op.name = "WriteSummaryReportOverAnOldOne";
         op.prepare = [] { WriteFileBytes(REPORT_FILE_NAME, Bytes(100, 'x')); };
         ops.push_back(op);
+        // vellmora's export of the same log over an old file, which a failed
+        // run keeps as it was.
+        op.name = "VellmoraReportOutput";
+        op.oldReport = Bytes(100, 'x');
+        op.run = [] {
+            return RunCli({"report", "--dir", ".", "--format", "csv", "--output", REPORT_FILE_NAME},
+                          FAULT_NOW)
+                       .code != 0;
+        };
+        ops.push_back(op);
     }
     return ops;
 }
@@ -255,6 +266,9 @@ void FinishAttempt(const TempDir& dir, Attempt& a) {
     a.prd = ReadFileBytes(dir.file("client.prd"));
     a.reportExists = FileExists(dir.file(REPORT_FILE_NAME));
     a.report = ReadFileBytes(dir.file(REPORT_FILE_NAME));
+    for (const std::string& name : FileNamesIn(dir.path()))
+        if (name != "client.pro" && name != "client.prd" && name != REPORT_FILE_NAME)
+            a.others.push_back(name);
 }
 
 Attempt RunAttempt(const Operation& op, const Fault& fault, const std::function<void()>& beforeRun) {

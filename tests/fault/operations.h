@@ -24,6 +24,7 @@ struct Operation {
     Bytes okPro, okPrd;                // after a clean run (the report row: unchanged)
     int okQuits = 0, failedQuits = 0;  // quit requests of a clean and of a failed run
     std::function<void()> prepare;     // after the files are open, before any fault
+    Bytes oldReport;                   // when not empty: the report before, which a failed run keeps
     std::function<bool()> run;         // the operation; true when it reported failure
 };
 
@@ -31,7 +32,8 @@ struct Operation {
 // a moment, stop all at a moment, switch, a new project started), the
 // window's handler of a session-bus switch (with the window program built),
 // DeleteMarkedProjects (some and all marked), AppendProjectRecord (with and
-// without a partial tail), the report writer.
+// without a partial tail), the report writer, and vellmora's report written
+// over an old one with --output.
 const std::vector<Operation>& WriteOperations();
 const Operation& OperationNamed(const std::string& name);
 
@@ -42,6 +44,7 @@ struct Attempt {
     int quitRequests = 0;
     Bytes pro, prd, report;
     bool reportExists = false;
+    std::vector<std::string> others;  // files left beside the data files and the report
 };
 
 // No fault: pass DOS_CALL_COUNT as call.

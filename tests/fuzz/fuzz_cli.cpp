@@ -1,7 +1,8 @@
 // Fuzz target: vellmora check and report on any pair of files, read from the
 // scratch directory without a lock (the fuzz harness holds the program's own
-// locks on them at the same time). check ends with 0 or 1, report with 0, in
-// a format chosen by a (a JSON report must parse); with b's low bit running
+// locks on them at the same time). check ends with 0 or 1, report and status
+// with 0, or 1 when the log could not be walked to its end, the report in a
+// format chosen by a (a JSON report must parse); with b's low bit running
 // intervals are counted.
 // Then the pairing of all projects in one walk must give, for project a,
 // exactly the intervals ExtractIntervalsIn gives the window's report.
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 #include "core/time_log.h"
+#include "dos_syscalls.h"
 #include "report/intervals.h"
 #include "report/pair_table.h"
 #include "tests/fuzz/fuzz_files.h"
@@ -44,7 +46,12 @@ static void samePairing(const Bytes& log, uint32_t id, int32_t threshold) {
     for (uint32_t j = 0; j < n / 2; j++) FUZZ_CHECK(allStarts[j] == starts[j] && allStops[j] == stops[j]);
 }
 
+// The files stand still here, so a log that ends like a commit in flight
+// would only make the snapshot wait out its polls: they pass at once.
+static int noSleep(const timespec*, timespec*) { return 0; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    dosSyscalls.nanosleep = noSleep;
     FuzzInput in = SplitFuzzInput(data, size);
     OpenFuzzFiles(in);
     int checked = RunCli({"check", "--dir", "."}, NOW).code;
@@ -53,11 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> report = {"report", "--dir", ".", "--format", formats[in.a % 3]};
     if (in.b & 1) report.push_back("--include-running");
     const CliRun reported = RunCli(report, NOW);
-    FUZZ_CHECK(reported.code == 0);
+    FUZZ_CHECK(reported.code == 0 || reported.code == 1);
     const std::string& text = reported.out;
-    // The JSON document is whole and valid (descriptions of any bytes included).
-    if (in.a % 3 == 2) FUZZ_CHECK(nlohmann::json::accept(text));
-    FUZZ_CHECK(RunCli({"status", "--dir", "."}, NOW).code == 0);
+    // The JSON document is whole and valid (descriptions of any bytes included),
+    // and says it is incomplete exactly when the exit code does.
+    if (in.a % 3 == 2) {
+        FUZZ_CHECK(nlohmann::json::accept(text));
+        FUZZ_CHECK(nlohmann::json::parse(text)["complete"] == (reported.code == 0));
+    }
+    // status walks the same log: it is incomplete exactly when the report is.
+    FUZZ_CHECK(RunCli({"status", "--dir", "."}, NOW).code == reported.code);
     CloseFuzzFiles();
     samePairing(in.prd, in.a % 64, int32_t(in.b));
     return 0;

@@ -230,6 +230,20 @@ TEST(Install, WithDestdirWritesOnlyBelowItAndNamesTheRealPrefix) {
     EXPECT_EQ(ReadTextFile(entry).find("dest dir"), std::string::npos);
 }
 
+// CMake keeps its lists in strings separated by ";" and reads "\\" as a path
+// separator, so a prefix holding either cannot be installed to as named.
+TEST(Install, RefusesAPrefixThatCMakeListsCannotCarryBeforeWritingAnything) {
+    for (const char* bad : {"a;b", "a\\b"}) {
+        SCOPED_TRACE(bad);
+        Scratch s;
+        ProcessResult r = install(s.path + "/" + bad);
+        EXPECT_NE(r.code, 0) << r.out << r.err;
+        EXPECT_EQ(FileNamesIn(s.path), std::vector<std::string>{}) << "something was written";
+        EXPECT_NE(r.err.find("The install prefix holds"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Warning"), std::string::npos) << r.err;
+    }
+}
+
 TEST(Install, WithNoPrefixGoesToTheUsersLocalFolder) {
     // A fresh configure of this source tree by a user whose home is a temporary folder.
     Scratch s;
@@ -526,6 +540,51 @@ TEST(Uninstall, OfAnInstallWithNoDataLeavesNothingBehind) {
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_FALSE(fs::exists(h.prefix)) << "the prefix the install made is gone";
     EXPECT_EQ(r.out.find("Left in"), std::string::npos) << r.out;
+}
+
+// The uninstall removes only what lies below the prefix it was installed
+// with: a manifest whose prefix line was changed, or a folder of the install
+// replaced by a link to somewhere else, cannot lead it outside.
+TEST(Uninstall, RefusesAManifestWhosePrefixIsNotTheInstallsOwn) {
+    Home h;
+    mustInstall(h.prefix);
+    WriteFileBytes(h.home + "/victim.txt", {'v'});
+    std::string manifest = h.progdir + "/install-manifest.txt";
+    std::string text = ReadTextFile(manifest);
+    size_t at = text.find("prefix ../..\n");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 13, "prefix ../../..\nfile victim.txt\n");
+    WriteTextFile(manifest, text);
+    ProcessResult r = RunProcess({{VM_CMAKE, "-P", h.progdir + "/uninstall.cmake"}, h.home, baseEnv(h.home)});
+    EXPECT_NE(r.code, 0) << r.out << r.err;
+    EXPECT_TRUE(FileExists(h.home + "/victim.txt"));
+    EXPECT_TRUE(FileExists(h.progdir + "/client.exe")) << "nothing is removed";
+    // (CMake wraps its error messages; the words are read across the breaks.)
+    std::string words;
+    std::istringstream in(r.err);
+    for (std::string w; in >> w;) words += w + " ";
+    EXPECT_NE(words.find("names the prefix ../../.., which is not"), std::string::npos) << r.err;
+    EXPECT_NE(words.find("nothing is removed"), std::string::npos) << r.err;
+}
+
+TEST(Uninstall, LeavesAndNamesWhatItWouldReachThroughALinkedFolder) {
+    Home h;
+    mustInstall(h.prefix);
+    // The icons folder beside the programs moved elsewhere and linked back.
+    std::string elsewhere = h.scratch.path + "/elsewhere";
+    fs::rename(h.progdir + "/icons", elsewhere);
+    fs::create_directory_symlink(elsewhere, h.progdir + "/icons");
+    std::vector<std::string> before = FileNamesIn(elsewhere);
+    ASSERT_EQ(before.size(), ICON_SIZES.size());
+    ProcessResult r = RunProcess({{VM_CMAKE, "-P", h.progdir + "/uninstall.cmake"}, h.home, baseEnv(h.home)});
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(FileNamesIn(elsewhere), before);
+    for (int size : ICON_SIZES)
+        EXPECT_NE((r.out + r.err).find("share/vellmora/icons/" + std::to_string(size) + ".png"),
+                  std::string::npos)
+            << "names " << size << ".png: " << r.out << r.err;
+    EXPECT_FALSE(FileExists(h.progdir + "/client.exe")) << "the rest is removed";
+    EXPECT_FALSE(FileExists(h.prefix + "/share/man/man1/client.exe.1"));
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 #include "tests/support/wait.h"
 
 std::vector<std::string> BusTestEnv(const std::string& dir, const std::string& busAddress) {
-    std::vector<std::string> env = {"PATH=" + dir + ":/usr/bin:/bin", "DBUS_SESSION_BUS_ADDRESS=" + busAddress,
-                                    "QT_QPA_PLATFORM=offscreen", "TZ=UTC0", "HOME=" + dir};
+    std::vector<std::string> env = {"PATH=" + dir + ":/usr/bin:/bin",
+                                    "DBUS_SESSION_BUS_ADDRESS=" + busAddress, "QT_QPA_PLATFORM=offscreen",
+                                    "TZ=UTC0", "HOME=" + dir};
     for (const std::string& e : SanitizerEnv()) env.push_back(e);
     return env;
 }
@@ -29,7 +30,8 @@ pid_t BusNameOwnerPid(const std::string& busAddress) {
         dbus_message_append_args(m, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
         DBusMessage* reply = dbus_connection_send_with_reply_and_block(c, m, 5000, &e);
         dbus_uint32_t v = 0;
-        if (reply && dbus_message_get_args(reply, nullptr, DBUS_TYPE_UINT32, &v, DBUS_TYPE_INVALID)) pid = pid_t(v);
+        if (reply && dbus_message_get_args(reply, nullptr, DBUS_TYPE_UINT32, &v, DBUS_TYPE_INVALID))
+            pid = pid_t(v);
         if (reply) dbus_message_unref(reply);
         dbus_message_unref(m);
     }
@@ -40,7 +42,8 @@ pid_t BusNameOwnerPid(const std::string& busAddress) {
 }
 
 WindowProcess::WindowProcess(const std::string& dir, const std::string& busAddress) : dir_(dir) {
-    pid_ = StartProcess({{WINDOW_EXE}, dir, BusTestEnv(dir, busAddress)}, dir + "/window.out", dir + "/window.err");
+    pid_ = StartProcess({{WINDOW_EXE}, dir, BusTestEnv(dir, busAddress)}, dir + "/window.out",
+                        dir + "/window.err");
     owned_ = pid_ > 0 && WaitUntil([&] { return BusNameOwnerPid(busAddress) == pid_; }, 10);
 }
 

@@ -121,7 +121,8 @@ TEST_F(WindowProcessTest, KilledDuringAStreamOfCallsLosesNoAnsweredCall) {
     std::thread stream([&] {
         for (uint32_t n = 0; !stop; n++) {
             uint32_t target = 1 + n % 2;
-            ProcessResult r = RunVellmoraIn(dir.path(), bus.address(), {"switch", "--id", std::to_string(target)});
+            ProcessResult r =
+                RunVellmoraIn(dir.path(), bus.address(), {"switch", "--id", std::to_string(target)});
             EXPECT_TRUE(r.code == 0 || r.code == 1) << r.code << " " << r.err;
             if (r.code == 0) {
                 targets.push_back(target);
@@ -212,9 +213,7 @@ TEST_P(LoadTest, TwoHundredProcessesEachEndWithOneLineAndEverySuccessIsLoggedOnc
     int total = 0;
     for (const auto& [call, n] : succeeded) total += n;
     EXPECT_GT(total, 50);  // the table is more than refusals
-    if (window) {
-        EXPECT_EQ(BusNameOwnerPid(bus.address()), window->pid());
-    }
+    if (window) { EXPECT_EQ(BusNameOwnerPid(bus.address()), window->pid()); }
     window.reset();
 
     // P1..P5 are started only by "start": one start event per success. Each

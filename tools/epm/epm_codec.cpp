@@ -1,10 +1,22 @@
 // Decoding and encoding of the editor's files: the encoding decision, the
-// line-break rules and the dropping of NULs: one check for UTF-8, one pass to convert.
+// line-break rules and the dropping of NULs: one check for UTF-8, one pass to
+// convert. The single-byte code page is the program's own (core/codepage).
 #include "tools/epm/epm_codec.h"
 #include <cstdint>
+#include "core/codepage.h"
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A control byte that plain text holds: tab, line feed, vertical tab, form
+// feed, carriage return.
+bool IsTextControl(unsigned char c) { return c >= '\t' && c <= '\r'; }
+
+}  // namespace
 
 const char* EncodingName(TextEncoding encoding) {
-    return encoding == TextEncoding::Utf8 ? "UTF-8" : "Latin-1";
+    return encoding == TextEncoding::Utf8 ? "UTF-8" : "Windows-1252";
 }
 
 bool IsValidUtf8(std::string_view bytes) {
@@ -43,8 +55,12 @@ bool IsValidUtf8(std::string_view bytes) {
 
 DecodedText DecodeText(std::string_view bytes) {
     DecodedText out;
-    out.encoding = IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Latin1;
+    out.encoding = IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
     const bool utf8 = out.encoding == TextEncoding::Utf8;
+    if (utf8 && bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        out.byteOrderMark = true;
+        bytes.remove_prefix(kByteOrderMark.size());
+    }
     std::string& text = out.text;
     text.reserve(bytes.size() + bytes.size() / 8);
     const size_t n = bytes.size();
@@ -56,38 +72,31 @@ DecodedText DecodeText(std::string_view bytes) {
             if (next == '\r') ++i;
         } else if (c == '\r') {
             text += '\n';
-            if (next == '\n' || next == 0) ++i;
+            if (next == '\n' || next == 0) {
+                out.plainText &= next != 0;
+                ++i;
+            }
         } else if (c == 0) {
-            // not shown
-        } else if (utf8 || c < 0x80) {
+            out.plainText = false;  // not shown
+        } else if (c < 0x80) {
+            if ((c < 0x20 && !IsTextControl(c)) || c == 0x7F) out.plainText = false;
+            text += static_cast<char>(c);
+        } else if (utf8) {
             text += static_cast<char>(c);
         } else {
-            text += static_cast<char>(0xC0 | (c >> 6));
-            text += static_cast<char>(0x80 | (c & 0x3F));
+            if (IsCp1252Unassigned(c)) out.plainText = false;
+            AppendCp1252AsUtf8(c, &text);
         }
     }
     return out;
 }
 
-bool EncodeText(std::string_view text, TextEncoding encoding, std::string* out) {
+bool EncodeText(std::string_view text, TextEncoding encoding, bool byteOrderMark, std::string* out) {
     if (encoding == TextEncoding::Utf8) {
         if (!IsValidUtf8(text)) return false;
-        out->assign(text);
+        out->assign(byteOrderMark ? kByteOrderMark : std::string_view());
+        out->append(text);
         return true;
     }
-    out->clear();
-    out->reserve(text.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (p[i] < 0x80) {
-            out->push_back(static_cast<char>(p[i]));
-        } else if ((p[i] == 0xC2 || p[i] == 0xC3) && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
-            out->push_back(static_cast<char>(((p[i] & 0x03) << 6) | (p[i + 1] & 0x3F)));
-            ++i;
-        } else {
-            return false;  // beyond U+00FF, or not UTF-8 at all
-        }
-    }
-    return true;
+    return Utf8ToCp1252(text, out);
 }

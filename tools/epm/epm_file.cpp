@@ -3,6 +3,7 @@
 // rename of a complete, synced temporary file.
 #include "tools/epm/epm_file.h"
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -156,5 +157,65 @@ std::string WriteFileReplacing(const std::string& path, std::string_view bytes) 
         fsync(dfd);
         close(dfd);
     }
+    return "";
+}
+
+std::string StateFolder() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/') return std::string(state) + "/vellmora";
+    const char* home = std::getenv("HOME");
+    std::string homeDir = home && home[0] == '/' ? home : "";
+    if (homeDir.empty()) {
+        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+            homeDir = pw->pw_dir;
+    }
+    if (homeDir.empty()) return "";
+    return homeDir + "/.local/state/vellmora";
+}
+
+std::string WriteNewFileIn(const std::string& folder, const std::string& name, std::string_view bytes,
+                           std::string* error) {
+    if (folder.empty()) {
+        *error = "No home folder is known.";
+        return "";
+    }
+    // Each missing folder on the way, private to the user.
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            *error = ErrnoText(errno);
+            return "";
+        }
+        if (slash == std::string::npos) break;
+    }
+    const size_t dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    const std::string extension = stem.size() == name.size() ? "" : name.substr(dot);
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string path = folder + "/" + (n == 1 ? name : stem + "." + std::to_string(n) + extension);
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) {
+            *error = ErrnoText(errno);
+            return "";
+        }
+        int err = 0;
+        bool ok = WriteAll(fd, bytes, &err);
+        if (ok && fsync(fd) != 0) {
+            err = errno;
+            ok = false;
+        }
+        if (close(fd) != 0 && ok) {
+            err = errno;
+            ok = false;
+        }
+        if (!ok) {
+            unlink(path.c_str());
+            *error = ErrnoText(err);
+            return "";
+        }
+        return path;
+    }
+    *error = ErrnoText(EEXIST);
     return "";
 }

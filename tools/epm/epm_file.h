@@ -29,3 +29,17 @@ FileRead ReadWholeFile(const std::string& path, size_t limit = kMaxFileBytes);
 // Returns "" on success, else the reason; on failure the old file is intact
 // and no temporary file is left behind.
 std::string WriteFileReplacing(const std::string& path, std::string_view bytes);
+
+// The folder for what the editor keeps of its own (copies of unsaved changes
+// that cannot go beside their file): $XDG_STATE_HOME/vellmora when that
+// variable holds an absolute path, else ~/.local/state/vellmora. "" when no
+// home folder is known.
+std::string StateFolder();
+
+// Writes bytes to a new private (0600) file in folder, which is made (0700,
+// with its parents) when missing. The file is named name, or, when that is
+// taken, name with ".2", ".3", ... before its last extension, so an earlier
+// file is never replaced. Returns the path written, or "" with the reason in
+// *error; nothing is left behind on failure.
+std::string WriteNewFileIn(const std::string& folder, const std::string& name, std::string_view bytes,
+                           std::string* error);

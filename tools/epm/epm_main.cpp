@@ -130,17 +130,22 @@ void ShowFirstPage(EpmWindow* window) {
 
 EpmWindow* theWindow = nullptr;
 
-// An ending signal arrived: keep unsaved changes beside the file, then end.
+// An ending signal arrived: keep unsaved changes beside the file (else in the
+// state folder), say where, then end.
 void EndOnSignal(int fd) {
     const int sig = TakeEndSignal(fd);
     if (sig == 0) return;
     if (theWindow && theWindow->isModified()) {
-        const std::string error = theWindow->writeUnsaved();
-        if (error.empty()) {
-            std::fprintf(stderr, "epm: unsaved changes written to %s\n", theWindow->unsavedPath().c_str());
-        } else {
+        const EpmWindow::UnsavedCopy copy = theWindow->writeUnsaved();
+        if (!copy.besideError.empty())
             std::fprintf(stderr, "epm: unsaved changes could not be written to %s: %s\n",
-                         theWindow->unsavedPath().c_str(), error.c_str());
+                         theWindow->unsavedPath().c_str(), copy.besideError.c_str());
+        if (!copy.path.empty()) {
+            std::fprintf(stderr, "epm: unsaved changes written to %s\n", copy.path.c_str());
+        } else {
+            std::fprintf(stderr, "epm: unsaved changes could not be written to %s either: %s\n",
+                         StateFolder().empty() ? "a state folder" : StateFolder().c_str(),
+                         copy.error.c_str());
         }
     }
     EndBySignal(sig);

@@ -34,10 +34,17 @@ QString DisplayName(const std::string& path) {
     return QFileInfo(QFile::decodeName(path.c_str())).fileName();
 }
 
-// The text in the given encoding; Latin-1 that cannot hold it gives false.
-bool EncodeShown(const QString& text, TextEncoding encoding, std::string* bytes) {
+// The text in the given encoding; Windows-1252 that cannot hold it gives false.
+bool EncodeShown(const QString& text, TextEncoding encoding, bool byteOrderMark, std::string* bytes) {
     const QByteArray utf8 = text.toUtf8();
-    return EncodeText(std::string_view(utf8.constData(), size_t(utf8.size())), encoding, bytes);
+    return EncodeText(std::string_view(utf8.constData(), size_t(utf8.size())), encoding, byteOrderMark,
+                      bytes);
+}
+
+// The last part of a path.
+std::string BaseName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -59,7 +66,10 @@ QString ShownText(const QTextDocument* document) {
 }
 
 EpmWindow::EpmWindow(const std::string& path, const DecodedText& content, bool isNew)
-    : encoding_(content.encoding) {
+    : encoding_(content.encoding),
+      byteOrderMark_(content.byteOrderMark),
+      plainText_(content.plainText),
+      onDisk_(!isNew && !path.empty()) {
     editor_ = new QPlainTextEdit;
     editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -245,6 +255,12 @@ bool EpmWindow::findNext(bool backward) {
 
 bool EpmWindow::save() {
     if (path_.empty()) return saveAs();
+    struct stat st;
+    if (onDisk_ && !isModified() && stat(path_.c_str(), &st) == 0) {
+        // Nothing to write: the file holds this text already, in its own bytes.
+        statusBar()->showMessage(QStringLiteral("No changes to save"), 5000);
+        return true;
+    }
     return saveTo(path_);
 }
 
@@ -258,18 +274,24 @@ bool EpmWindow::saveAs() {
 bool EpmWindow::saveTo(const std::string& path) {
     finishLoading();
     const QString name = DisplayName(path);
+    const QString title = windowTitle().remove(QStringLiteral("[*]"));
+    if (!plainText_ &&
+        ShowMessage(this, QMessageBox::Warning, title,
+                    QStringLiteral("This file is not plain text; saving keeps only the text shown"),
+                    QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Save)
+        return false;
     std::string bytes;
     TextEncoding encoding = encoding_;
-    if (!EncodeShown(ShownText(editor_->document()), encoding, &bytes)) {
+    if (!EncodeShown(ShownText(editor_->document()), encoding, byteOrderMark_, &bytes)) {
         const auto answer = ShowMessage(
-            this, QMessageBox::Question, windowTitle().remove(QStringLiteral("[*]")),
-            QStringLiteral("%1 was read as Latin-1, which cannot hold some of the characters now in "
+            this, QMessageBox::Question, title,
+            QStringLiteral("%1 was read as Windows-1252, which cannot hold some of the characters now in "
                            "the text.\nSave it as UTF-8 instead?")
                 .arg(name),
             QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Save);
         if (answer != QMessageBox::Save) return false;
         encoding = TextEncoding::Utf8;
-        EncodeShown(ShownText(editor_->document()), encoding, &bytes);
+        EncodeShown(ShownText(editor_->document()), encoding, byteOrderMark_, &bytes);
     }
     const std::string error = WriteFileReplacing(path, bytes);
     if (!error.empty()) {
@@ -280,6 +302,8 @@ bool EpmWindow::saveTo(const std::string& path) {
         return false;
     }
     encoding_ = encoding;
+    plainText_ = true;
+    onDisk_ = true;
     encodingLabel_->setText(QString::fromLatin1(EncodingName(encoding_)));
     editor_->document()->setModified(false);
     setPath(path);
@@ -291,12 +315,22 @@ std::string EpmWindow::unsavedPath() const {
     return (path_.empty() ? std::string("untitled") : path_) + ".unsaved";
 }
 
-std::string EpmWindow::writeUnsaved() {
+EpmWindow::UnsavedCopy EpmWindow::writeUnsaved() {
     finishLoading();
     const QString text = ShownText(editor_->document());
     std::string bytes;
-    if (!EncodeShown(text, encoding_, &bytes)) EncodeShown(text, TextEncoding::Utf8, &bytes);
-    return WriteFileReplacing(unsavedPath(), bytes);
+    if (!EncodeShown(text, encoding_, byteOrderMark_, &bytes))
+        EncodeShown(text, TextEncoding::Utf8, byteOrderMark_, &bytes);
+    UnsavedCopy copy;
+    copy.besideError = WriteFileReplacing(unsavedPath(), bytes);
+    if (copy.besideError.empty()) {
+        copy.path = unsavedPath();
+        return copy;
+    }
+    // The file's folder cannot take it (gone, read-only, a folder of that
+    // name): the typed text must not be lost, so it goes to the state folder.
+    copy.path = WriteNewFileIn(StateFolder(), BaseName(unsavedPath()), bytes, &copy.error);
+    return copy;
 }
 
 void EpmWindow::closeEvent(QCloseEvent* event) {

@@ -47,8 +47,10 @@ public:
     const std::string& path() const { return path_; }
     TextEncoding encoding() const { return encoding_; }
 
-    // Ctrl+S: saves to the file (asks for a name when untitled). False when
-    // nothing was saved (failure shown, or the user cancelled).
+    // Ctrl+S: saves to the file (asks for a name when untitled); with no
+    // change since the file was read or saved, writes nothing. A file that
+    // was not plain text when read asks first. False when nothing was saved
+    // (failure shown, or the user cancelled).
     bool save();
     bool saveAs();
     // Ctrl+F: shows the find bar with its field focused.
@@ -57,11 +59,17 @@ public:
     // wrapping around the end. False when there is none.
     bool findNext(bool backward);
 
-    // Where unsaved changes go when the program is told to end.
+    // Where unsaved changes go when the program is told to end: beside the file.
     std::string unsavedPath() const;
-    // Writes the shown text to unsavedPath() (in the read encoding, or UTF-8
-    // if that cannot hold it). Returns "" on success, else the reason.
-    std::string writeUnsaved();
+    struct UnsavedCopy {
+        std::string path;         // where the text went; "" when nowhere
+        std::string besideError;  // why it could not go to unsavedPath(), or ""
+        std::string error;        // why it could not go anywhere, or ""
+    };
+    // Writes the shown text (in the read encoding, or UTF-8 if that cannot
+    // hold it) to unsavedPath(), or, when that fails, to a new file of that
+    // name in StateFolder().
+    UnsavedCopy writeUnsaved();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -75,6 +83,9 @@ private:
 
     std::string path_;
     TextEncoding encoding_;
+    bool byteOrderMark_;
+    bool plainText_;       // false until a file that was not plain text is saved as text
+    bool onDisk_;          // path_ holds the text as it was last read or saved
     QString pendingText_;  // the lines not yet in the editor, from their leading '\n' on
     QPlainTextEdit* editor_ = nullptr;
     QWidget* findBar_ = nullptr;

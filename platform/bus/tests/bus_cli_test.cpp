@@ -34,10 +34,11 @@ protected:
     // Runs vellmora in the window's folder while the window's loop runs.
     ProcessResult Vellmora(std::vector<std::string> args) {
         args.insert(args.begin(), VELLMORA_EXE);
-        std::vector<std::string> env = {"PATH=" + sandbox.bin(""), "DBUS_SESSION_BUS_ADDRESS=" + bus.address(),
-                                        "TZ=UTC0"};
+        std::vector<std::string> env = {"PATH=" + sandbox.bin(""),
+                                        "DBUS_SESSION_BUS_ADDRESS=" + bus.address(), "TZ=UTC0"};
         for (const std::string& e : SanitizerEnv()) env.push_back(e);
-        pid_t pid = StartProcess({args, sandbox.path(), env}, sandbox.here("cli.out"), sandbox.here("cli.err"));
+        pid_t pid =
+            StartProcess({args, sandbox.path(), env}, sandbox.here("cli.out"), sandbox.here("cli.err"));
         ProcessResult r;
         EXPECT_TRUE(PumpWindowUntil([&] { return (r.code = WaitProcess(pid, 0)) != -2; }, 30))
             << "vellmora did not end";
@@ -64,7 +65,10 @@ const CliCase kCliCases[] = {
     {"StartById", {"start", "--id", "8"}, 0, "started Billing at ", StartEventBytes(kNow, 8)},
     {"Stop", {"stop", "Audit"}, 0, "stopped Audit at ", StopEventBytes(kNow, {7})},
     {"StopAll", {"stop", "--all"}, 0, "stopped Audit at ", StopEventBytes(kNow, {7})},
-    {"Switch", {"switch", "Billing"}, 0, "switched to Billing at ",
+    {"Switch",
+     {"switch", "Billing"},
+     0,
+     "switched to Billing at ",
      Concat({StopEventBytes(kNow, {7}), StartEventBytes(kNow, 8)})},
     {"StartMarked", {"start", "Old"}, 1, "vellmora: Old (id 9) is marked for deletion", {}},
     {"StartRunning", {"start", "Audit"}, 1, "vellmora: Audit (id 7) runs already", {}},
@@ -125,10 +129,10 @@ TEST_F(CliThroughWindow, AWindowOfOtherFilesIsNeverAsked) {
     HFILE held[2] = {0, 0};
     ULONG action = 0;
     for (int k = 0; k < 2; k++)
-        ASSERT_EQ(DosOpen(other.file(k ? "client.prd" : "client.pro").c_str(), &held[k], &action, 0,
-                          FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READWRITE,
-                          nullptr),
-                  NO_ERROR);
+        ASSERT_EQ(
+            DosOpen(other.file(k ? "client.prd" : "client.pro").c_str(), &held[k], &action, 0, FILE_NORMAL,
+                    OPEN_ACTION_OPEN_IF_EXISTS, OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READWRITE, nullptr),
+            NO_ERROR);
     ProcessResult r = Vellmora({"--dir", other.path(), "stop", "--all"});
     DosClose(held[0]);
     DosClose(held[1]);

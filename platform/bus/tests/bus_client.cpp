@@ -30,24 +30,26 @@ std::shared_ptr<BusAnswer> BusTestClient::Send(const QString& member, const QLis
                                                        QLatin1String(BUS_INTERFACE), member);
     call.setArguments(args);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, 20000), this);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [answer, then](QDBusPendingCallWatcher* w) {
-        QDBusMessage reply = w->reply();
-        answer->answered = true;
-        if (reply.type() == QDBusMessage::ErrorMessage) {
-            answer->error = reply.errorName();
-            answer->message = reply.errorMessage();
-        } else {
-            answer->args = reply.arguments();
-        }
-        w->deleteLater();
-        if (then) then();
-    });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                     [answer, then](QDBusPendingCallWatcher* w) {
+                         QDBusMessage reply = w->reply();
+                         answer->answered = true;
+                         if (reply.type() == QDBusMessage::ErrorMessage) {
+                             answer->error = reply.errorName();
+                             answer->message = reply.errorMessage();
+                         } else {
+                             answer->args = reply.arguments();
+                         }
+                         w->deleteLater();
+                         if (then) then();
+                     });
     return answer;
 }
 
 BusAnswer BusTestClient::Call(const QString& member, const QList<QVariant>& args) {
     auto answer = Send(member, args);
-    EXPECT_TRUE(PumpWindowUntil([&] { return answer->answered; })) << member.toStdString() << " got no answer";
+    EXPECT_TRUE(PumpWindowUntil([&] { return answer->answered; }))
+        << member.toStdString() << " got no answer";
     return *answer;
 }
 

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int32_t kNow32 = 7000;      // DialogFlow's clock
+constexpr int32_t kNow32 = 7000;        // DialogFlow's clock
 constexpr int32_t kT0 = kNow32 - 3600;  // Audit's open start
 
 // Audit (7) runs since kT0, Billing (8) stopped at kT0 - 60, Old (9) is marked.
@@ -96,45 +96,99 @@ struct CallCase {
 };
 
 const CallCase kCallCases[] = {
-    {"StartNow", "Start", [] { return QList<QVariant>{ids({8}), at(0)}; }, [] { return StartTimers({8}, 0); }, ""},
-    {"StartAtItsLastStop", "Start", [] { return QList<QVariant>{ids({8}), at(kT0 - 60)}; },
+    {"StartNow", "Start",
+     [] {
+         return QList<QVariant>{ids({8}), at(0)};
+     },
+     [] { return StartTimers({8}, 0); }, ""},
+    {"StartAtItsLastStop", "Start",
+     [] {
+         return QList<QVariant>{ids({8}), at(kT0 - 60)};
+     },
      [] { return StartTimers({8}, kT0 - 60); }, ""},
-    {"StartNothing", "Start", [] { return QList<QVariant>{ids({}), at(0)}; }, [] { return StartTimers({}, 0); }, ""},
-    {"StopAtTheOpenStart", "Stop", [] { return QList<QVariant>{ids({7}), at(kT0)}; },
+    {"StartNothing", "Start",
+     [] {
+         return QList<QVariant>{ids({}), at(0)};
+     },
+     [] { return StartTimers({}, 0); }, ""},
+    {"StopAtTheOpenStart", "Stop",
+     [] {
+         return QList<QVariant>{ids({7}), at(kT0)};
+     },
      [] { return StopTimers({7}, kT0); }, ""},
-    {"StopAtNow", "Stop", [] { return QList<QVariant>{ids({7}), at(kNow32)}; },
+    {"StopAtNow", "Stop",
+     [] {
+         return QList<QVariant>{ids({7}), at(kNow32)};
+     },
      [] { return StopTimers({7}, kNow32); }, ""},
     {"StopAllNow", "StopAll", [] { return QList<QVariant>{at(-5)}; }, [] { return StopAllTimersAt(0); }, ""},
     {"StopAllEarlier", "StopAll", [] { return QList<QVariant>{at(kT0 + 60)}; },
      [] { return StopAllTimersAt(kT0 + 60); }, ""},
-    {"SwitchToAStoppedOne", "Switch", [] { return QList<QVariant>{QVariant(uint(8)), at(0)}; },
+    {"SwitchToAStoppedOne", "Switch",
+     [] {
+         return QList<QVariant>{QVariant(uint(8)), at(0)};
+     },
      [] { return SwitchTimer(8, 0); }, ""},
-    {"SwitchToTheRunningOne", "Switch", [] { return QList<QVariant>{QVariant(uint(7)), at(0)}; },
+    {"SwitchToTheRunningOne", "Switch",
+     [] {
+         return QList<QVariant>{QVariant(uint(7)), at(0)};
+     },
      [] { return SwitchTimer(7, 0); }, ""},
-    {"StartUnknown", "Start", [] { return QList<QVariant>{ids({5}), at(0)}; }, [] { return StartTimers({5}, 0); },
-     BUSERR_NOSUCHPROJECT},
-    {"StartMarked", "Start", [] { return QList<QVariant>{ids({9}), at(0)}; }, [] { return StartTimers({9}, 0); },
-     BUSERR_MARKED},
-    {"StartRunning", "Start", [] { return QList<QVariant>{ids({7}), at(0)}; }, [] { return StartTimers({7}, 0); },
-     BUSERR_ALREADYRUNNING},
-    {"StopStopped", "Stop", [] { return QList<QVariant>{ids({8}), at(0)}; }, [] { return StopTimers({8}, 0); },
-     BUSERR_NOTRUNNING},
-    {"StopBeforeTheOpenStart", "Stop", [] { return QList<QVariant>{ids({7}), at(kT0 - 1)}; },
+    {"StartUnknown", "Start",
+     [] {
+         return QList<QVariant>{ids({5}), at(0)};
+     },
+     [] { return StartTimers({5}, 0); }, BUSERR_NOSUCHPROJECT},
+    {"StartMarked", "Start",
+     [] {
+         return QList<QVariant>{ids({9}), at(0)};
+     },
+     [] { return StartTimers({9}, 0); }, BUSERR_MARKED},
+    {"StartRunning", "Start",
+     [] {
+         return QList<QVariant>{ids({7}), at(0)};
+     },
+     [] { return StartTimers({7}, 0); }, BUSERR_ALREADYRUNNING},
+    {"StopStopped", "Stop",
+     [] {
+         return QList<QVariant>{ids({8}), at(0)};
+     },
+     [] { return StopTimers({8}, 0); }, BUSERR_NOTRUNNING},
+    {"StopBeforeTheOpenStart", "Stop",
+     [] {
+         return QList<QVariant>{ids({7}), at(kT0 - 1)};
+     },
      [] { return StopTimers({7}, kT0 - 1); }, BUSERR_BADTIME},
-    {"StopInTheFuture", "Stop", [] { return QList<QVariant>{ids({7}), at(kNow32 + 1)}; },
+    {"StopInTheFuture", "Stop",
+     [] {
+         return QList<QVariant>{ids({7}), at(kNow32 + 1)};
+     },
      [] { return StopTimers({7}, kNow32 + 1); }, BUSERR_BADTIME},
-    {"StopBeyondTheTimeField", "Stop", [] { return QList<QVariant>{ids({7}), at(qlonglong(INT32_MAX) + 1)}; },
+    {"StopBeyondTheTimeField", "Stop",
+     [] {
+         return QList<QVariant>{ids({7}), at(qlonglong(INT32_MAX) + 1)};
+     },
      [] { return StopTimers({7}, INT32_MAX); }, BUSERR_BADTIME},
-    {"StartBeforeItsLastStop", "Start", [] { return QList<QVariant>{ids({8}), at(kT0 - 61)}; },
+    {"StartBeforeItsLastStop", "Start",
+     [] {
+         return QList<QVariant>{ids({8}), at(kT0 - 61)};
+     },
      [] { return StartTimers({8}, kT0 - 61); }, BUSERR_BADTIME},
-    {"SwitchToUnknown", "Switch", [] { return QList<QVariant>{QVariant(uint(5)), at(0)}; },
+    {"SwitchToUnknown", "Switch",
+     [] {
+         return QList<QVariant>{QVariant(uint(5)), at(0)};
+     },
      [] { return SwitchTimer(5, 0); }, BUSERR_NOSUCHPROJECT},
-    {"WrongSignature", "Start", [] { return QList<QVariant>{QVariant(uint(8)), at(0)}; },
+    {"WrongSignature", "Start",
+     [] {
+         return QList<QVariant>{QVariant(uint(8)), at(0)};
+     },
      [] {
          TimerOpResult r;
          r.error = TOP_DESCRIPTION;
          return r;
-     }, BUSERR_INVALIDARGS},
+     },
+     BUSERR_INVALIDARGS},
 };
 
 class EachCall : public BusFlow, public ::testing::WithParamInterface<CallCase> {};
@@ -263,10 +317,11 @@ TEST_F(BusFlow, StatusGivesEveryProjectInFileOrderWithItsOpenStartInUtf8) {
     StartWindow(fixturePro() + ProjectBytes("Caf\xe9", 0, 11), fixtureLog());
     BusAnswer a = client->Call("Status");
     ASSERT_TRUE(a.error.isEmpty()) << a.message.toStdString();
-    EXPECT_EQ(StatusRows(a), (std::vector<StatusRow>{{7, "Audit", true, false, kT0},
-                                                     {8, "Billing", false, false, 0},
-                                                     {9, "Old", false, true, 0},
-                                                     {11, QString::fromUtf8("Caf\xc3\xa9"), false, false, 0}}));
+    EXPECT_EQ(StatusRows(a),
+              (std::vector<StatusRow>{{7, "Audit", true, false, kT0},
+                                      {8, "Billing", false, false, 0},
+                                      {9, "Old", false, true, 0},
+                                      {11, QString::fromUtf8("Caf\xc3\xa9"), false, false, 0}}));
 }
 
 TEST_F(BusFlow, DataFilesNamesTheFilesTheWindowHolds) {

@@ -183,7 +183,7 @@ TEST_F(PmControlsTest, EntryFieldSendsEnChangeAndKeepsItsTextLimit)
         QTest::keyClicks(Item(dlg, IDC_ENTRY), "Audit trail");
         // A character with no single byte is refused, not stored as "?".
         QTest::keyClick(Item(dlg, IDC_ENTRY), Qt::Key_Backspace);
-        for (const char* typed : {"\u20ac", "\u00e9"}) {
+        for (const char* typed : {"\u65e5", "\u00e9"}) {
             QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(typed));
             QApplication::sendEvent(Item(dlg, IDC_ENTRY), &key);
         }
@@ -203,6 +203,48 @@ TEST_F(PmControlsTest, EntryFieldSendsEnChangeAndKeepsItsTextLimit)
         if (SHORT1FROMMP(s.mp1) == IDC_ENTRY) {
             EXPECT_EQ(SHORT2FROMMP(s.mp1), 4); // EN_CHANGE is 4
         }
+}
+
+// Program texts are Windows-1252 bytes: the euro sign, typographic quotes and
+// dashes typed into an entry field are kept as their bytes, and list items
+// show those bytes as the same characters.
+TEST_F(PmControlsTest, TextsAreWindows1252BytesBothWays)
+{
+    struct Case {
+        const char* typed; // UTF-8
+        const char* bytes; // what the field then holds; "" when refused
+    } cases[] =
+        {
+            {"\u20ac", "\x80"}, {"\u2013", "\x96"}, {"\u2014", "\x97"},
+            {"\u201c", "\x93"}, {"\u2019", "\x92"}, {"\u0160", "\x8a"},
+            {"\u00e9", "\xe9"}, {"\u00a0", "\xa0"}, {"\u65e5", ""}, // no byte for it: refused as typed
+            {"\u20ad", ""},
+        };
+    RunDialog([&](HWND dlg) {
+        HWND entry = WinWindowFromID(dlg, IDC_ENTRY);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            WinSetWindowText(entry, "");
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(c.typed));
+            QApplication::sendEvent(Item(dlg, IDC_ENTRY), &key);
+            char buf[8] = {};
+            WinQueryWindowText(entry, sizeof buf, buf);
+            EXPECT_STREQ(buf, c.bytes);
+        }
+        const char* bytes =
+            "5 \x80 \x96 \x93"
+            "Audit\x94 \x81";
+        WinSetWindowText(entry, bytes);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(Item(dlg, IDC_ENTRY))->text(),
+                  QString::fromUtf8("5 \u20ac \u2013 \u201cAudit\u201d \u0081"));
+        WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(bytes));
+        auto* list = qobject_cast<QListWidget*>(Item(dlg, IDC_MULTILIST));
+        EXPECT_EQ(list->item(0)->text(), QString::fromUtf8("5 \u20ac \u2013 \u201cAudit\u201d \u0081"));
+        char back[51];
+        WinSendDlgItemMsg(dlg, IDC_MULTILIST, LM_QUERYITEMTEXT, MPFROM2SHORT(0, sizeof back), MPFROMP(back));
+        EXPECT_STREQ(back, bytes);
+        WinPostMsg(dlg, WM_TEST_FINISH, 0, 0);
+    });
 }
 
 TEST_F(PmControlsTest, EscapeAndTheCloseButtonCancelTheDialog)

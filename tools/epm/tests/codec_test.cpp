@@ -1,4 +1,5 @@
-// How epm reads bytes (encoding, line breaks, NULs) and writes text back, as
+// How epm reads bytes (encoding, line breaks, NULs, the byte-order mark, what
+// is not plain text) and writes text back, as
 // tables of small inputs, and a report block reading as its lines mean.
 #include <QString>
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ TEST_P(DecodeTable, ReadsLineBreaksNulsAndEncoding) {
 }
 
 const TextEncoding U = TextEncoding::Utf8;
-const TextEncoding L = TextEncoding::Latin1;
+const TextEncoding W = TextEncoding::Windows1252;
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, DecodeTable,
@@ -53,17 +54,51 @@ INSTANTIATE_TEST_SUITE_P(
                    "e \xE2\x82\xAC"},
         DecodeCase{"Utf8FourBytes", "\xF0\x9F\x98\x80", U, "\xF0\x9F\x98\x80"},
         DecodeCase{"Utf8WithNul", "\xC3\xA9\0x"s, U, "\xC3\xA9x"},
-        DecodeCase{"LoneHighByteIsLatin1", "caf\xE9", L, "caf\xC3\xA9"},
-        DecodeCase{"HighBytesMapOneToOne", "\x80\xA0\xFF", L, "\xC2\x80\xC2\xA0\xC3\xBF"},
-        DecodeCase{"OverlongIsLatin1", "\xC0\xAF", L, "\xC3\x80\xC2\xAF"},
-        DecodeCase{"OverlongThreeBytesIsLatin1", "\xE0\x80\xAF", L, "\xC3\xA0\xC2\x80\xC2\xAF"},
-        DecodeCase{"SurrogateIsLatin1", "\xED\xA0\x80", L, "\xC3\xAD\xC2\xA0\xC2\x80"},
-        DecodeCase{"AboveU10FFFFIsLatin1", "\xF4\x90\x80\x80", L, "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"},
-        DecodeCase{"SequenceCutShortIsLatin1", "ab\xC3", L, "ab\xC3\x83"},
-        DecodeCase{"SequenceCutByNulIsLatin1", "\xC3\0\xA9"s, L, "\xC3\x83\xC2\xA9"},
-        DecodeCase{"LoneContinuationIsLatin1", "x\x80", L, "x\xC2\x80"},
-        DecodeCase{"Latin1WithReportBreaks", "\n\rK\xF6ln\0\0\r\0\nx"s, L, "\nK\xC3\xB6ln\n\nx"}),
+        DecodeCase{"LoneHighByteIsWindows1252", "caf\xE9", W, "caf\xC3\xA9"},
+        DecodeCase{"HighBytesMapOneToOne", "\x80\x96\x81\xA0\xFF", W,
+                   "\xE2\x82\xAC\xE2\x80\x93\xC2\x81\xC2\xA0\xC3\xBF"},
+        DecodeCase{"OverlongIsWindows1252", "\xC0\xAF", W, "\xC3\x80\xC2\xAF"},
+        DecodeCase{"OverlongThreeBytesIsWindows1252", "\xE0\x80\xAF", W, "\xC3\xA0\xE2\x82\xAC\xC2\xAF"},
+        DecodeCase{"SurrogateIsWindows1252", "\xED\xA0\x80", W, "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+        DecodeCase{"AboveU10FFFFIsWindows1252", "\xF4\x90\x80\x80", W,
+                   "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"},
+        DecodeCase{"SequenceCutShortIsWindows1252", "ab\xC3", W, "ab\xC3\x83"},
+        DecodeCase{"SequenceCutByNulIsWindows1252", "\xC3\0\xA9"s, W, "\xC3\x83\xC2\xA9"},
+        DecodeCase{"LoneContinuationIsWindows1252", "x\x80", W, "x\xE2\x82\xAC"},
+        DecodeCase{"Windows1252WithReportBreaks", "\n\rK\xF6ln\0\0\r\0\nx"s, W, "\nK\xC3\xB6ln\n\nx"}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+
+// What a save must keep or cannot keep: the byte-order mark of a UTF-8 file,
+// and whether the file was plain text.
+TEST(Decode, NotesTheByteOrderMarkAndWhatIsNotPlainText) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool byteOrderMark;
+        bool plainText;
+        std::string text;
+    } cases[] = {
+        {"utf-8 with a mark", "\xEF\xBB\xBFx\n", true, true, "x\n"},
+        {"only the mark", "\xEF\xBB\xBF", true, true, ""},
+        {"a mark not first", "x\xEF\xBB\xBF", false, true, "x\xEF\xBB\xBF"},
+        {"a mark in Windows-1252", "\xEF\xBB\xBF\xE9", false, true, "\xC3\xAF\xC2\xBB\xC2\xBF\xC3\xA9"},
+        {"tabs, breaks, form feed", "a\tb\r\nc\vd\fe\n\r", false, true, "a\tb\nc\vd\fe\n"},
+        {"a NUL", "a\0b"s, false, false, "ab"},
+        {"the report's CR NUL", "a\r\0"s, false, false, "a\n"},
+        {"a control byte", "a\x01", false, false, "a\x01"},
+        {"escape", "\x1B[1m", false, false, "\x1B[1m"},
+        {"DEL", "\x7F", false, false, "\x7F"},
+        {"an unassigned Windows-1252 byte", "\xE9\x8D", false, false, "\xC3\xA9\xC2\x8D"},
+        {"Windows-1252 letters", "\x80\x9F\xE9", false, true, "\xE2\x82\xAC\xC5\xB8\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedText d = DecodeText(c.bytes);
+        EXPECT_EQ(d.byteOrderMark, c.byteOrderMark);
+        EXPECT_EQ(d.plainText, c.plainText);
+        EXPECT_EQ(d.text, c.text);
+    }
+}
 
 // One project block exactly as the summary writes it: LF CR, the 51-byte
 // description field, CR NUL, one 70-byte interval line, the 70-byte total.
@@ -92,6 +127,7 @@ struct EncodeCase {
     const char* name;
     std::string text;
     TextEncoding encoding;
+    bool byteOrderMark;
     bool ok;
     std::string bytes;
 };
@@ -103,40 +139,45 @@ class EncodeTable : public ::testing::TestWithParam<EncodeCase> {};
 TEST_P(EncodeTable, WritesInTheGivenEncoding) {
     const EncodeCase& c = GetParam();
     std::string bytes;
-    EXPECT_EQ(EncodeText(c.text, c.encoding, &bytes), c.ok);
+    EXPECT_EQ(EncodeText(c.text, c.encoding, c.byteOrderMark, &bytes), c.ok);
     if (c.ok) { EXPECT_EQ(bytes, c.bytes); }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, EncodeTable,
-                         ::testing::Values(EncodeCase{"Utf8AsItIs",
-                                                      "Gr\xC3\xBC\xC3\x9F"
-                                                      "e\n\xE2\x82\xAC",
-                                                      U, true,
-                                                      "Gr\xC3\xBC\xC3\x9F"
-                                                      "e\n\xE2\x82\xAC"},
-                                           EncodeCase{"Latin1ByteForByte", "caf\xC3\xA9\n\xC2\xA0\xC3\xBF", L,
-                                                      true, "caf\xE9\n\xA0\xFF"},
-                                           EncodeCase{"Latin1CannotHoldEuro", "5 \xE2\x82\xAC", L, false, ""},
-                                           EncodeCase{"Latin1CannotHoldU0100", "\xC4\x80", L, false, ""},
-                                           EncodeCase{"InvalidUtf8TextRefused", "\xC3", U, false, ""}),
-                         [](const ::testing::TestParamInfo<EncodeCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EncodeTable,
+    ::testing::Values(EncodeCase{"Utf8AsItIs",
+                                 "Gr\xC3\xBC\xC3\x9F"
+                                 "e\n\xE2\x82\xAC",
+                                 U, false, true,
+                                 "Gr\xC3\xBC\xC3\x9F"
+                                 "e\n\xE2\x82\xAC"},
+                      EncodeCase{"Windows1252ByteForByte", "caf\xC3\xA9\n\xC2\xA0\xC3\xBF", W, false, true,
+                                 "caf\xE9\n\xA0\xFF"},
+                      EncodeCase{"Windows1252HoldsEuroAndDashes",
+                                 "5 \xE2\x82\xAC \xE2\x80\x93 \xE2\x80\x9Cx\xE2\x80\x9D", W, false, true,
+                                 "5 \x80 \x96 \x93x\x94"},
+                      EncodeCase{"Windows1252CannotHoldU0100", "\xC4\x80", W, false, false, ""},
+                      EncodeCase{"Windows1252CannotHoldC1ItGaveALetter", "\xC2\x80", W, false, false, ""},
+                      EncodeCase{"ByteOrderMarkPutFirst", "x", U, true, true, "\xEF\xBB\xBFx"},
+                      EncodeCase{"NoByteOrderMarkInWindows1252", "x", W, true, true, "x"},
+                      EncodeCase{"InvalidUtf8TextRefused", "\xC3", U, false, false, ""}),
+    [](const ::testing::TestParamInfo<EncodeCase>& info) { return std::string(info.param.name); });
 
 // Whatever was read comes back byte for byte when it held no NUL and no CR:
-// every byte value once as Latin-1, and a UTF-8 text with every sequence length.
+// every byte value once as Windows-1252, a UTF-8 text with every sequence
+// length, and one with a byte-order mark.
 TEST(Encode, SavesBackInTheEncodingItWasRead) {
-    std::string latin1;
+    std::string single;
     for (int b = 1; b < 256; ++b)
-        if (b != '\r') latin1 += static_cast<char>(b);
+        if (b != '\r') single += static_cast<char>(b);
     const std::string utf8 = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\n\x7F";
-    for (const std::string& original : {latin1, utf8}) {
+    for (const std::string& original : {single, utf8, "\xEF\xBB\xBF" + utf8}) {
         const DecodedText d = DecodeText(original);
         std::string back;
-        ASSERT_TRUE(EncodeText(d.text, d.encoding, &back));
+        ASSERT_TRUE(EncodeText(d.text, d.encoding, d.byteOrderMark, &back));
         EXPECT_EQ(back, original);
     }
-    EXPECT_EQ(DecodeText(latin1).encoding, TextEncoding::Latin1);
+    EXPECT_EQ(DecodeText(single).encoding, TextEncoding::Windows1252);
     EXPECT_EQ(DecodeText(utf8).encoding, TextEncoding::Utf8);
 }
 
@@ -155,7 +196,7 @@ TEST(Decode, AnyBytesDecideLikeAStrictDecoderAndSaveBackUnchanged) {
         ASSERT_EQ(IsValidUtf8(bytes), strict) << ::testing::PrintToString(bytes);
         const DecodedText d = DecodeText(bytes);
         std::string back;
-        ASSERT_TRUE(EncodeText(d.text, d.encoding, &back));
+        ASSERT_TRUE(EncodeText(d.text, d.encoding, d.byteOrderMark, &back));
         ASSERT_EQ(back, bytes);
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include "tests/support/temp_dir.h"
@@ -99,6 +100,52 @@ TEST(WriteFileReplacing, FailureLeavesTheOldAndNoTemporaryFile) {
     EXPECT_EQ(ReadTextFile(dir.file("busy/inside")), "kept");
     EXPECT_EQ(FileNamesIn(dir.path()), std::vector<std::string>{"busy"});
     EXPECT_NE(WriteFileReplacing(dir.file("no/such/folder/f"), "text"), "");
+}
+
+// The state folder's copies: folders made private on the way, a new name for
+// each copy so none replaces another, and a folder that cannot be made named.
+TEST(WriteNewFileIn, MakesItsFolderAndNeverReplacesAnEarlierFile) {
+    TempDir dir;
+    const std::string folder = dir.file("state/vellmora");
+    std::string error;
+    EXPECT_EQ(WriteNewFileIn(folder, "f.unsaved", "one", &error), folder + "/f.unsaved") << error;
+    EXPECT_EQ(WriteNewFileIn(folder, "f.unsaved", "two", &error), folder + "/f.2.unsaved") << error;
+    EXPECT_EQ(WriteNewFileIn(folder, "noext", "three", &error), folder + "/noext") << error;
+    EXPECT_EQ(WriteNewFileIn(folder, "noext", "four", &error), folder + "/noext.2") << error;
+    EXPECT_EQ(ReadTextFile(folder + "/f.unsaved"), "one");
+    EXPECT_EQ(ReadTextFile(folder + "/f.2.unsaved"), "two");
+    struct stat st;
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat(dir.file("state").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat((folder + "/f.unsaved").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    WriteTextFile(dir.file("plain"), "x");
+    error.clear();
+    EXPECT_EQ(WriteNewFileIn(dir.file("plain/vellmora"), "f", "y", &error), "");
+    EXPECT_EQ(error, "Not a directory");
+    EXPECT_EQ(WriteNewFileIn("", "f", "y", &error), "");
+    EXPECT_NE(error, "");
+}
+
+TEST(StateFolder, IsXdgStateHomeWhenAbsoluteElseUnderHome) {
+    const char* oldState = std::getenv("XDG_STATE_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedState = oldState ? oldState : "", savedHome = oldHome ? oldHome : "";
+    setenv("HOME", "/home/u", 1);
+    setenv("XDG_STATE_HOME", "/s", 1);
+    EXPECT_EQ(StateFolder(), "/s/vellmora");
+    setenv("XDG_STATE_HOME", "relative", 1);
+    EXPECT_EQ(StateFolder(), "/home/u/.local/state/vellmora");
+    unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(StateFolder(), "/home/u/.local/state/vellmora");
+    if (oldState) setenv("XDG_STATE_HOME", savedState.c_str(), 1);
+    if (oldHome)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 }  // namespace

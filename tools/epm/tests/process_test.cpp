@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -26,12 +27,16 @@ using namespace std::string_literals;
 // editor from hanging the suite; it is not a measure of speed.
 class Editor {
 public:
-    Editor(std::vector<std::string> args, int watchedFd) {
+    // env: "NAME=value" entries put in place of the test's own; "NAME" alone
+    // leaves NAME out.
+    Editor(std::vector<std::string> args, int watchedFd, const std::vector<std::string>& env = {}) {
         int fds[2];
         EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], watchedFd);
+        // -1 watches stdout and stderr together.
+        for (int fd : {STDOUT_FILENO, STDERR_FILENO})
+            if (watchedFd == fd || watchedFd < 0) posix_spawn_file_actions_adddup2(&actions, fds[1], fd);
         posix_spawnattr_t attr;
         posix_spawnattr_init(&attr);
         posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
@@ -40,7 +45,20 @@ public:
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        EXPECT_EQ(posix_spawn(&pid_, EPM_EXE, &actions, &attr, argv.data(), environ), 0);
+        std::vector<std::string> vars;
+        for (char** e = environ; *e; ++e) {
+            const std::string var = *e;
+            bool replaced = false;
+            for (const std::string& given : env)
+                replaced |= var.compare(0, given.find('=') + 1, given.substr(0, given.find('=')) + "=") == 0;
+            if (!replaced) vars.push_back(var);
+        }
+        for (const std::string& given : env)
+            if (given.find('=') != std::string::npos) vars.push_back(given);
+        std::vector<char*> envp;
+        for (std::string& v : vars) envp.push_back(v.data());
+        envp.push_back(nullptr);
+        EXPECT_EQ(posix_spawn(&pid_, EPM_EXE, &actions, &attr, argv.data(), envp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attr);
         close(fds[1]);
@@ -119,6 +137,68 @@ TEST(EpmProcess, SigtermWithUnsavedChangesWritesNameUnsavedBesideTheFile) {
               "Typed\n\nK\xF6ln audit\n\nMon Mar  1 09:15:00 1993\n   1.50 Hours \n");
     EXPECT_EQ(ReadTextFile(dir.file("PRINTFL.DAT")), report);
     EXPECT_EQ(FileNamesIn(dir.path()), (std::vector<std::string>{"PRINTFL.DAT", "PRINTFL.DAT.unsaved"}));
+}
+
+// Where NAME.unsaved cannot be written beside the file, the typed text goes to
+// the user's state folder, under a name no earlier copy has, and the editor
+// says where.
+TEST(EpmProcess, SigtermKeepsTheTextInTheStateFolderWhenItCannotGoBesideTheFile) {
+    TempDir dir;
+    const std::string state = dir.file("state"), home = dir.file("home");
+    struct Case {
+        const char* name;
+        std::vector<std::string> env;
+        bool folderGone;           // the file's folder removed while open
+        std::string earlierCopy;   // a copy already in the state folder
+        std::string expectedPath;  // where the text goes
+    } cases[] = {
+        {"BesideIsAFolder",
+         {"XDG_STATE_HOME=" + state, "HOME=" + home},
+         false,
+         "",
+         state + "/vellmora/PRINTFL.DAT.unsaved"},
+        {"FolderGoneAndNoXdgStateHome",
+         {"XDG_STATE_HOME", "HOME=" + home},
+         true,
+         "",
+         home + "/.local/state/vellmora/PRINTFL.DAT.unsaved"},
+        {"RelativeXdgStateHomeIgnored",
+         {"XDG_STATE_HOME=rel", "HOME=" + home},
+         false,
+         "",
+         home + "/.local/state/vellmora/PRINTFL.DAT.unsaved"},
+        {"EarlierCopyKept",
+         {"XDG_STATE_HOME=" + state, "HOME=" + home},
+         false,
+         "PRINTFL.DAT.unsaved",
+         state + "/vellmora/PRINTFL.DAT.2.unsaved"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(state);
+        std::filesystem::remove_all(home);
+        const std::string work = dir.file(c.name);
+        std::filesystem::create_directories(work);
+        WriteTextFile(work + "/PRINTFL.DAT", "report");
+        if (!c.folderGone) std::filesystem::create_directory(work + "/PRINTFL.DAT.unsaved");
+        if (!c.earlierCopy.empty()) {
+            std::filesystem::create_directories(state + "/vellmora");
+            WriteTextFile(state + "/vellmora/" + c.earlierCopy, "earlier");
+        }
+        Editor epm({"--test-type", "Typed ", work + "/PRINTFL.DAT"}, -1, c.env);
+        ASSERT_TRUE(epm.WaitFor("ready\n")) << epm.seen();
+        if (c.folderGone) std::filesystem::remove_all(work);
+        epm.Terminate();
+        EXPECT_TRUE(EndedBySigterm(epm.WaitEnd()));
+        EXPECT_EQ(ReadTextFile(c.expectedPath), "Typed report");
+        EXPECT_TRUE(epm.WaitFor("unsaved changes written to " + c.expectedPath + "\n")) << epm.seen();
+        if (!c.earlierCopy.empty()) {
+            EXPECT_EQ(ReadTextFile(state + "/vellmora/" + c.earlierCopy), "earlier");
+        }
+        struct stat st;
+        ASSERT_EQ(stat(c.expectedPath.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << "private, as the user's other state";
+    }
 }
 
 TEST(EpmProcess, SigtermWithoutChangesEndsAndWritesNothing) {

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -103,40 +104,131 @@ TEST_P(SaveTable, SavesTheTextAsShownInTheEncodingItWasRead) {
     WriteTextFile(dir.file("f"), c.file);
     auto window = Open(dir.file("f"));
     TypeAtEnd(window.get(), QString::fromUtf8(c.typed));
+    BoxAnswer save(QMessageBox::Save);  // the report is not plain text: keep the text shown
     ASSERT_TRUE(window->save());
     EXPECT_EQ(ReadTextFile(dir.file("f")), c.saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SaveTable,
-    ::testing::Values(SaveCase{"Latin1StaysLatin1", "caf\xE9\n", "\xC3\xBC", "caf\xE9\n\xFC"},
+    ::testing::Values(SaveCase{"Windows1252StaysWindows1252", "caf\xE9\n", "\xC3\xBC", "caf\xE9\n\xFC"},
                       SaveCase{"Utf8StaysUtf8", "caf\xC3\xA9\n", "\xC3\xBC", "caf\xC3\xA9\n\xC3\xBC"},
                       SaveCase{"NoBreakSpaceKept",
                                "a\xA0"
                                "b",
-                               "",
+                               "c",
                                "a\xA0"
-                               "b"},
+                               "bc"},
                       SaveCase{"LineBreaksSavedAsLf", "x\r\ny\xE9\rz\n\r", "!", "x\ny\xE9\nz\n!"},
-                      SaveCase{"NulsAndReportBreaksGone", "\n\rAudit\0\0\r\0\n  1.50 Hours \n\0\0"s, "",
-                               "\nAudit\n\n  1.50 Hours \n"}),
+                      SaveCase{"NulsAndReportBreaksGone", "\n\rAudit\0\0\r\0\n  1.50 Hours \n\0\0"s, "!",
+                               "\nAudit\n\n  1.50 Hours \n!"}),
     [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 
-TEST(EpmWindow, Latin1ThatCannotHoldTheTextAsksAndSavesUtf8) {
+// What a save keeps of the file it was given: its byte-order mark, its bytes
+// when nothing changed, and, for a file that was not plain text (NULs,
+// control bytes), nothing until the user agrees to keep only the text shown.
+struct KeepCase {
+    const char* name;
+    std::string file;
+    const char* typed;                   // UTF-8, typed at the end
+    QMessageBox::StandardButton answer;  // NoButton: no question may come
+    bool saved;                          // what save() returns
+    std::string after;
+};
+
+void PrintTo(const KeepCase& c, std::ostream* os) { *os << c.name; }
+
+class KeepTable : public ::testing::TestWithParam<KeepCase> {};
+
+TEST_P(KeepTable, SaveKeepsWhatTheFileHeld) {
+    const KeepCase& c = GetParam();
+    TempDir dir;
+    WriteTextFile(dir.file("f"), c.file);
+    auto window = Open(dir.file("f"));
+    TypeAtEnd(window.get(), QString::fromUtf8(c.typed));
+    const bool asks = c.answer != QMessageBox::NoButton;
+    BoxAnswer answer(asks ? c.answer : QMessageBox::Cancel);
+    EXPECT_EQ(window->save(), c.saved);
+    if (asks) {
+        EXPECT_EQ(answer.text, "This file is not plain text; saving keeps only the text shown");
+    } else {
+        EXPECT_EQ(answer.text, "") << "no question";
+    }
+    EXPECT_EQ(ReadTextFile(dir.file("f")), c.after);
+    EXPECT_EQ(FileNamesIn(dir.path()), std::vector<std::string>{"f"});
+}
+
+const auto NoBox = QMessageBox::NoButton;
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, KeepTable,
+    ::testing::Values(
+        KeepCase{"ByteOrderMarkKept",
+                 "\xEF\xBB\xBF"
+                 "caf\xC3\xA9\n",
+                 "!", NoBox, true,
+                 "\xEF\xBB\xBF"
+                 "caf\xC3\xA9\n!"},
+        KeepCase{"UnchangedCrLfNotRewritten", "a\r\nb\r\n", "", NoBox, true, "a\r\nb\r\n"},
+        KeepCase{"UnchangedReportNotRewritten", "\n\rAudit\0\0\r\0\n  1.50 Hours \n\0\0"s, "", NoBox, true,
+                 "\n\rAudit\0\0\r\0\n  1.50 Hours \n\0\0"s},
+        KeepCase{"NulsAskAndCancelKeepsTheFile", "a\0b"s, "x", QMessageBox::Cancel, false, "a\0b"s},
+        KeepCase{"NulsAskAndSaveKeepsTheTextShown", "a\0b"s, "x", QMessageBox::Save, true, "abx"},
+        KeepCase{"ControlBytesAsk",
+                 "\x7F"
+                 "ELF\x01\x02",
+                 "x", QMessageBox::Save, true,
+                 "\x7F"
+                 "ELF\x01\x02x"},
+        KeepCase{"UnassignedWindows1252ByteAsks", "caf\xE9\x81", "x", QMessageBox::Save, true,
+                 "caf\xE9\x81x"},
+        KeepCase{"TabsAndFormFeedsArePlainText", "tab\there\f\n", "x", NoBox, true, "tab\there\f\nx"},
+        KeepCase{"Windows1252HoldsEuroAndDashes", "5 \x80 caf\xE9", "\xE2\x80\x93\xE2\x80\x9C", NoBox, true,
+                 "5 \x80 caf\xE9\x96\x93"}),
+    [](const ::testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
+
+// Nothing changed, but the file is gone (removed while open): Save puts it back.
+TEST(EpmWindow, SaveWithNoChangeWritesAFileThatWasRemoved) {
+    TempDir dir;
+    WriteTextFile(dir.file("f"), "a\r\nb");
+    auto window = Open(dir.file("f"));
+    std::filesystem::remove(dir.file("f"));
+    EXPECT_TRUE(window->save());
+    EXPECT_EQ(ReadTextFile(dir.file("f")), "a\nb");
+}
+
+// Once kept as text, the file is plain text: the next save asks nothing.
+TEST(EpmWindow, AFileSavedAsTextAsksNoMore) {
+    TempDir dir;
+    WriteTextFile(dir.file("f"), "a\0b"s);
+    auto window = Open(dir.file("f"));
+    TypeAtEnd(window.get(), "x");
+    {
+        BoxAnswer save(QMessageBox::Save);
+        ASSERT_TRUE(window->save());
+    }
+    TypeAtEnd(window.get(), "y");
+    BoxAnswer none(QMessageBox::Cancel);
+    EXPECT_TRUE(window->save());
+    EXPECT_EQ(none.text, "");
+    EXPECT_EQ(ReadTextFile(dir.file("f")), "abxy");
+}
+
+TEST(EpmWindow, Windows1252ThatCannotHoldTheTextAsksAndSavesUtf8) {
     TempDir dir;
     WriteTextFile(dir.file("f"), "caf\xE9");
     auto window = Open(dir.file("f"));
-    TypeAtEnd(window.get(), QString::fromUtf8(" 5 \xE2\x82\xAC"));
+    TypeAtEnd(window.get(), QString::fromUtf8(" 5 \xE2\x82\xAC \xE6\x97\xA5"));
     {
         BoxAnswer cancel(QMessageBox::Cancel);
         EXPECT_FALSE(window->save());
-        EXPECT_TRUE(cancel.text.contains("Latin-1")) << cancel.text.toStdString();
+        EXPECT_TRUE(cancel.text.contains("Windows-1252")) << cancel.text.toStdString();
     }
     EXPECT_EQ(ReadTextFile(dir.file("f")), "caf\xE9");
     EXPECT_TRUE(window->isModified());
     BoxAnswer save(QMessageBox::Save);
     EXPECT_TRUE(window->save());
-    EXPECT_EQ(ReadTextFile(dir.file("f")), "caf\xC3\xA9 5 \xE2\x82\xAC");
+    EXPECT_EQ(ReadTextFile(dir.file("f")), "caf\xC3\xA9 5 \xE2\x82\xAC \xE6\x97\xA5");
     EXPECT_EQ(window->encoding(), TextEncoding::Utf8);
 }
 
@@ -150,7 +242,7 @@ TEST(EpmWindow, LinesHeldBackForTheFirstPageAreSavedToo) {
     {
         auto window = Open(dir.file("big"), false);
         TypeAtEnd(window.get(), "x");  // lands after the first lines, before the rest
-        EXPECT_EQ(window->writeUnsaved(), "");
+        EXPECT_EQ(window->writeUnsaved().path, dir.file("big.unsaved"));
         EXPECT_TRUE(window->isModified());
     }
     EXPECT_EQ(ReadTextFile(dir.file("big.unsaved")).size(), text.size() + 1);
@@ -160,14 +252,14 @@ TEST(EpmWindow, LinesHeldBackForTheFirstPageAreSavedToo) {
     EXPECT_FALSE(window->isModified());
 }
 
-TEST(EpmWindow, UnsavedCopyGoesBesideTheFileInUtf8WhenLatin1CannotHoldIt) {
+TEST(EpmWindow, UnsavedCopyGoesBesideTheFileInUtf8WhenWindows1252CannotHoldIt) {
     TempDir dir;
     WriteTextFile(dir.file("PRINTFL.DAT"), "K\xF6ln");
     auto window = Open(dir.file("PRINTFL.DAT"));
     EXPECT_EQ(window->unsavedPath(), dir.file("PRINTFL.DAT.unsaved"));
-    TypeAtEnd(window.get(), QString::fromUtf8("\xE2\x82\xAC"));
-    EXPECT_EQ(window->writeUnsaved(), "");
-    EXPECT_EQ(ReadTextFile(dir.file("PRINTFL.DAT.unsaved")), "K\xC3\xB6ln\xE2\x82\xAC");
+    TypeAtEnd(window.get(), QString::fromUtf8("\xE2\x82\xAC\xE6\x97\xA5"));
+    EXPECT_EQ(window->writeUnsaved().path, dir.file("PRINTFL.DAT.unsaved"));
+    EXPECT_EQ(ReadTextFile(dir.file("PRINTFL.DAT.unsaved")), "K\xC3\xB6ln\xE2\x82\xAC\xE6\x97\xA5");
     EXPECT_EQ(ReadTextFile(dir.file("PRINTFL.DAT")), "K\xF6ln");
 }
 
