@@ -225,6 +225,31 @@ TEST_F(Tray, EntriesThatChangeFilesAreOffWhileADialogIsUp)
     EXPECT_EQ(Projects(), kBothPro);
 }
 
+// A message box of the window counts as a dialog: here the one that says
+// Stop all Timers succeeded, shown for real until its OK is pressed.
+TEST_F(Tray, EntriesThatChangeFilesAreOffWhileAMessageBoxIsUp)
+{
+    StartOn(kBothPro, kBothLog);
+    ItemWhen([](const SniItem& i) { return i.menu.size() == 7; });
+    bool pressed = false;
+    PmInputSoon([&] {
+        SniItem item = ItemWhen([](const SniItem& i) {
+            return !i.menu.empty() && !i.menu[0].enabled &&
+                   i.toolTip.find("A dialog is open") != std::string::npos;
+        });
+        EXPECT_EQ(Labels(item),
+                  (std::vector<std::string>{"Stop all timers", "Timer control...", "--", "Exit"}));
+        EXPECT_FALSE(Entry(item, "Timer control...")->enabled);
+        EXPECT_TRUE(Entry(item, "Exit")->enabled);
+        pressed = PmInputPressBoxButton(PmInputMessageBox(), "OK");
+    });
+    script.ExpectBox({" All Timers Stopped Successfully ", "", 0, MB_OK, 0}); // answer 0: shown for real
+    Command(IDM_STOPALL);
+    EXPECT_TRUE(pressed);
+    SniItem item = ItemWhen([](const SniItem& i) { return !i.menu.empty() && i.menu[0].enabled; });
+    EXPECT_EQ(item.toolTip, "No timer running");
+}
+
 TEST_F(Tray, TimerControlEntryOpensTheDialogAndALeftClickShowsTheWindow)
 {
     StartOn(kIdlePro, kIdleLog);
