@@ -1,8 +1,8 @@
 // The stop mode on the process-wide data files. It closes client.pro, then
 // client.prd; the window's own shut-down keeps its order (log, then project).
 #include "app/stop_mode.h"
+#include "core/data_file_search.h"
 #include "core/data_files.h"
-#include "core/find_on_path.h"
 #include "core/stop_all.h"
 
 static void closeProjectFileThenLog() {
@@ -13,9 +13,10 @@ static void closeProjectFileThenLog() {
 }
 
 int RunStopMode() {
-    dataFiles.projectFile = OpenDataFile(FindOnPath("client.pro", "PATH"), OPEN_ACTION_OPEN_IF_EXISTS);
+    DataFilePaths found = FindDataFiles();
+    dataFiles.projectFile = OpenDataFile(found.projectFile, OPEN_ACTION_OPEN_IF_EXISTS);
     if (!dataFiles.projectFile) return EXIT_NO_PROJECT_FILE;
-    dataFiles.timeLog = OpenDataFile(FindOnPath("client.prd", "PATH"), OPEN_ACTION_OPEN_IF_EXISTS);
+    dataFiles.timeLog = OpenDataFile(found.timeLog, OPEN_ACTION_OPEN_IF_EXISTS);
     if (!dataFiles.timeLog) {
         closeProjectFileThenLog();
         return EXIT_NO_TIME_LOG;

@@ -6,7 +6,6 @@
 #include <climits>
 #include <unordered_set>
 #include "core/bytes.h"
-#include "core/find_on_path.h"
 #include "core/project_file.h"
 #include "core/time_log.h"
 
@@ -14,17 +13,21 @@
 static constexpr int snapshotPolls = 100;
 static constexpr ULONG snapshotPollMilliseconds = 10;
 
-std::string FindDataFileFor(const char* name, const std::string& dir) {
-    if (!dir.empty()) {
-        std::string p = DosJoinPath(dir, name);
-        return DosQueryPathExists(p.c_str()) == NO_ERROR ? p : "";
-    }
-    std::string hit = FindOnPath(name, "PATH");
-    if (!hit.empty()) return hit;
+// path when it names something that exists, else "".
+static std::string snExisting(const std::string& path) {
+    return DosQueryPathExists(path.c_str()) == NO_ERROR ? path : "";
+}
+
+DataFilePaths FindDataFilesFor(const std::string& dir) {
+    if (!dir.empty())
+        return {snExisting(DosJoinPath(dir, PROJECT_FILE_NAME)), snExisting(DosJoinPath(dir, TIME_LOG_NAME))};
+    DataFilePaths found = FindDataFiles();
+    if (!found.projectFile.empty() && !found.timeLog.empty()) return found;
     std::string folder = DosQueryProgramFolder();  // links followed
-    if (folder.empty()) return "";
-    std::string p = folder + name;
-    return DosQueryPathExists(p.c_str()) == NO_ERROR ? p : "";
+    if (folder.empty()) return found;
+    if (found.projectFile.empty()) found.projectFile = snExisting(folder + PROJECT_FILE_NAME);
+    if (found.timeLog.empty()) found.timeLog = snExisting(folder + TIME_LOG_NAME);
+    return found;
 }
 
 static const char* snReason(APIRET rc) {
@@ -34,6 +37,10 @@ static const char* snReason(APIRET rc) {
         return "not found";
     case ERROR_ACCESS_DENIED:
         return "permission denied";
+    case ERROR_IS_DIRECTORY:
+        return "is a directory";
+    case ERROR_NOT_REGULAR_FILE:
+        return "not a regular file";
     case ERROR_NOT_ENOUGH_MEMORY:
         return "not enough memory";
     case ERROR_FILENAME_EXCED_RANGE:
@@ -43,9 +50,9 @@ static const char* snReason(APIRET rc) {
     }
 }
 
-static int snOpen(const char* name, const std::string& dir, std::string& path, HFILE& hf,
+// Opens the data file found at path (the file's name shown when none was found).
+static int snOpen(const char* name, const std::string& dir, const std::string& path, HFILE& hf,
                   std::string& error) {
-    path = FindDataFileFor(name, dir);
     if (path.empty()) {
         error = std::string(name) + ": not found (" +
                 (dir.empty() ? std::string("looked in the current directory, along PATH and beside vellmora")
@@ -110,8 +117,11 @@ static bool snWaitForChange(HFILE pro, const FILESTAMP& was) {
 }
 
 bool TakeSnapshot(const std::string& dir, Snapshot& s, std::string& error) {
-    if (snOpen("client.pro", dir, s.proPath, s.pro, error) ||
-        snOpen("client.prd", dir, s.prdPath, s.prd, error)) {
+    DataFilePaths found = FindDataFilesFor(dir);
+    s.proPath = found.projectFile;
+    s.prdPath = found.timeLog;
+    if (snOpen(PROJECT_FILE_NAME, dir, s.proPath, s.pro, error) ||
+        snOpen(TIME_LOG_NAME, dir, s.prdPath, s.prd, error)) {
         CloseSnapshot(s);
         return false;
     }

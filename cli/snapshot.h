@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "core/data_file_search.h"
 #include "dos.h"
 
 struct Snapshot {
@@ -26,10 +27,10 @@ struct Snapshot {
 };
 constexpr int SNAPSHOT_TRIES = 5;
 
-// Where a data file is found: in dir when it is not empty; else the current
-// directory, then PATH (as the stop mode looks), then the folder the running
-// program lies in after following links. "" when nowhere.
-std::string FindDataFileFor(const char* name, const std::string& dir);
+// Where the data files are found: in dir when it is not empty; else each as
+// the stop mode looks for it (the current directory, then PATH), then in the
+// folder the running program lies in after following links. "" when nowhere.
+DataFilePaths FindDataFilesFor(const std::string& dir);
 
 // Takes the snapshot. False, with a one-line reason in error ("client.pro:
 // not found ...") and nothing left open, when it cannot be taken.

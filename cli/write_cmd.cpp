@@ -341,11 +341,11 @@ int RunWrite(const CliContext& ctx, const WriteOptions& optIn) {
         }
     }
 
-    std::string proPath = FindDataFileFor("client.pro", ctx.dir),
-                prdPath = FindDataFileFor("client.prd", ctx.dir);
+    DataFilePaths found = FindDataFilesFor(ctx.dir);
+    std::string proPath = found.projectFile, prdPath = found.timeLog;
     for (const std::string* p : {&proPath, &prdPath}) {
         if (!p->empty()) continue;
-        CliError(ctx, std::string(p == &proPath ? "client.pro" : "client.prd") + ": not found (" +
+        CliError(ctx, std::string(p == &proPath ? PROJECT_FILE_NAME : TIME_LOG_NAME) + ": not found (" +
                           (ctx.dir.empty() ? "looked in the current directory, along PATH and beside vellmora"
                                            : "looked in " + ctx.dir) +
                           ")");

@@ -2,6 +2,8 @@
 // looks each id up in the project file (first record with that id), and
 // writes PRINTFL.DAT byte for byte. The log is read once for all projects;
 // output is gathered in a buffer and written in large pieces, every write checked.
+// The bytes go to PRINTFL.DAT.tmp, which replaces PRINTFL.DAT only when every
+// write and the sync succeeded; a failure removes it and keeps the old report.
 #include "report/report_writer.h"
 #include <cstdio>
 #include <cstring>
@@ -135,9 +137,11 @@ int WriteSummaryReport(const uint32_t* selectedIds, uint32_t count) {
     RwInputs in;
     if (int code = rwReadInputs(selectedIds, count, in); code != REPORT_WRITTEN) return code;
 
+    // Sharing denied: a temporary file that another instance is writing is
+    // refused; one left over by a run that ended early is taken and emptied.
     RwOutput out;
     ULONG action = 0;
-    if (DosOpen(REPORT_FILE_NAME, &out.hf, &action, 0, FILE_NORMAL,
+    if (DosOpen(REPORT_TEMP_NAME, &out.hf, &action, 0, FILE_NORMAL,
                 OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
                 OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READWRITE, nullptr) != NO_ERROR)
         return REPORT_FAILED;
@@ -152,6 +156,12 @@ int WriteSummaryReport(const uint32_t* selectedIds, uint32_t count) {
         rwProjectBlock(out, rec, in.startTimes.get(), in.stopTimes.get(), n);
     }
     rwFlush(out, 0);
+    if (out.ok && DosResetBuffer(out.hf) != NO_ERROR) out.ok = false;
     if (DosClose(out.hf) != NO_ERROR) out.ok = false;
-    return out.ok ? REPORT_WRITTEN : REPORT_FAILED;
+    if (out.ok && DosReplaceFile(REPORT_TEMP_NAME, REPORT_FILE_NAME) != NO_ERROR) out.ok = false;
+    if (!out.ok) {
+        DosDelete(REPORT_TEMP_NAME);
+        return REPORT_FAILED;
+    }
+    return REPORT_WRITTEN;
 }

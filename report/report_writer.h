@@ -5,6 +5,9 @@
 #include <cstdint>
 
 constexpr const char* REPORT_FILE_NAME = "PRINTFL.DAT";
+// The report is written here first, beside it, and put in its place only once
+// it is whole, so a failed summary leaves the previous report as it was.
+constexpr const char* REPORT_TEMP_NAME = "PRINTFL.DAT.tmp";
 constexpr uint32_t REPORT_LINE_SIZE = 70;
 
 enum : int {
@@ -16,7 +19,7 @@ enum : int {
 
 // Writes the report for count ids (in that order) over the open data files,
 // counting intervals that stopped after periodStart. Returns a REPORT_ code;
-// on REPORT_UNREADABLE and REPORT_NO_MEMORY PRINTFL.DAT is left as it was.
+// on every code but REPORT_WRITTEN PRINTFL.DAT is left as it was.
 int WriteSummaryReport(const uint32_t* selectedIds, uint32_t count);
 
 // The 70-byte lines, NUL-filled: an interval from start to stop, and a total

@@ -2,16 +2,33 @@
 // absolute PATH entries only, then the program's own folder. The child is
 // reaped only by the dos process services, so an unreaped pid stays ours.
 #include "report/viewer.h"
+#include <array>
 #include <cstdlib>
+#include <string_view>
+#include "report/report_writer.h"
 
 PID viewerProcess = 0;
 
 namespace {
 
 constexpr const char* VIEWER_NAME = "epm.exe";
-// "epm", NUL, " PRINTFL.DAT", three NULs: 19 bytes with the literal's own NUL.
-constexpr char VIEWER_ARGS[] = "epm\0 PRINTFL.DAT\0\0";
-static_assert(sizeof VIEWER_ARGS == 19);
+constexpr std::string_view VIEWER_PROGRAM = "epm";
+constexpr std::string_view VIEWER_REPORT = REPORT_FILE_NAME;
+constexpr size_t VIEWER_ARGS_SIZE = VIEWER_PROGRAM.size() + 1 + 1 + VIEWER_REPORT.size() + 3;
+
+// The argument block: "epm", NUL, a blank and the report's name, three NULs.
+constexpr std::array<char, VIEWER_ARGS_SIZE> vwArgumentBlock() {
+    std::array<char, VIEWER_ARGS_SIZE> block{};  // every byte NUL to begin with
+    size_t at = 0;
+    for (char c : VIEWER_PROGRAM) block[at++] = c;
+    at++;
+    block[at++] = ' ';
+    for (char c : VIEWER_REPORT) block[at++] = c;
+    return block;
+}
+constexpr std::array<char, VIEWER_ARGS_SIZE> VIEWER_ARGS = vwArgumentBlock();
+static_assert(std::string_view(VIEWER_ARGS.data(), VIEWER_ARGS.size()) ==
+              std::string_view("epm\0 PRINTFL.DAT\0\0\0", 19));
 constexpr LONG FAILED_MODULE_SIZE = 100;
 
 }  // namespace
@@ -21,7 +38,7 @@ std::string FindViewerProgram() {
     DosWalkPathList(std::getenv("PATH"), [&found](const std::string& dir) {
         if (dir[0] != '/') return true;  // relative entries name the current directory
         std::string candidate = DosJoinPath(dir, VIEWER_NAME);
-        if (!DosIsFile(candidate.c_str())) return true;
+        if (!DosIsExecutable(candidate.c_str())) return true;
         found = candidate;
         return false;
     });
@@ -29,7 +46,7 @@ std::string FindViewerProgram() {
     std::string folder = DosQueryProgramFolder();
     if (folder.empty()) return "";
     std::string candidate = DosJoinPath(folder, VIEWER_NAME);
-    return DosIsFile(candidate.c_str()) ? candidate : "";
+    return DosIsExecutable(candidate.c_str()) ? candidate : "";
 }
 
 void EndViewer() {
@@ -43,7 +60,7 @@ void StartViewer() {
     if (program.empty()) return;
     char failedModule[FAILED_MODULE_SIZE] = {};
     RESULTCODES result{};
-    if (DosExecPgm(failedModule, FAILED_MODULE_SIZE, EXEC_ASYNC, VIEWER_ARGS, nullptr, &result,
+    if (DosExecPgm(failedModule, FAILED_MODULE_SIZE, EXEC_ASYNC, VIEWER_ARGS.data(), nullptr, &result,
                    program.c_str()) != NO_ERROR)
         return;
     viewerProcess = result.codeTerminate;

@@ -9,8 +9,9 @@
 // once it has been ended.
 extern PID viewerProcess;
 
-// Where epm.exe is: the first absolute entry of PATH that holds it, else the
-// running program's own folder; never the current directory. "" when none has it.
+// Where epm.exe is: the first absolute entry of PATH that holds it as an
+// executable file, else the running program's own folder; never the current
+// directory. "" when none has it.
 std::string FindViewerProgram();
 // Ends the viewer started last with its process group, if it still runs;
 // viewerProcess becomes 0.

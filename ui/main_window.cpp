@@ -3,9 +3,9 @@
 // the user must learn of is a message box with the exact texts below.
 #include <cstdlib>
 #include <string>
+#include "core/data_file_search.h"
 #include "core/data_files.h"
 #include "core/delete_marked.h"
-#include "core/find_on_path.h"
 #include "core/project_file.h"
 #include "core/stop_all.h"
 #include "help.h"
@@ -51,30 +51,25 @@ void mwHelp(ULONG msg) {
     std::exit(exitCode);
 }
 
-// "X/client.exe" -> "X/client.pro" (ext "pro") or "X/client.prd".
-std::string mwBesideProgram(const std::string& programPath, const char* ext) {
-    if (programPath.size() < 3) return "";
-    return programPath.substr(0, programPath.size() - 3) + ext;
-}
-
 // Finds and opens both data files: along PATH when client.pro is in the
 // current directory, else beside the program's own file (first use here).
 void mwOpenDataFiles(HWND hwnd) {
-    if (DosQueryPathExists("client.pro") == NO_ERROR) {
-        dataFiles.projectFile = OpenDataFile(FindOnPath("client.pro", "PATH"), OPEN_EXISTING_ONLY);
+    if (DosQueryPathExists(PROJECT_FILE_NAME) == NO_ERROR) {
+        DataFilePaths found = FindDataFiles();
+        dataFiles.projectFile = OpenDataFile(found.projectFile, OPEN_EXISTING_ONLY);
         if (!dataFiles.projectFile) RequestQuit();
-        dataFiles.timeLog = OpenDataFile(FindOnPath("client.prd", "PATH"), OPEN_EXISTING_ONLY);
+        dataFiles.timeLog = OpenDataFile(found.timeLog, OPEN_EXISTING_ONLY);
         if (!dataFiles.timeLog) {
             mwBox(HWND_DESKTOP, "Terminating Program... Missing Client.prd ", " Vellmora", 0, MB_OK);
             RequestQuit();
         }
         return;
     }
-    std::string program = FindOnPath("client.exe", "PATH");
-    if (program.empty()) mwInvalidPath(hwnd, 1);
-    dataFiles.projectFile = OpenDataFile(mwBesideProgram(program, "pro"), OPEN_OR_CREATE);
+    // A program that is not found gives empty names, which fail to open.
+    DataFilePaths beside = DataFilesBesideProgram();
+    dataFiles.projectFile = OpenDataFile(beside.projectFile, OPEN_OR_CREATE);
     if (!dataFiles.projectFile) mwInvalidPath(hwnd, 1);
-    dataFiles.timeLog = OpenDataFile(mwBesideProgram(program, "prd"), OPEN_OR_CREATE);
+    dataFiles.timeLog = OpenDataFile(beside.timeLog, OPEN_OR_CREATE);
     if (!dataFiles.timeLog) mwInvalidPath(hwnd, 2);
     mwPostCommand(hwnd, IDM_NEWPROJECT);
 }

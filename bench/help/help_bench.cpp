@@ -2,13 +2,17 @@
 // library, with the shipped client.hlp, and with no library at all (the
 // search that finds nothing); and F1 in a frame up to its panel shown in the
 // help window, once with the window made anew (the first F1) and once with it
-// made already. Run by hand, e.g. under a display:
+// made already; and a hostile panel (links, bare addresses, a long and a
+// wide table) shown and laid out whole, at sizes up to the largest body a
+// library may hold, with the growth of its time fitted (BigO). Run by hand,
+// e.g. under a display:
 //   xvfb-run -a build/bench/help/help_bench   (or with QT_QPA_PLATFORM=offscreen)
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include "help.h"
+#include "help_library.h"
 #include "help_test.h"
 #include "pm.h"
 #include "pm_test.h"
@@ -125,6 +129,72 @@ BENCHMARK(BM_F1ToPanel_FirstTime)->Unit(benchmark::kMillisecond)->Iterations(20)
 
 void BM_F1ToPanel_WindowMade(benchmark::State& state) { F1ToPanel(state, false); }
 BENCHMARK(BM_F1ToPanel_WindowMade)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+bool ShowPanel(HWND help, USHORT panel) {
+    WinSendMsg(help, HM_DISPLAY_HELP, MPFROMSHORT(panel), MPFROMSHORT(HM_RESOURCEID));
+    HelpWindowSettle();
+    return HelpShownPanel() == panel;
+}
+
+// A hostile panel shown in the help window, which is up with a small panel
+// (as when the user follows a link), and laid out whole: HM_DISPLAY_HELP
+// sent, then what Qt has pending. N is the body's bytes, or a table's cells.
+void ShowHostilePanel(benchmark::State& state, const std::string& body, int64_t n) {
+    EnterDir("hostile");
+    WriteTextFile("client.hlp", OnePanelLibrary(1, body) + ":panel 2 Small\nA few words.\n");
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    HELPINIT init = ClientHelpInit();
+    HWND help = WinCreateHelpInstance(hab, &init);
+    if (!help || init.ulReturnCode != 0) state.SkipWithError("the library was not taken");
+    for (auto _ : state) {
+        if (!help || init.ulReturnCode != 0) break;
+        state.PauseTiming();
+        bool small = ShowPanel(help, 2);
+        state.ResumeTiming();
+        if (!small || !ShowPanel(help, 1)) {
+            state.SkipWithError("the panel did not show");
+            break;
+        }
+    }
+    state.SetComplexityN(n);
+    if (help) WinDestroyHelpInstance(help);
+    WinDestroyMsgQueue(hmq);
+}
+
+void TextSizes(benchmark::internal::Benchmark* b) {
+    b->RangeMultiplier(2)->Range(4 << 10, int64_t(HELP_PANEL_MAX_BODY_BYTES))->Complexity(benchmark::oN);
+    b->Unit(benchmark::kMillisecond);
+}
+void TableSizes(benchmark::internal::Benchmark* b) {
+    b->RangeMultiplier(2)->Range(64, int64_t(HELP_PANEL_MAX_TABLE_CELLS))->Complexity(benchmark::oN);
+    b->Unit(benchmark::kMillisecond);
+}
+
+void BM_ShowPanel_Links(benchmark::State& state) {
+    ShowHostilePanel(state, HostileTextBody(HOSTILE_LINKS, size_t(state.range(0))), state.range(0));
+}
+BENCHMARK(BM_ShowPanel_Links)->Apply(TextSizes);
+void BM_ShowPanel_BareAddresses(benchmark::State& state) {
+    ShowHostilePanel(state, HostileTextBody(HOSTILE_ADDRESSES, size_t(state.range(0))), state.range(0));
+}
+BENCHMARK(BM_ShowPanel_BareAddresses)->Apply(TextSizes);
+void BM_ShowPanel_TableOfLinks(benchmark::State& state) {
+    ShowHostilePanel(state, HostileTableBody(4, size_t(state.range(0)), false), state.range(0));
+}
+BENCHMARK(BM_ShowPanel_TableOfLinks)->Apply(TableSizes);
+void BM_ShowPanel_WideTableOfShortRows(benchmark::State& state) {
+    ShowHostilePanel(state, HostileTableBody(32, size_t(state.range(0)), true), state.range(0));
+}
+BENCHMARK(BM_ShowPanel_WideTableOfShortRows)->Apply(TableSizes);
+// The largest panel allowed: 64 KiB of links holding a table of 512 cells.
+void BM_ShowPanel_LargestAllowed(benchmark::State& state) {
+    std::string table = HostileTableBody(4, HELP_PANEL_MAX_TABLE_CELLS, false);
+    std::string body =
+        table + "\n" + HostileTextBody(HOSTILE_LINKS, HELP_PANEL_MAX_BODY_BYTES - table.size() - 1);
+    ShowHostilePanel(state, body, int64_t(body.size()));
+}
+BENCHMARK(BM_ShowPanel_LargestAllowed)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,14 +4,12 @@
 // with what the window's procedure filled in. Calls reach the object through
 // Qt's event loop on the program's one thread, so they are served between two
 // messages of the window, never inside one.
-#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVirtualObject>
-#include <climits>
 #include "bus.h"
 #include "bus_introspection.h"
 

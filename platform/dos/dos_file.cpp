@@ -3,6 +3,8 @@
 // at once; other programs are not kept out (POSIX locks are advisory).
 // Handles are file descriptors + 1, so that 0 stays "not open". Every handle is
 // O_CLOEXEC: a child that inherited it (the editor) would keep the lock alive.
+// Only regular files are opened: every open is non-blocking (a FIFO would wait
+// for a writer for ever) and the handle is refused unless it names a regular file.
 #include "dos.h"
 #include "dos_syscalls.h"
 #include <fcntl.h>
@@ -12,6 +14,14 @@
 #include <climits>
 
 static int fdOf(HFILE hf) { return hf == 0 ? -1 : int(hf) - 1; }
+
+// NO_ERROR when the open descriptor is a regular file, else what it is.
+static APIRET doRegularFile(int fd) {
+    struct stat st;
+    if (dosSyscalls.fstat(fd, &st) != 0) return DosErrorFromErrno(errno);
+    if (S_ISREG(st.st_mode)) return NO_ERROR;
+    return S_ISDIR(st.st_mode) ? ERROR_IS_DIRECTORY : ERROR_NOT_REGULAR_FILE;
+}
 
 APIRET DosOpen(const char* fileName, PHFILE phf, PULONG pulAction, ULONG /*cbFile*/, ULONG /*ulAttribute*/,
                ULONG fsOpenFlags, ULONG fsOpenMode, PVOID /*peaop2*/) {
@@ -23,7 +33,7 @@ APIRET DosOpen(const char* fileName, PHFILE phf, PULONG pulAction, ULONG /*cbFil
     int access = (fsOpenMode & 0x0003) == OPEN_ACCESS_READWRITE   ? O_RDWR
                  : (fsOpenMode & 0x0003) == OPEN_ACCESS_WRITEONLY ? O_WRONLY
                                                                   : O_RDONLY;
-    int flags = access | O_CLOEXEC;
+    int flags = access | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     if (!createIfNew && ifExists == OPEN_ACTION_FAIL_IF_EXISTS) return ERROR_OPEN_FAILED;
 
     // Create exclusively first, so that "created" and "existed" are told apart
@@ -40,6 +50,11 @@ APIRET DosOpen(const char* fileName, PHFILE phf, PULONG pulAction, ULONG /*cbFil
     if (fd < 0) {
         fd = dosSyscalls.open(fileName, flags, 0666);
         if (fd < 0) return DosErrorFromErrno(errno);
+    }
+    // Before the lock and any truncation: a device, FIFO or folder is left as it is.
+    if (APIRET rc = doRegularFile(fd); rc != NO_ERROR) {
+        dosSyscalls.close(fd);
+        return rc;
     }
     // OPEN_SHARE_DENYNONE takes no lock and probes for none: such a reader
     // never refuses, or is refused by, an opener that denies sharing.
@@ -169,6 +184,16 @@ APIRET DosResetBuffer(HFILE hf) {
     return dosSyscalls.fdatasync(fd) == 0 ? NO_ERROR : DosErrorFromErrno(errno);
 }
 
+APIRET DosReplaceFile(const char* from, const char* to) {
+    if (!from || !*from || !to || !*to) return ERROR_FILE_NOT_FOUND;
+    return dosSyscalls.rename(from, to) == 0 ? NO_ERROR : DosErrorFromErrno(errno);
+}
+
+APIRET DosDelete(const char* path) {
+    if (!path || !*path) return ERROR_FILE_NOT_FOUND;
+    return dosSyscalls.unlink(path) == 0 ? NO_ERROR : DosErrorFromErrno(errno);
+}
+
 APIRET DosQueryPathExists(const char* path) { return DosQueryPathInfo(path, nullptr); }
 
 APIRET DosQueryPathInfo(const char* path, PULONG pAttr) {
@@ -183,4 +208,10 @@ APIRET DosQueryPathInfo(const char* path, PULONG pAttr) {
 bool DosIsFile(const char* path) {
     ULONG attr = FILE_NORMAL;
     return DosQueryPathInfo(path, &attr) == NO_ERROR && attr != FILE_DIRECTORY;
+}
+
+bool DosIsExecutable(const char* path) {
+    struct stat st;
+    if (!path || !*path || dosSyscalls.stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return dosSyscalls.access(path, X_OK) == 0;
 }

@@ -17,7 +17,6 @@ APIRET DosErrorFromErrno(int err) {
         return ERROR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
-    case EISDIR:
     case EROFS:
     case ETXTBSY:
         return ERROR_ACCESS_DENIED;
@@ -38,6 +37,10 @@ APIRET DosErrorFromErrno(int err) {
         return ERROR_OPEN_FAILED;
     case EIO:
         return ERROR_WRITE_FAULT;
+    case EISDIR:
+        return ERROR_IS_DIRECTORY;
+    case ENXIO:  // a FIFO without a reader, a socket, a device that is not there
+        return ERROR_NOT_REGULAR_FILE;
     default:
         return ERROR_GEN_FAILURE;
     }

@@ -1,9 +1,11 @@
 // Child processes: start one in a process group of its own, ask whether it
-// still runs, end it with its whole group, and replace the running program.
+// still runs, end it with its whole tree (its group and every descendant), and
+// replace the running program.
 // Only our own children are touched: every call first asks waitpid, which
 // knows nothing of other processes, so a stale or foreign pid does nothing.
 #include "dos.h"
 #include "dos_syscalls.h"
+#include "dos_tree.h"
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
@@ -86,18 +88,26 @@ APIRET DosKillProcess(ULONG action, PID pid) {
     if (action != DKP_PROCESSTREE) return ERROR_INVALID_PARAMETER;
     if (!DosChildRunning(pid)) return ERROR_INVALID_PROCID;
     pid_t child = pid_t(pid);
-    // About two seconds for the child to end by itself (none if the signal
+    // The tree is the child's process group and every descendant found now
+    // through /proc, also one that left the group or the session (setsid).
+    DosPinnedTree descendants = DosPinDescendants(child);
+    // About two seconds for the tree to end by itself (none if the signal
     // could not be sent, or the wait cannot be timed).
-    if (dosSyscalls.kill(-child, SIGTERM) == 0) {
+    bool termSent = dosSyscalls.kill(-child, SIGTERM) == 0;
+    DosSignalPinned(descendants, SIGTERM);
+    if (termSent) {
         const timespec tick{0, 10 * 1000 * 1000};
-        for (int waited = 0; waited < 2000 && !childEnded(child); waited += 10)
+        for (int waited = 0; waited < 2000 && !(childEnded(child) && DosPinnedEnded(descendants));
+             waited += 10)
             if (dosSyscalls.nanosleep(&tick, nullptr) != 0 && errno != EINTR) break;
     }
-    // The rest of the group, or a child that ignores SIGTERM (or left the
-    // group), is ended for sure; it is still unreaped, so its pid is its own
-    // and a kill of it succeeds even once it has ended. If that kill fails,
-    // the child is not waited for: the wait could last for ever.
+    // The rest of the group and of the tree, or a child that ignores SIGTERM
+    // (or left the group), is ended for sure; the child is still unreaped, so
+    // its pid is its own and a kill of it succeeds even once it has ended. If
+    // that kill fails, the child is not waited for: the wait could last for ever.
     dosSyscalls.kill(-child, SIGKILL);
+    DosSignalPinned(descendants, SIGKILL);
+    DosReleasePinned(descendants);
     if (dosSyscalls.kill(child, SIGKILL) != 0) return DosErrorFromErrno(errno);
     int status = 0;
     pid_t r;

@@ -5,6 +5,7 @@
 #include "dos_syscalls.h"
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
@@ -16,6 +17,11 @@
 static int sysOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 // mkstemp with its descriptor O_CLOEXEC, as every handle of the layer is.
 static int sysMkstemp(char* name) { return ::mkostemp(name, O_CLOEXEC); }
+// The pidfd calls by number: Debian 12's <sys/pidfd.h> does not declare them for C++.
+static int sysPidfdOpen(pid_t pid, unsigned flags) { return int(::syscall(SYS_pidfd_open, pid, flags)); }
+static int sysPidfdKill(int pidfd, int sig, siginfo_t* info, unsigned flags) {
+    return int(::syscall(SYS_pidfd_send_signal, pidfd, sig, info, flags));
+}
 
 // Both tables are constant-initialized: other files' start-up code may call
 // through them (the clock that DosMillisecondsSinceStart counts from).
@@ -66,13 +72,19 @@ time_t fixedOrRealTime(time_t* t) {
 
 // The counting wrapper of one row: a captureless generic lambda, which turns
 // into a pointer of the row's type. A short fault shortens writes and fails
-// every other call.
+// every other call. A failed closedir still frees its stream, as glibc's does.
 #define DOS_SYSCALL_FAULTING(E, member, type, real, fail)          \
     [](auto... a) -> decltype(dosDefaultSyscalls.member(a...)) {   \
         int err = 0;                                               \
         Hit hit = faultHit(E, &err);                               \
         if (hit == HIT_SHORT) {                                    \
             if constexpr (E == DOS_WRITE) return shortWrite(a...); \
+        }                                                          \
+        if constexpr (E == DOS_CLOSEDIR) {                         \
+            if (hit != HIT_NONE) {                                 \
+                dosDefaultSyscalls.closedir(a...);                 \
+                errno = err;                                       \
+            }                                                      \
         }                                                          \
         if (hit != HIT_NONE) return fail;                          \
         if constexpr (E == DOS_TIME)                               \

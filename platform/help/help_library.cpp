@@ -12,8 +12,11 @@
 // (write "\:" for a body line that starts with a colon). Blank lines before
 // the first panel are allowed, other text is not. Ids are unique; a title is
 // one line of at most 200 bytes. Leading and trailing blank lines of a body
-// are dropped. The help window follows only panel links, and takes no raw
-// HTML, images or other links from a body.
+// are dropped. A body holds at most 64 KiB, and its tables at most 512 cells
+// (HELP_PANEL_MAX_*: many times the largest panel shipped, and what the help
+// window shows in well under a second); a panel past either makes the whole
+// library damaged, dropped as any other. The help window follows only panel
+// links, and takes no raw HTML, images or other links from a body.
 #include "help_library.h"
 #include <algorithm>
 
@@ -114,7 +117,45 @@ std::string hlJoinBody(const std::vector<std::string_view>& lines)
     return body;
 }
 
+// A line without its leading blanks and block quote marks.
+std::string_view hlInside(std::string_view line)
+{
+    size_t i = line.find_first_not_of(" \t>");
+    return i == std::string_view::npos ? std::string_view() : line.substr(i);
+}
+
 } // namespace
+
+size_t HelpTableCellBound(std::string_view body)
+{
+    std::vector<std::string_view> lines;
+    for (size_t pos = 0; pos <= body.size();) {
+        size_t end = std::min(body.find('\n', pos), body.size());
+        lines.push_back(hlInside(body.substr(pos, end - pos)));
+        pos = end + 1;
+    }
+    // A table's head is underlined by a line of '|', '-', ':' and blanks
+    // only, with a '-'; the table takes every line up to a blank one, each
+    // row of at most as many cells as the underline has (its '|' plus one,
+    // less a leading and a trailing one). From
+    // the end, so that each line knows where its paragraph ends.
+    size_t cells = 0, paragraphEnd = lines.size();
+    for (size_t i = lines.size(); i-- > 0;) {
+        std::string_view l = lines[i];
+        if (hlIsBlank(l)) {
+            paragraphEnd = i;
+            continue;
+        }
+        if (l.find('-') == std::string_view::npos || l.find_first_not_of("|-: \t") != std::string_view::npos)
+            continue;
+        l = l.substr(0, l.find_last_not_of(" \t") + 1);
+        size_t columns = size_t(std::count(l.begin(), l.end(), '|')) + 1;
+        columns -= (l.front() == '|' ? 1 : 0) + (l.size() > 1 && l.back() == '|' ? 1 : 0);
+        columns = std::max<size_t>(columns, 1);
+        cells += columns * (paragraphEnd - i + 1); // the head, the underline's line and the rows
+    }
+    return cells;
+}
 
 bool HelpParseLibrary(std::string_view text, HelpLibrary* out, std::string* error)
 {
@@ -129,12 +170,20 @@ bool HelpParseLibrary(std::string_view text, HelpLibrary* out, std::string* erro
     HelpLibrary lib;
     std::vector<std::string_view> body;
     bool inPanel = false;
-    size_t lineNo = 0, pos = 0;
+    size_t lineNo = 0, pos = 0, panelLine = 0;
+    // The body of the panel read so far; false when it is larger than a
+    // panel may be.
     auto finishPanel = [&] {
-        if (inPanel)
-            lib.panels.back().body = hlJoinBody(body);
+        if (inPanel) {
+            std::string& b = lib.panels.back().body;
+            b = hlJoinBody(body);
+            if (b.size() > HELP_PANEL_MAX_BODY_BYTES || HelpTableCellBound(b) > HELP_PANEL_MAX_TABLE_CELLS)
+                return false;
+        }
         body.clear();
+        return true;
     };
+    const char* tooLarge = "a panel's body is larger than 64 KiB or its tables than 512 cells";
     while (pos <= text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos)
@@ -178,9 +227,11 @@ bool HelpParseLibrary(std::string_view text, HelpLibrary* out, std::string* erro
                 return hlFail(error, lineNo, "a panel id is used twice");
             if (lib.panels.size() >= HELP_LIBRARY_MAX_PANELS)
                 return hlFail(error, lineNo, "too many panels");
-            finishPanel();
+            if (!finishPanel())
+                return hlFail(error, panelLine, tooLarge);
             lib.panels.push_back(HelpPanel{id, std::string(title), std::string()});
             inPanel = true;
+            panelLine = lineNo;
             continue;
         }
         if (!line.empty() && line[0] == ':')
@@ -194,7 +245,8 @@ bool HelpParseLibrary(std::string_view text, HelpLibrary* out, std::string* erro
     }
     if (lineNo == 0 || lib.panels.empty())
         return hlFail(error, lineNo, "a library without panels");
-    finishPanel();
+    if (!finishPanel())
+        return hlFail(error, panelLine, tooLarge);
     *out = std::move(lib);
     return true;
 }

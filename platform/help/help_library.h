@@ -22,6 +22,12 @@ struct HelpLibrary {
 constexpr size_t HELP_LIBRARY_MAX_BYTES = 4u << 20;
 constexpr size_t HELP_LIBRARY_MAX_PANELS = 4096;
 constexpr size_t HELP_TITLE_MAX_BYTES = 200;
+// A panel's body, and the cells its tables may make (counted from above: each
+// line that could underline a table's head, times the lines of its paragraph):
+// past either the panel, and so the library, is refused as damaged. The
+// largest panel of the shipped library has about 1.5 KiB and 60 cells.
+constexpr size_t HELP_PANEL_MAX_BODY_BYTES = 64u << 10;
+constexpr size_t HELP_PANEL_MAX_TABLE_CELLS = 512;
 
 // Parses a whole library. On failure returns false, leaves *out empty and
 // says why in *error (line number and reason).
@@ -32,6 +38,8 @@ const HelpPanel* HelpFindPanel(const HelpLibrary& library, uint16_t id);
 bool HelpParsePanelLink(std::string_view target, uint16_t* id);
 // The panel ids a body links to ("[text](panel:811)"), in order of appearance.
 std::vector<uint16_t> HelpPanelLinks(std::string_view body);
+// At least as many table cells as a body's Markdown makes (a bound, not a count).
+size_t HelpTableCellBound(std::string_view body);
 // The words of a text for searching: runs of letters and digits (any byte
 // above 0x7F counts as a letter), ASCII folded to lower case.
 std::vector<std::string> HelpWords(std::string_view text);

@@ -17,6 +17,9 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
+#include <QTextListFormat>
+#include <QAbstractTextDocumentLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,6 +28,8 @@
 namespace {
 
 constexpr const char* hwUsingTitle = "How to use the help window";
+constexpr const char* hwIndexTitle = "Index";
+static_assert(long(HELP_PANEL_INDEX) == HELP_SHOWN_INDEX);
 constexpr const char* hwUsingBody =
     "This window shows the help of the program, one topic at a time.\n\n"
     "- **Topics.** The list on the left holds every topic by its title. Click one, or move to it "
@@ -40,10 +45,19 @@ constexpr const char* hwUsingBody =
     "- **Escape** closes this window. It stays usable while a dialog is open, so you can read, "
     "scroll and close it and go on in the dialog.\n";
 
-// A browser that never loads anything: no images, no files, no style sheets.
+// A browser and a document that never load anything: no images, no files,
+// no style sheets. (A document whose owner gives nothing would read a local
+// file itself.)
 class HwBrowser : public QTextBrowser {
 public:
     using QTextBrowser::QTextBrowser;
+    QVariant loadResource(int, const QUrl&) override { return QVariant(); }
+};
+class HwDocument : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
     QVariant loadResource(int, const QUrl&) override { return QVariant(); }
 };
 
@@ -95,6 +109,83 @@ void hwSanitize(QTextDocument* doc)
     }
 }
 
+// GitHub Markdown (tables, strike-through, task lists) with no raw HTML and
+// without its links made of bare addresses (web, www. and e-mail; md4c's
+// permissive autolinks): such a link would only be made text again, and a
+// panel full of them would cost as many format runs.
+constexpr int hwBareAddressLinks = 0x0004 | 0x0008 | 0x0400;
+const QTextDocument::MarkdownFeatures hwMarkdownFeatures =
+    QTextDocument::MarkdownFeatures(QTextDocument::MarkdownFeature(
+        (QTextDocument::MarkdownDialectGitHub & ~hwBareAddressLinks) | QTextDocument::MarkdownNoHTML));
+
+// A panel's Markdown made into a document apart from the browser, inside one
+// edit block, then cleaned. Qt lays a shown document out again after every
+// change, and outside an edit block each piece the Markdown reader inserts
+// lays out the whole paragraph again: a panel took time growing with the
+// square of its size. Made so and then set, it is laid out once.
+QTextDocument* hwPanelDocument(const QString& body, const QFont& font, QObject* owner)
+{
+    auto* doc = new HwDocument(owner);
+    doc->setUndoRedoEnabled(false);
+    doc->setDefaultFont(font);
+    QTextCursor edit(doc);
+    edit.beginEditBlock();
+    doc->setMarkdown(body, hwMarkdownFeatures);
+    hwSanitize(doc);
+    edit.endEditBlock();
+    return doc;
+}
+
+// A topic of the index: its title and panel id.
+struct HwEntry {
+    QString title;
+    ULONG id;
+};
+
+// The library's panels by title, alphabetically (case folded; the file's
+// order among equal titles).
+std::vector<HwEntry> hwTopics(const HelpLibrary& library)
+{
+    std::vector<HwEntry> topics;
+    for (const HelpPanel& p : library.panels)
+        topics.push_back({QString::fromUtf8(p.title.data(), qsizetype(p.title.size())), p.id});
+    std::stable_sort(topics.begin(), topics.end(), [](const HwEntry& a, const HwEntry& b) {
+        return QString::compare(a.title, b.title, Qt::CaseInsensitive) < 0;
+    });
+    return topics;
+}
+
+// The index panel: a list of every topic, each its title as a link to it.
+// Written straight into a document (not through Markdown), so a title shows
+// as it stands, whatever characters it holds.
+QTextDocument* hwIndexDocument(const std::vector<HwEntry>& topics, bool showIds, const QFont& font,
+                               const QColor& linkColor, QObject* owner)
+{
+    auto* doc = new HwDocument(owner);
+    doc->setUndoRedoEnabled(false);
+    doc->setDefaultFont(font);
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    QTextListFormat list;
+    list.setStyle(QTextListFormat::ListDisc);
+    for (size_t i = 0; i < topics.size(); ++i) {
+        if (i == 0)
+            c.createList(list);
+        else
+            c.insertBlock(c.blockFormat(), QTextCharFormat());
+        QTextCharFormat link;
+        link.setAnchor(true);
+        link.setAnchorHref(QStringLiteral("panel:%1").arg(topics[i].id));
+        link.setFontUnderline(true);
+        link.setForeground(linkColor);
+        c.insertText(topics[i].title, link);
+        if (showIds)
+            c.insertText(QStringLiteral("  [%1]").arg(topics[i].id), QTextCharFormat());
+    }
+    c.endEditBlock();
+    return doc;
+}
+
 class HwWindow : public QWidget {
 public:
     HwWindow();
@@ -102,6 +193,8 @@ public:
     BOOL showPanel(ULONG panel, bool record);
     void showIndex();
     void bringUp();
+    // Lays the panel shown out whole (Qt lays out a long one piece by piece).
+    void finishLayout() { browser->document()->documentLayout()->documentSize(); }
     const HelpLibrary* library = nullptr;
     long shown = -1;
 
@@ -112,6 +205,7 @@ protected:
 
 private:
     void fillIndex();
+    void setDocument(QTextDocument* doc);
     void filter(const QString& text);
     void openFirstFound();
     void step(int delta);
@@ -216,18 +310,9 @@ void HwWindow::setSource(const HelpWindowSource& s)
 void HwWindow::fillIndex()
 {
     index->clear();
-    struct Entry {
-        QString title;
-        ULONG id;
-    };
-    std::vector<Entry> entries;
-    for (const HelpPanel& p : library->panels)
-        entries.push_back({QString::fromUtf8(p.title.data(), qsizetype(p.title.size())), p.id});
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return QString::compare(a.title, b.title, Qt::CaseInsensitive) < 0;
-    });
+    std::vector<HwEntry> entries = hwTopics(*library);
     entries.push_back({QString::fromLatin1(hwUsingTitle), HELP_PANEL_USING});
-    for (const Entry& e : entries) {
+    for (const HwEntry& e : entries) {
         QString text = e.title;
         if (showIds && e.id != HELP_PANEL_USING)
             text += QStringLiteral("  [%1]").arg(e.id);
@@ -327,7 +412,11 @@ BOOL HwWindow::showPanel(ULONG panel, bool record)
 {
     QString title, body;
     BOOL found = TRUE;
-    if (panel == HELP_PANEL_USING) {
+    if (panel == HELP_PANEL_INDEX) {
+        heading->setText(QString::fromLatin1(hwIndexTitle));
+        setDocument(hwIndexDocument(library ? hwTopics(*library) : std::vector<HwEntry>(), showIds,
+                                    browser->font(), browser->palette().color(QPalette::Link), browser));
+    } else if (panel == HELP_PANEL_USING) {
         title = QString::fromLatin1(hwUsingTitle);
         body = QString::fromLatin1(hwUsingBody);
     } else if (const HelpPanel* p = library ? HelpFindPanel(*library, uint16_t(panel)) : nullptr;
@@ -339,13 +428,12 @@ BOOL HwWindow::showPanel(ULONG panel, bool record)
         body = QStringLiteral("There is no help for this item in the help library (panel %1).").arg(panel);
         found = FALSE;
     }
-    if (showIds && panel != HELP_PANEL_USING)
-        title += QStringLiteral("  [%1]").arg(panel);
-    heading->setText(title);
-    QTextDocument* doc = browser->document();
-    doc->setMarkdown(body, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
-                                                           QTextDocument::MarkdownNoHTML));
-    hwSanitize(doc);
+    if (panel != HELP_PANEL_INDEX) {
+        if (showIds && panel != HELP_PANEL_USING)
+            title += QStringLiteral("  [%1]").arg(panel);
+        heading->setText(title);
+        setDocument(hwPanelDocument(body, browser->font(), browser));
+    }
     browser->moveCursor(QTextCursor::Start);
     if (record) {
         if (!history.empty())
@@ -357,19 +445,30 @@ BOOL HwWindow::showPanel(ULONG panel, bool record)
     back->setEnabled(at > 0);
     forward->setEnabled(at + 1 < history.size());
     shown = long(panel);
+    // The list marks the topic shown, or none (the index, a missing panel).
+    QSignalBlocker quiet(index);
+    index->setCurrentRow(-1);
     for (int row = 0; row < index->count(); ++row)
-        if (index->item(row)->data(Qt::UserRole).toUInt() == panel && !index->item(row)->isHidden()) {
-            QSignalBlocker quiet(index);
+        if (index->item(row)->data(Qt::UserRole).toUInt() == panel && !index->item(row)->isHidden())
             index->setCurrentRow(row);
-        }
     return found;
+}
+
+// Shows a document made for the browser (owned by it) and drops the one
+// shown: ours here, the browser's own first one by the browser itself.
+void HwWindow::setDocument(QTextDocument* doc)
+{
+    QTextDocument* old = browser->document();
+    const bool ours = old != doc && old->parent() == browser;
+    browser->setDocument(doc);
+    if (ours)
+        delete old;
 }
 
 void HwWindow::showIndex()
 {
     search->clear();
-    if (shown < 0)
-        showPanel(HELP_PANEL_USING, true);
+    showPanel(HELP_PANEL_INDEX, true);
     bringUp();
     index->setFocus(Qt::OtherFocusReason);
 }
@@ -474,4 +573,9 @@ void HelpWindowHide()
     QCoreApplication::processEvents();
 }
 
-void HelpWindowSettle() { QCoreApplication::processEvents(); }
+void HelpWindowSettle()
+{
+    QCoreApplication::processEvents();
+    if (hwWindow)
+        hwWindow->finishLayout();
+}

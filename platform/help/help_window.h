@@ -9,6 +9,8 @@
 
 // The help window's own panel ("help on using help"), not one of the library.
 constexpr ULONG HELP_PANEL_USING = 0;
+// The help window's index of every topic of the library (no library id).
+constexpr ULONG HELP_PANEL_INDEX = 0x10000;
 
 struct HelpWindowSource {
     const HelpLibrary* library = nullptr;
@@ -20,7 +22,7 @@ struct HelpWindowSource {
 // made on first use, and raises it. FALSE when the library has no such panel
 // (the window then says so).
 BOOL HelpWindowShowPanel(const HelpWindowSource& source, ULONG panel);
-// Shows the window with the focus on its index of panels.
+// Shows the index of all topics, with the focus on the list of panels.
 void HelpWindowShowIndex(const HelpWindowSource& source);
 // The library goes away: a window showing it is closed and deleted.
 void HelpWindowForget(const HelpLibrary* library);

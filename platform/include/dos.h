@@ -17,7 +17,7 @@ enum : APIRET {
     NO_ERROR = 0,
     ERROR_FILE_NOT_FOUND = 1,        // ENOENT
     ERROR_PATH_NOT_FOUND = 2,        // ENOTDIR
-    ERROR_ACCESS_DENIED = 3,         // EACCES, EPERM, EISDIR, EROFS
+    ERROR_ACCESS_DENIED = 3,         // EACCES, EPERM, EROFS
     ERROR_SHARING_VIOLATION = 4,     // the lock is held by another opener
     ERROR_DISK_FULL = 5,             // ENOSPC, EDQUOT, EFBIG
     ERROR_INVALID_HANDLE = 6,        // EBADF or handle 0
@@ -28,6 +28,8 @@ enum : APIRET {
     ERROR_GEN_FAILURE = 11,          // anything else
     ERROR_INVALID_PROCID = 12,       // not a running child of this process
     ERROR_INVALID_PARAMETER = 13,    // a call made with arguments it does not take
+    ERROR_IS_DIRECTORY = 14,         // EISDIR, or a folder opened where a file was meant
+    ERROR_NOT_REGULAR_FILE = 15,     // ENXIO, or a FIFO, device or socket opened as a file
 };
 
 // Open actions (combine one "if exists" with one "if new").
@@ -110,6 +112,11 @@ APIRET DosCommitReplacement(DOSREPLACEMENT* r);
 void DosAbandonReplacement(DOSREPLACEMENT* r);
 // True when path, links followed, names the file open as hf.
 bool DosIsSameFile(HFILE hf, const char* path);
+// Puts the file at from in the place of to in one step (rename): an existing
+// file at to is replaced, and a reader sees either the old file or the new.
+APIRET DosReplaceFile(const char* from, const char* to);
+// Removes the file at path.
+APIRET DosDelete(const char* path);
 
 // File status of a path: NO_ERROR when it exists, else the mapped errno.
 APIRET DosQueryPathExists(const char* path);
@@ -119,6 +126,9 @@ enum : ULONG { FILE_DIRECTORY = 0x0010 };
 APIRET DosQueryPathInfo(const char* path, PULONG pAttr);
 // True when path exists and is not a directory once links are followed.
 bool DosIsFile(const char* path);
+// True when path is a regular file (links followed) that this process may
+// execute, as a shell's command search asks.
+bool DosIsExecutable(const char* path);
 // The current directory into buffer (at most cb bytes with its NUL); on
 // failure an empty string and the mapped errno (ERANGE, a longer path, is
 // ERROR_GEN_FAILURE; a removed directory is ERROR_FILE_NOT_FOUND).
@@ -154,9 +164,10 @@ APIRET DosExecPgm(char* pObjname, LONG cbObjname, ULONG execFlag, const char* pA
 // TRUE while pid is a child of ours that has not ended (waitpid(pid, WNOHANG));
 // a child found ended is reaped here. FALSE for 0 and for anything not our child.
 BOOL DosChildRunning(PID pid);
-// Ends the process tree (the process group) of pid, only if pid is a running child of
-// ours: SIGTERM to the group, a bounded wait of about two seconds for the child to
-// end, then SIGKILL to the group, and the child reaped. Else does nothing, returns non-zero.
+// Ends the process tree of pid, only if pid is a running child of ours: its process
+// group and every descendant found through /proc when it is called (also those in a
+// session of their own). SIGTERM to all, a bounded wait of about two seconds for them
+// to end, then SIGKILL to all, and the child reaped. Else does nothing, returns non-zero.
 APIRET DosKillProcess(ULONG action, PID pid);
 // Puts SIGCHLD back to its default disposition (the window program calls it at start).
 void DosResetChildSignal();

@@ -6,6 +6,8 @@
 // chosen errno, once or from then on, or (writes only) writes half of what was
 // asked, or ends the process as a crash would.
 #pragma once
+#include <dirent.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -49,7 +51,14 @@
     X(DOS_NANOSLEEP, nanosleep, int (*)(const timespec*, timespec*), ::nanosleep, -1)                      \
     X(DOS_KILL, kill, int (*)(pid_t, int), ::kill, -1)                                                     \
     X(DOS_SIGACTION, sigaction, int (*)(int, const struct sigaction*, struct sigaction*), ::sigaction, -1) \
-    X(DOS_EXECV, execv, int (*)(const char*, char* const*), ::execv, -1)                                  \
+    X(DOS_EXECV, execv, int (*)(const char*, char* const*), ::execv, -1)                                   \
+    X(DOS_ACCESS, access, int (*)(const char*, int), ::access, -1)                                         \
+    X(DOS_OPENDIR, opendir, DIR* (*)(const char*), ::opendir, nullptr)                                     \
+    X(DOS_READDIR, readdir, dirent* (*)(DIR*), ::readdir, nullptr)                                         \
+    X(DOS_CLOSEDIR, closedir, int (*)(DIR*), ::closedir, -1)                                               \
+    X(DOS_PIDFD_OPEN, pidfd_open, int (*)(pid_t, unsigned), sysPidfdOpen, -1)                              \
+    X(DOS_PIDFD_SEND_SIGNAL, pidfd_send_signal, int (*)(int, int, siginfo_t*, unsigned), sysPidfdKill, -1) \
+    X(DOS_POLL, poll, int (*)(pollfd*, nfds_t, int), ::poll, -1)                                           \
     X(DOS_SYSINFO, sysinfo, int (*)(struct sysinfo*), ::sysinfo, -1)
 
 #define DOS_SYSCALL_MEMBER(E, member, type, real, fail) std::type_identity_t<type> member;

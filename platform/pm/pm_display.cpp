@@ -3,9 +3,16 @@
 // the connection but never answers would hang it; so the display is tried here
 // first, on a thread of its own with a bounded wait. Wayland lets no program
 // place its windows, so X11 (also XWayland) is preferred when it answers;
-// Wayland asked for by name is checked the same way.
+// Wayland asked for by name is checked the same way, and a window system
+// asked for by QT_QPA_PLATFORM must be among the platform plugins installed
+// (Qt aborts when it finds none of those named).
+#include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLibraryInfo>
+#include <QPluginLoader>
+#include <QStringList>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -45,15 +52,22 @@ void pmConnectX(const std::shared_ptr<PmProbe>& probe, const std::string& displa
     probe->finished.notify_all();
 }
 
+// A value from the environment as one printable line of at most 200 bytes.
+std::string pmShown(const char* value)
+{
+    std::string shown;
+    for (const char* p = value; *p && shown.size() < 200; ++p)
+        shown += (*p >= 0x20 && *p < 0x7F) ? *p : '?';
+    return shown;
+}
+
 // "" when the X display answered and accepted us, else what went wrong.
 std::string pmProbeX()
 {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
         return "no X display (DISPLAY is not set)";
-    std::string shown; // the name as one printable line
-    for (const char* p = display; *p && shown.size() < 200; ++p)
-        shown += (*p >= 0x20 && *p < 0x7F) ? *p : '?';
+    std::string shown = pmShown(display);
     auto probe = std::make_shared<PmProbe>();
     try {
         std::thread(pmConnectX, probe, std::string(display)).detach();
@@ -102,6 +116,50 @@ bool pmWaylandUsable()
     return listening && QFileInfo::exists(plugin);
 }
 
+// The keys of the platform plugins Qt can find, sorted: in the folder that
+// QT_QPA_PLATFORM_PLUGIN_PATH names, in platforms/ of each folder of
+// QT_PLUGIN_PATH and of Qt's own plugin folder. Read from each plugin's
+// metadata, without loading it.
+QStringList pmInstalledPlatforms()
+{
+    QStringList dirs;
+    if (QString d = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH"); !d.isEmpty())
+        dirs << d;
+    for (const QString& d :
+         qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts))
+        dirs << d + "/platforms";
+    dirs << QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms";
+    QStringList keys;
+    for (const QString& d : dirs) {
+        QDir dir(d);
+        for (const QString& file : dir.entryList(QDir::Files)) {
+            QJsonObject meta = QPluginLoader(dir.filePath(file)).metaData();
+            if (!meta.value("IID").toString().startsWith(
+                    "org.qt-project.Qt.QPA.QPlatformIntegrationFactoryInterface"))
+                continue;
+            for (const QJsonValue& key : meta.value("MetaData").toObject().value("Keys").toArray())
+                keys << key.toString().toLower();
+        }
+    }
+    keys.sort();
+    keys.removeDuplicates();
+    return keys;
+}
+
+// "" when one of the window systems QT_QPA_PLATFORM names (a ';'-separated
+// list Qt tries in turn, each name perhaps with ":options") is installed,
+// else what is wrong.
+std::string pmCheckPlatformInstalled(const QByteArray& asked)
+{
+    QStringList installed = pmInstalledPlatforms();
+    for (const QString& entry : QString::fromLocal8Bit(asked).split(';', Qt::SkipEmptyParts))
+        if (installed.contains(entry.section(':', 0, 0).trimmed().toLower()))
+            return "";
+    return "QT_QPA_PLATFORM asks for \"" + pmShown(asked.constData()) +
+           "\", which is not installed (installed: " +
+           (installed.isEmpty() ? std::string("none") : installed.join(", ").toStdString()) + ")";
+}
+
 } // namespace
 
 std::string PmChooseDisplay()
@@ -109,6 +167,9 @@ std::string PmChooseDisplay()
     QByteArray asked = qgetenv("QT_QPA_PLATFORM");
     if (asked.startsWith("wayland")) // Qt aborts when no compositor answers
         return pmWaylandUsable() ? "" : "no Wayland display can be reached (QT_QPA_PLATFORM asks for one)";
+    if (!asked.isEmpty())
+        if (std::string problem = pmCheckPlatformInstalled(asked); !problem.empty())
+            return problem;
     if (!asked.isEmpty() && !asked.startsWith("xcb"))
         return ""; // offscreen, vnc, ...: Qt's own affair
     std::string problem = pmProbeX();

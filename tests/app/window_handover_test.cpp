@@ -11,6 +11,7 @@
 #include <filesystem>
 #include "app/window_handover.h"
 #include "dos_syscalls.h"
+#include "tests/support/fifo_guard.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait.h"
@@ -109,6 +110,23 @@ TEST(WindowHandOver, ClientBecomesTheWindowProgramAsTheSameProcess) {
     EXPECT_EQ(opensOf(proc, pro), 1);
     EXPECT_EQ(opensOf(proc, prd), 1);
     EndProcess(pid);
+}
+
+// The real window program, offscreen, in a folder whose client.pro is a FIFO:
+// it is not waited on; the start ends as for a project file that cannot be
+// opened, without a box (the program would wait for an answer then).
+TEST(WindowHandOver, AFifoAsTheProjectFileEndsTheStartWithoutWaiting) {
+    TempDir dir;
+    FifoGuard fifo(dir.file("client.pro"), 30);
+    WriteFileBytes("client.prd", {});
+    std::vector<std::string> env = SanitizerEnv();
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    env.push_back("PATH=/nonexistent");
+    env.push_back("HOME=" + dir.path());
+    ProcessResult r = RunProcess({{"client.exe"}, dir.path(), env}, 60, CLIENT_EXE);
+    EXPECT_FALSE(fifo.blocked());
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ReadFileBytes("client.prd"), Bytes{});
 }
 #endif
 

@@ -9,8 +9,10 @@
 #include <sys/stat.h>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include "core/data_files.h"
 #include "tests/support/cli_support.h"
+#include "tests/support/fifo_guard.h"
 #include "tests/support/process.h"
 #include "tests/support/wait.h"
 
@@ -113,6 +115,42 @@ TEST(CliProcess, MissingFilesNameTheFileAndGiveExitTwo) {
     ProcessResult p = run(VELLMORA_EXE, {"status"});
     EXPECT_EQ(p.code, 2);
     EXPECT_EQ(p.err.rfind("vellmora: client.prd: not found", 0), 0u) << p.err;
+}
+
+// A FIFO, a device or a folder in a data file's place: every command ends at
+// once with exit code 2 and one line naming the file and what it is (a FIFO
+// used to hang the command in its open).
+TEST(CliProcess, DataFilesThatAreNotRegularFilesGiveExitTwoNamingThem) {
+    struct {
+        const char* file;
+        const char* kind;
+        const char* says;
+    } cases[] = {
+        {"client.pro", "fifo", "not a regular file"},      {"client.prd", "fifo", "not a regular file"},
+        {"client.pro", "/dev/zero", "not a regular file"}, {"client.prd", "/dev/full", "not a regular file"},
+        {"client.pro", "folder", "is a directory"},        {"client.prd", "folder", "is a directory"},
+    };
+    for (auto& c : cases) {
+        for (const char* command : {"status", "report", "check"}) {
+            TempDir dir;
+            std::string kind = c.kind, shown = std::string(c.file) + " " + c.kind + ", " + command;
+            WriteFileBytes("client.pro", pro);
+            WriteFileBytes("client.prd", prd);
+            unlink(c.file);
+            std::optional<FifoGuard> fifo;
+            if (kind == "fifo")
+                fifo.emplace(dir.file(c.file), 20);
+            else if (kind == "folder")
+                mkdir(c.file, 0755);
+            else
+                ASSERT_EQ(symlink(c.kind, c.file), 0);
+            // A folder is passed over by the search, so it is named by --dir.
+            ProcessResult p = RunProcess(commandOf(VELLMORA_EXE, {command, "--dir", dir.path()}), 30);
+            EXPECT_FALSE(fifo && fifo->blocked()) << shown;
+            EXPECT_EQ(p.code, 2) << shown;
+            EXPECT_EQ(p.err, "vellmora: " + dir.file(c.file) + ": " + c.says + "\n") << shown;
+        }
+    }
 }
 
 TEST(CliProcess, VersionAndHelpGoToStdout) {

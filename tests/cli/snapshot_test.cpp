@@ -9,6 +9,8 @@
 #include "tests/support/cli_support.h"
 
 namespace {
+// The two opens each ask fstat once whether they have a regular file.
+constexpr int openChecks = 2;
 int fstatCalls = 0;
 int changingCalls = 0;  // the first this many fstat calls see a new modification time
 
@@ -33,17 +35,17 @@ CliRun statusWhileChanging(int calls) {
 }  // namespace
 
 TEST(CliSnapshot, ReadsThePairAgainWhenTheProjectFileChanged) {
-    CliRun r = statusWhileChanging(3);  // one try: stamp, log size, stamp
+    CliRun r = statusWhileChanging(openChecks + 3);  // one try: stamp, log size, stamp
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(fstatCalls, 6);
+    EXPECT_EQ(fstatCalls, openChecks + 6);
 }
 
 TEST(CliSnapshot, GivesUpAfterFiveTriesWithOneLine) {
     CliRun r = statusWhileChanging(1000);
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(fstatCalls, 15);
+    EXPECT_EQ(fstatCalls, openChecks + 15);
     EXPECT_NE(r.err.find("client.pro: the files kept changing while they were read (5 tries)\n"),
               std::string::npos)
         << r.err;

@@ -1,10 +1,16 @@
 // The file layer: open actions, the share lock against a second opener, the
-// lock taken before a replace truncates, and handles a child cannot inherit.
+// lock taken before a replace truncates, handles a child cannot inherit, and
+// the refusal of anything that is not a regular file, without waiting on it.
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <optional>
 #include "dos.h"
+#include "tests/support/fifo_guard.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -82,6 +88,63 @@ TEST(DosOpen, AChildProcessDoesNotKeepTheLock) {
     DosClose(again);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
+}
+
+// Every way the program opens a file, facing a FIFO (which would wait for a
+// writer), devices (/dev/full as a report would be truncated), a socket and a
+// folder: refused at once, no handle, nothing waited on or changed.
+TEST(DosOpen, RefusesWhatIsNotARegularFileWithoutWaiting) {
+    struct {
+        const char* name;
+        ULONG action, mode;
+    } opens[] = {
+        {"shared reader", OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE},
+        {"data file", OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE},
+        {"first use", OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+         OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE},
+        {"report", OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+         OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE},
+        {"write only", OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE},
+    };
+    struct {
+        const char* kind;
+        APIRET rc;
+    } kinds[] = {
+        {"fifo", ERROR_NOT_REGULAR_FILE},      {"/dev/zero", ERROR_NOT_REGULAR_FILE},
+        {"/dev/full", ERROR_NOT_REGULAR_FILE}, {"/dev/null", ERROR_NOT_REGULAR_FILE},
+        {"socket", ERROR_NOT_REGULAR_FILE},    {"folder", ERROR_IS_DIRECTORY},
+    };
+    for (auto& k : kinds) {
+        for (auto& o : opens) {
+            TempDir dir;
+            std::string kind = k.kind;
+            std::optional<FifoGuard> fifo;
+            if (kind == "fifo") fifo.emplace(dir.file("client.pro"));
+            int sock = -1;
+            if (kind == "socket") {
+                sock = socket(AF_UNIX, SOCK_STREAM, 0);
+                sockaddr_un addr{};
+                addr.sun_family = AF_UNIX;
+                std::string path = dir.file("client.pro");
+                ASSERT_LT(path.size(), sizeof addr.sun_path);
+                path.copy(addr.sun_path, path.size());
+                ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+            } else if (kind == "folder") {
+                mkdir("client.pro", 0755);
+            } else if (kind != "fifo") {
+                ASSERT_EQ(symlink(k.kind, "client.pro"), 0);
+            }
+            HFILE hf = 99;
+            ULONG action = 0;
+            APIRET rc = DosOpen(dir.file("client.pro").c_str(), &hf, &action, 0, FILE_NORMAL, o.action,
+                                o.mode, nullptr);
+            EXPECT_EQ(rc, k.rc) << k.kind << ", " << o.name;
+            EXPECT_EQ(hf, 0u) << k.kind << ", " << o.name;
+            EXPECT_FALSE(fifo && fifo->blocked()) << "the open waited: " << k.kind << ", " << o.name;
+            if (hf != 0 && hf != 99) DosClose(hf);
+            if (sock >= 0) close(sock);
+        }
+    }
 }
 
 TEST(DosAllocBuffer, SizeZeroFails) {

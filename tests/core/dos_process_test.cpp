@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include "dos.h"
@@ -134,6 +135,40 @@ TEST(DosKillProcess, EndsAChildAndItsGroupAfterGivingSigtermItsChance) {
         EXPECT_FALSE(DosChildRunning(pid)) << c.mode;
         EXPECT_TRUE(reaped(pid_t(pid))) << c.mode;
         EXPECT_TRUE(WaitUntil([&] { return processGone(grandchild); }, 10)) << c.mode;
+    }
+}
+
+// Descendants that left the group for a session of their own (as an editor
+// may start a helper with setsid) end with the tree too, the great-grandchild
+// found through the grandchild; when they ignore SIGTERM, SIGKILL ends them.
+TEST(DosKillProcess, EndsDescendantsInANewSessionToo) {
+    struct {
+        const char* mode;
+        std::chrono::milliseconds atLeast;
+    } cases[] = {
+        {"setsid-tree", std::chrono::milliseconds(0)},
+        {"setsid-tree-ignore-term", std::chrono::milliseconds(1900)},
+    };
+    for (auto& c : cases) {
+        TempDir dir;
+        PID pid = startChild(c.mode, block("child\0\0\0"), dir.file("report"));
+        ASSERT_NE(pid, 0u);
+        std::string text;
+        ASSERT_TRUE(WaitUntil(
+            [&] { return !(text = ReadTextFile(dir.file("report"))).empty() && text.back() == '\n'; }, 10));
+        pid_t grandchild = 0, greatGrandchild = 0;
+        ASSERT_EQ(std::sscanf(text.c_str(), "%d %d", &grandchild, &greatGrandchild), 2) << text;
+        EXPECT_NE(getpgid(grandchild), pid_t(pid)) << "the grandchild left the group";
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(DosKillProcess(DKP_PROCESSTREE, pid), NO_ERROR) << c.mode;
+        EXPECT_GE(std::chrono::steady_clock::now() - start, c.atLeast) << c.mode;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.mode;
+        EXPECT_TRUE(reaped(pid_t(pid))) << c.mode;
+        EXPECT_TRUE(WaitUntil([&] { return processGone(grandchild); }, 10)) << c.mode;
+        EXPECT_TRUE(WaitUntil([&] { return processGone(greatGrandchild); }, 10)) << c.mode;
+        // Whatever is left is not left running after the test.
+        kill(grandchild, SIGKILL);
+        kill(greatGrandchild, SIGKILL);
     }
 }
 

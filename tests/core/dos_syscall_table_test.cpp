@@ -2,15 +2,18 @@
 // the service that makes it reports (or survives) the failure.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
 #include "dos.h"
 #include "dos_syscalls.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace {
 // What each test step has at hand: an open file and a running child.
@@ -32,6 +35,60 @@ PID startSleeper() {
     RESULTCODES res{};
     DosExecPgm(nullptr, 0, EXEC_ASYNC, "child\0\0", nullptr, &res, PROCESS_CHILD);
     return res.codeTerminate;
+}
+
+// A child whose grandchild left for a session of its own, with a child there.
+struct SessionTree {
+    PID child = 0;
+    pid_t grandchild = 0, greatGrandchild = 0;
+};
+
+SessionTree startSessionTree() {
+    SessionTree t;
+    setenv("VM_CHILD_MODE", "setsid-tree", 1);
+    setenv("VM_CHILD_REPORT", "tree", 1);
+    RESULTCODES res{};
+    if (DosExecPgm(nullptr, 0, EXEC_ASYNC, "child\0\0", nullptr, &res, PROCESS_CHILD) != NO_ERROR) return t;
+    t.child = res.codeTerminate;
+    std::string text;
+    WaitUntil([&] { return !(text = ReadTextFile("tree")).empty() && text.back() == '\n'; }, 10);
+    int gc = 0, ggc = 0;
+    if (std::sscanf(text.c_str(), "%d %d", &gc, &ggc) == 2) {
+        t.grandchild = gc;
+        t.greatGrandchild = ggc;
+    }
+    return t;
+}
+
+// True when pid names no live process (gone, or a zombie).
+bool gone(pid_t pid) {
+    std::string stat = ReadTextFile("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(')');
+    return stat.empty() || (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
+}
+
+// Ends a session tree's child with the fault armed; true when the rest of
+// the tree outlived it (the descendants could not be found or signalled).
+// Whatever is left is ended by its pid afterwards.
+bool treeOutlivesItsChild() {
+    SessionTree t = startSessionTree();
+    if (!t.child || !t.grandchild) return false;
+    bool ended = DosKillProcess(DKP_PROCESSTREE, t.child) == NO_ERROR;
+    bool outlived = !WaitUntil([&] { return gone(t.grandchild) && gone(t.greatGrandchild); }, 1);
+    kill(t.grandchild, SIGKILL);
+    kill(t.greatGrandchild, SIGKILL);
+    return ended && outlived;
+}
+
+// The same; true when the whole tree still ended.
+bool treeStillEnds() {
+    SessionTree t = startSessionTree();
+    if (!t.child || !t.grandchild) return false;
+    bool ended = DosKillProcess(DKP_PROCESSTREE, t.child) == NO_ERROR;
+    bool all = WaitUntil([&] { return gone(t.grandchild) && gone(t.greatGrandchild); }, 10);
+    kill(t.grandchild, SIGKILL);
+    kill(t.greatGrandchild, SIGKILL);
+    return ended && all;
 }
 
 struct Row {
@@ -165,6 +222,20 @@ const std::map<std::string, Row> rows = {
           char* argv[] = {name, nullptr};
           return DosExecReplace("/bin/true", argv) != NO_ERROR;
       }}},
+    {"access",
+     {DOS_FAULT_ONCE,
+      [](Scene&) {
+          chmod("file", 0755);
+          return !DosIsExecutable("file");
+      }}},
+    // Descendants that cannot be listed, pinned or signalled outlive the
+    // child; a failed close or poll still lets the whole tree end.
+    {"opendir", {DOS_FAULT_ONCE, [](Scene&) { return treeOutlivesItsChild(); }}},
+    {"readdir", {DOS_FAULT_ONCE, [](Scene&) { return treeOutlivesItsChild(); }}},
+    {"closedir", {DOS_FAULT_PERSISTENT, [](Scene&) { return treeStillEnds(); }}},
+    {"pidfd_open", {DOS_FAULT_PERSISTENT, [](Scene&) { return treeOutlivesItsChild(); }}},
+    {"pidfd_send_signal", {DOS_FAULT_PERSISTENT, [](Scene&) { return treeOutlivesItsChild(); }}},
+    {"poll", {DOS_FAULT_PERSISTENT, [](Scene&) { return treeStillEnds(); }}},
     {"sysinfo",
      {DOS_FAULT_ONCE,
       [](Scene&) {

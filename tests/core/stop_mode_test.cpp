@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <ctime>
+#include <optional>
 #include "app/command_line.h"
 #include "core/data_files.h"
 #include "tests/support/deep_dir.h"
+#include "tests/support/fifo_guard.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -87,6 +89,34 @@ TEST(StopMode, FileHeldByAnotherInstanceIsNotTouched) {
         DosClose(hf);
         EXPECT_EQ(ReadFileBytes("client.pro"), running);
         EXPECT_TRUE(ReadFileBytes("client.prd").empty());
+    }
+}
+
+// A FIFO or a device in a data file's place is not a data file: the stop
+// mode ends at once with that file's exit code and the other file untouched
+// (a FIFO as the log used to be opened, and a stop written to the real project file).
+TEST(StopMode, DataFileThatIsNotARegularFileGivesItsExitCode) {
+    struct {
+        const char* file;
+        const char* kind;
+        int code;
+    } cases[] = {
+        {"client.pro", "fifo", 1},      {"client.prd", "fifo", 2},      {"client.pro", "/dev/zero", 1},
+        {"client.prd", "/dev/full", 2}, {"client.prd", "/dev/null", 2},
+    };
+    for (auto& c : cases) {
+        TempDir dir;
+        WriteFileBytes("client.pro", running);
+        WriteFileBytes("client.prd", {});
+        unlink(c.file);
+        std::optional<FifoGuard> fifo;
+        if (std::string(c.kind) == "fifo")
+            fifo.emplace(dir.file(c.file), 20);
+        else
+            ASSERT_EQ(symlink(c.kind, c.file), 0);
+        EXPECT_EQ(runClient("s", "/nonexistent"), c.code) << c.file << " " << c.kind;
+        EXPECT_FALSE(fifo && fifo->blocked()) << c.file << " " << c.kind;
+        if (std::string(c.file) == "client.prd") { EXPECT_EQ(ReadFileBytes("client.pro"), running); }
     }
 }
 

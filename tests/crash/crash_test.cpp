@@ -18,7 +18,7 @@
 #include "dos_syscalls.h"
 #include "report/intervals.h"
 #include "report/report_writer.h"
-#include "tests/fault/operations.h"
+#include "tests/support/write_operations.h"
 #include "tests/support/data_files_fixture.h"
 #include "tests/support/vector_lists.h"
 

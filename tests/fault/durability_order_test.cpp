@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include "core/data_files.h"
-#include "tests/fault/operations.h"
+#include "tests/support/write_operations.h"
 
 namespace {
 

@@ -4,17 +4,19 @@
 // record is there whole or not at all; a failed log append leaves the project
 // file as it was; a failed project rewrite keeps the log and is reported; a
 // failed deletion or append puts the project file back; a report that could
-// not be written is reported (and, written over an old one by vellmora,
-// keeps the old one); no file is left behind; and a fault that was reached is
-// never success.
+// not be written is reported and leaves the previous report whole (or none)
+// and no file of its own behind; and a fault that was reached is never success.
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <algorithm>
 #include <sstream>
-#include "tests/fault/operations.h"
+<<<<<<< HEAD
 #ifdef VM_FAULT_BUS_ROW
 #include "ui/bus_commands.h"
 #endif
+=======
+#include "tests/support/write_operations.h"
+>>>>>>> main
 
 namespace {
 
@@ -35,7 +37,9 @@ const FaultKind faultKinds[] = {
     {"ftruncate EIO once", DOS_FTRUNCATE, EIO, DOS_FAULT_ONCE},
     {"ftruncate ENOSPC from then on", DOS_FTRUNCATE, ENOSPC, DOS_FAULT_PERSISTENT},
     {"read EIO once", DOS_READ, EIO, DOS_FAULT_ONCE},
+    {"open EACCES once", DOS_OPEN, EACCES, DOS_FAULT_ONCE},
     {"rename EIO once", DOS_RENAME, EIO, DOS_FAULT_ONCE},
+    {"unlink EIO once", DOS_UNLINK, EIO, DOS_FAULT_ONCE},
 };
 
 // True when after has the length of both and each byte is the one of before
@@ -93,11 +97,12 @@ std::string Violations(const Operation& op, const FaultKind& k, const Attempt& a
     case OP_REPORT:
         if (a.pro != op.pro || a.prd != op.prd) v << "a data file changed; ";
         if (!a.failed && a.report != okReport) v << "an incomplete report was reported written; ";
-        if (a.failed && !op.oldReport.empty() && a.report != op.oldReport)
-            v << "the old report was not kept; ";
+        if (a.failed && (a.reportExists != op.hadReport || (op.hadReport && a.report != op.oldReport)))
+            v << "a failed report did not leave the previous one as it was (" << a.report.size()
+              << " bytes); ";
         break;
     }
-    for (const std::string& name : a.others) v << "left " << name << " behind; ";
+    for (const std::string& name : a.otherFiles) v << name << " left behind; ";
     return v.str();
 }
 
@@ -125,11 +130,12 @@ TEST_P(FaultTable, FaultAtEveryCallKeepsTheRules) {
             positions[k.call] = std::max(positions[k.call], nth);
         }
     }
-    // Not vacuous: every operation seeks and changes a file, and all but the
-    // report sync.
+    // Not vacuous: every operation seeks, changes a file and syncs; the
+    // report also puts its file in place.
     EXPECT_GT(positions[DOS_WRITE] + positions[DOS_FTRUNCATE], 0);
     EXPECT_GT(positions[DOS_LSEEK], 0);
-    if (op.shape != OP_REPORT) { EXPECT_GT(positions[DOS_FDATASYNC], 0); }
+    EXPECT_GT(positions[DOS_FDATASYNC], 0);
+    if (op.shape == OP_REPORT) { EXPECT_GT(positions[DOS_RENAME], 0); }
 }
 
 // After the first fault the disk refuses everything: every later write,
@@ -196,6 +202,8 @@ TEST_P(FaultTable, FailureWhoseUndoFailsTooIsReportedAndLosesNoRecord) {
                 break;
             case OP_REPORT:
                 EXPECT_TRUE(a.pro == op.pro && a.prd == op.prd) << where;
+                EXPECT_EQ(a.reportExists, op.hadReport) << where;
+                EXPECT_TRUE(a.report == op.oldReport) << where << ": the previous report was not kept";
                 break;
             }
         }

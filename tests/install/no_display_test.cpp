@@ -1,6 +1,7 @@
 // The window mode where no display can be reached: DISPLAY unset, naming a
 // display number with no server, naming a server that takes the connection
-// and never answers, or Wayland asked for with no compositor listening. Each ends with exit code 1 and one
+// and never answers, Wayland asked for with no compositor listening, or a
+// window system asked for that is not installed. Each ends with exit code 1 and one
 // line on stderr that names the problem and the stop mode, and touches no data file.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -77,6 +78,10 @@ TEST(NoDisplay, TheWindowModeSaysSoInOneLineAndTouchesNoDataFile) {
         {"no server at the display number", true, false, nullptr, "cannot be reached"},
         {"a server that never answers", true, true, nullptr, "does not answer"},
         {"Wayland asked for, no compositor", true, false, "wayland", "no Wayland display can be reached"},
+        {"a window system that is not installed", false, false, "bogus",
+         "QT_QPA_PLATFORM asks for \"bogus\", which is not installed (installed: "},
+        {"none of a list installed, with options", false, false, "bogus:size=2;other\x01",
+         "QT_QPA_PLATFORM asks for \"bogus:size=2;other?\", which is not installed (installed: "},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -138,6 +138,34 @@ TEST_F(ReportWriterTest, FailedReportWriteIsAFailureAndAShortOneIsCompleted) {
     }
 }
 
+// The report is made in PRINTFL.DAT.tmp: one left by a run that ended early
+// is taken and emptied; one that another instance is writing (its lock held)
+// is left alone, and the report fails with the old one kept.
+TEST_F(ReportWriterTest, ATemporaryFileLeftOverIsTakenAndOneInUseIsLeftAlone) {
+    const Bytes expected = ReportHeadBytes(ProjectBytes("P", 0, 8)) +
+                           ReportLineBytes("\nMon Mar  1 09:15:00 1993\n   1.50 Hours \n") +
+                           ReportLineBytes("\n   1.50 Total Hours\n");
+    const std::string temp = dir + "/" + REPORT_TEMP_NAME;
+    WriteFileBytes(dir + "/PRINTFL.DAT", Bytes{'o', 'l', 'd'});
+    WriteFileBytes(temp, Bytes(300, 'x'));
+    OpenFiles(ProjectBytes("P", 0, 8),
+              StartEventBytes(march1At0915, 8) + StopEventBytes(march1At0915 + 5400, {8}));
+    EXPECT_EQ(Write({8}), REPORT_WRITTEN);
+    EXPECT_EQ(Report(), expected);
+    EXPECT_FALSE(FileExists(temp));
+
+    WriteFileBytes(temp, Bytes{'b', 'u', 's', 'y'});
+    HFILE other = 0;
+    ULONG action = 0;
+    ASSERT_EQ(DosOpen(temp.c_str(), &other, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                      OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READWRITE, nullptr),
+              NO_ERROR);
+    EXPECT_EQ(Write({8}), REPORT_FAILED);
+    DosClose(other);
+    EXPECT_EQ(Report(), expected);
+    EXPECT_EQ(ReadFileBytes(temp), (Bytes{'b', 'u', 's', 'y'}));
+}
+
 TEST_F(ReportWriterTest, DataFileThatCannotBeReadIsUnreadableAndKeepsTheOldReport) {
     // The first read is the project file's, the second the time log's.
     for (int nth : {1, 2}) {

@@ -4,7 +4,11 @@
 // "until-file" waits until the file VM_CHILD_REPORT exists; "ignore-term"
 // ignores SIGTERM, starts a grandchild that does too (its pid goes to
 // VM_CHILD_REPORT), and waits; "grandchild" starts a grandchild that waits
-// and reports its pid, then waits; anything else waits until a signal ends it.
+// and reports its pid, then waits; "setsid-tree" starts a grandchild that
+// leaves for a session of its own and starts a great-grandchild there (their
+// pids go to VM_CHILD_REPORT as "grandchild great-grandchild"), then waits;
+// "setsid-tree-ignore-term" does the same with SIGTERM ignored by all three;
+// anything else waits until a signal ends it.
 #include <signal.h>
 #include <unistd.h>
 #include <cstdio>
@@ -35,6 +39,32 @@ static void reportGrandchild() {
     waitForever();
 }
 
+// A grandchild in a new session with a child of its own, out of our group.
+static void reportSessionTree() {
+    int ready[2];
+    if (pipe(ready) != 0) _exit(1);
+    pid_t gc = fork();
+    if (gc == 0) {
+        setsid();
+        pid_t ggc = fork();
+        if (ggc == 0) {
+            waitForever();
+            _exit(0);
+        }
+        (void)!write(ready[1], &ggc, sizeof ggc);
+        waitForever();
+        _exit(0);
+    }
+    pid_t ggc = 0;
+    if (read(ready[0], &ggc, sizeof ggc) != sizeof ggc) _exit(1);
+    std::FILE* f = std::fopen(env("VM_CHILD_REPORT"), "w");
+    if (f) {
+        std::fprintf(f, "%d %d\n", int(gc), int(ggc));
+        std::fclose(f);
+    }
+    waitForever();
+}
+
 int main(int argc, char** argv) {
     std::string_view mode = env("VM_CHILD_MODE");
     if (mode == "report") {
@@ -55,6 +85,11 @@ int main(int argc, char** argv) {
     if (mode == "ignore-term") {
         signal(SIGTERM, SIG_IGN);
         reportGrandchild();
+        return 0;
+    }
+    if (mode == "setsid-tree" || mode == "setsid-tree-ignore-term") {
+        if (mode == "setsid-tree-ignore-term") signal(SIGTERM, SIG_IGN);
+        reportSessionTree();
         return 0;
     }
     if (mode == "grandchild") {

@@ -6,7 +6,7 @@
 #include <vector>
 
 struct ViewerLine {
-    std::string what;        // "start" or "term"
+    std::string what;        // "start", "term", or "child" (the helper in its own session)
     long pid = 0, pgid = 0;  // pgid: start lines only
     std::string cwd;
     std::vector<std::string> argv;

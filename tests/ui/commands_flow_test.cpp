@@ -8,7 +8,7 @@
 #include "core/project_file.h"
 #include "dos_syscalls.h"
 #include "res/client.h"
-#include "tests/ui/flow.h"
+#include "tests/support/ui_flow.h"
 #include "ui/app_state.h"
 #include "ui/startup.h"
 

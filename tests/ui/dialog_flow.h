@@ -5,7 +5,7 @@
 #include <cerrno>
 #include "dos_syscalls.h"
 #include "tests/support/dialog_controls.h"
-#include "tests/ui/flow.h"
+#include "tests/support/ui_flow.h"
 
 class DialogFlow : public UiFlow {
 protected:

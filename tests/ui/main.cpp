@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include "tests/support/private_bus.h"
-#include "tests/ui/flow.h"
+#include "tests/support/ui_flow.h"
 
 int main(int argc, char** argv) {
     if (std::getenv("VM_UI_CHILD_FLOW")) return ChildWindowModeMain();

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include "prf.h"
 #include "res/client.h"
-#include "tests/ui/flow.h"
+#include "tests/support/ui_flow.h"
 #include "ui/app_state.h"
 #include "ui/placement.h"
 #include "ui/startup.h"

@@ -5,7 +5,7 @@
 #include "res/client.h"
 #include "res/resources.h"
 #include "tests/support/close_trace.h"
-#include "tests/ui/flow.h"
+#include "tests/support/ui_flow.h"
 #include "ui/app_state.h"
 #include "ui/startup.h"
 

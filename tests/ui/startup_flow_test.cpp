@@ -1,12 +1,15 @@
 // Start-up flows: finding or creating the data files, the boxes of a failed
 // open and the exits they lead to, and the quit that every path ends with.
+#include <unistd.h>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <gtest/gtest.h>
 #include "core/data_files.h"
 #include "res/client.h"
 #include "tests/support/deep_dir.h"
-#include "tests/ui/flow.h"
+#include "tests/support/fifo_guard.h"
+#include "tests/support/ui_flow.h"
 #include "ui/app_state.h"
 #include "ui/startup.h"
 
@@ -95,6 +98,71 @@ TEST_F(StartUpFlow, MissingTimeLogShowsTheBoxThenEnds) {
     EXPECT_FALSE(FileExists(sandbox.bin("client.prd")));
 }
 
+// Puts a FIFO (guarded, so that a wait on it ends the test rather than
+// hanging it, into fifo) or a link to a device at path.
+void MakeSpecialFile(const std::string& path, const std::string& kind, std::optional<FifoGuard>& fifo) {
+    if (kind == "fifo")
+        fifo.emplace(path, 20);
+    else
+        EXPECT_EQ(symlink(kind.c_str(), path.c_str()), 0);
+}
+
+// A FIFO or a device found as a data file is handled as a missing file: the
+// project file's failure ends the start without a box, the log's with the
+// missing-log box; neither is waited on.
+TEST_F(StartUpFlow, AFifoOrADeviceAsADataFileIsAMissingFile) {
+    struct {
+        const char* file;
+        const char* kind;
+        bool box;
+    } cases[] = {
+        {"client.pro", "fifo", false},
+        {"client.pro", "/dev/zero", false},
+        {"client.prd", "fifo", true},
+        {"client.prd", "/dev/full", true},
+    };
+    for (auto& c : cases) {
+        std::string file = c.file;
+        if (file == "client.pro") WriteFileBytes(sandbox.bin("client.prd"), kLog);
+        if (file == "client.prd") WriteFileBytes(sandbox.here("client.pro"), kProject);
+        std::optional<FifoGuard> fifo;
+        MakeSpecialFile(sandbox.here(c.file), c.kind, fifo);
+        if (c.box) script.ExpectBox({" Vellmora", "Terminating Program... Missing Client.prd ", 0, MB_OK});
+        Pumped started = Start();
+        EXPECT_TRUE(started.quit) << c.file << " " << c.kind;
+        ShutDownNow();
+        script.CheckAllSeen();
+        EXPECT_FALSE(fifo && fifo->blocked()) << c.file << " " << c.kind;
+        fifo.reset();
+        for (const char* name : {"client.pro", "client.prd"}) {
+            unlink(sandbox.here(name).c_str());
+            unlink(sandbox.bin(name).c_str());
+        }
+    }
+}
+
+// A help library that is a FIFO or a device is no library: the program
+// starts without help and without a box.
+TEST_F(StartUpFlow, AFifoOrADeviceAsTheHelpLibraryIsNoLibraryWithoutABox) {
+    for (const char* kind : {"fifo", "/dev/zero", "/dev/null"}) {
+        WriteFileBytes(sandbox.here("client.pro"), kProject);
+        WriteFileBytes(sandbox.here("client.prd"), kLog);
+        std::optional<FifoGuard> fifo;
+        MakeSpecialFile(sandbox.here("client.hlp"), kind, fifo);
+        ASSERT_EQ(StartUp(), 0) << kind;
+        running = hwndFrame != 0;
+        Pumped started = PumpUntilIdle();
+        EXPECT_FALSE(started.quit) << kind;
+        EXPECT_EQ(hwndHelpInstance, 0u) << kind;
+        EXPECT_NE(dataFiles.timeLog, 0u) << kind;
+        ShutDownNow();
+        script.CheckAllSeen();
+        EXPECT_FALSE(fifo && fifo->blocked()) << kind;
+        fifo.reset();
+        unlink(sandbox.here("client.hlp").c_str());
+    }
+}
+
 struct HeldCase {
     const char* name;
     bool holdProjectFile, holdTimeLog;
@@ -134,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(Holder, HeldFiles,
 struct ExitCase {
     const char* name;
     bool programOnPath;
-    const char* blockedFile;  // made a directory beside the program, so it cannot be opened
+    const char* blockedFile;  // made beside the program as `kind`, so it cannot be opened
+    const char* kind;         // "folder", "fifo" or a device to link to
     int exitCode;
     friend void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -148,17 +217,29 @@ TEST_P(ExitDuringCreation, ShowsInvalidPathThenEndsWithItsCode) {
         std::filesystem::create_directory(sandbox.here("empty"));
         pathValue = sandbox.here("empty");
     }
-    if (GetParam().blockedFile) std::filesystem::create_directory(sandbox.bin(GetParam().blockedFile));
+    std::optional<FifoGuard> fifo;
+    if (GetParam().blockedFile) {
+        std::string kind = GetParam().kind;
+        if (kind == "folder")
+            std::filesystem::create_directory(sandbox.bin(GetParam().blockedFile));
+        else
+            MakeSpecialFile(sandbox.bin(GetParam().blockedFile), kind, fifo);
+    }
     std::vector<std::string> boxes;
     EXPECT_EQ(RunWindowModeInChild(sandbox.path(), pathValue, &boxes), GetParam().exitCode);
+    EXPECT_FALSE(fifo && fifo->blocked());
     EXPECT_EQ(boxes, std::vector<std::string>{"Invalid Path/Filename !!!!||0x40"});
     EXPECT_FALSE(FileExists(sandbox.here("CLIENT.INI")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExitDuringCreation,
-                         ::testing::Values(ExitCase{"NoProgramOnPath", false, nullptr, 1},
-                                           ExitCase{"ProjectFileCannotBeMade", true, "client.pro", 1},
-                                           ExitCase{"TimeLogCannotBeMade", true, "client.prd", 2}),
+                         ::testing::Values(ExitCase{"NoProgramOnPath", false, nullptr, "", 1},
+                                           ExitCase{"ProjectFileCannotBeMade", true, "client.pro", "folder",
+                                                    1},
+                                           ExitCase{"TimeLogCannotBeMade", true, "client.prd", "folder", 2},
+                                           ExitCase{"ProjectFileIsAFifo", true, "client.pro", "fifo", 1},
+                                           ExitCase{"TimeLogIsAFifo", true, "client.prd", "fifo", 2},
+                                           ExitCase{"TimeLogIsADevice", true, "client.prd", "/dev/null", 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowModeInChild, EndsWithZeroAfterAQuit) {

@@ -4,6 +4,7 @@
 // file layer's system-call table, and the viewer started and ended (a stand-in
 // epm.exe records its argv, process group and the SIGTERM it gets).
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -20,7 +21,7 @@
 #include "res/client.h"
 #include "tests/support/dialog_controls.h"
 #include "tests/support/viewer_standin.h"
-#include "tests/ui/flow.h"
+#include "tests/support/ui_flow.h"
 #include "ui/app_state.h"
 #include "ui/summary_dialog.h"
 
@@ -373,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"ReportCannotReadProjects", false, DOS_READ, 2, EIO, kNotRead, true},
                       FailureCase{"ReportCannotReadLog", false, DOS_READ, 3, EIO, kNotRead, true},
                       FailureCase{"ReportCannotBeCreated", false, DOS_OPEN, 1, EACCES, kNotWritten, true},
-                      FailureCase{"ReportCannotBeWritten", false, DOS_WRITE, 1, ENOSPC, kNotWritten, false}),
+                      FailureCase{"ReportCannotBeWritten", false, DOS_WRITE, 1, ENOSPC, kNotWritten, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The viewer ----
@@ -412,6 +413,49 @@ TEST_F(Summary, ViewerStartsInItsOwnGroupAndTheNextViewAndTheWindowsEndEndIt) {
     EXPECT_EQ(lines[3].pid, second);
     EXPECT_EQ(viewerProcess, 0u);
     EXPECT_EQ(waitpid(pid_t(second), nullptr, WNOHANG), -1);
+}
+
+// A viewer that starts a helper in a session of its own (setsid): the next
+// view and the window's end end the helper with the viewer.
+TEST_F(Summary, AViewersHelperInANewSessionEndsWithIt) {
+    PutViewerOnPath();
+    setenv("EPM_STANDIN_SETSID", "1", 1);
+    StartOn(ProjectBytes("Audit", 0, 7), {});
+    Command(IDM_VIEWSUMMARY);
+    std::vector<ViewerLine> lines = WaitForViewerLines(2);
+    ASSERT_EQ(lines.size(), 2u);
+    auto pidOf = [](const std::vector<ViewerLine>& ls, const std::string& what, size_t from = 0) {
+        for (size_t i = from; i < ls.size(); i++)
+            if (ls[i].what == what) return ls[i].pid;
+        return 0L;
+    };
+    const long firstHelper = pidOf(lines, "child");
+    ASSERT_NE(firstHelper, 0L);
+    EXPECT_NE(getsid(pid_t(firstHelper)), getsid(pid_t(pidOf(lines, "start"))));
+
+    Command(IDM_VIEWSUMMARY);
+    lines = WaitForViewerLines(6);  // both "term" lines, then the next viewer and its helper
+    ASSERT_EQ(lines.size(), 6u);
+    std::vector<long> ended;
+    for (size_t i = 2; i < 4; i++) ended.push_back(lines[i].what == "term" ? lines[i].pid : 0);
+    EXPECT_NE(std::find(ended.begin(), ended.end(), firstHelper), ended.end())
+        << "the first helper was ended";
+    const long secondHelper = pidOf(lines, "child", 4);
+    ASSERT_NE(secondHelper, 0L);
+
+    ShutDownNow();
+    unsetenv("EPM_STANDIN_SETSID");
+    lines = WaitForViewerLines(8);
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_TRUE(lines[6].pid == secondHelper || lines[7].pid == secondHelper)
+        << "the second helper was ended";
+    for (long helper : {firstHelper, secondHelper}) {
+        if (kill(pid_t(helper), 0) == 0) {
+            std::string stat = ReadTextFile("/proc/" + std::to_string(helper) + "/stat");
+            EXPECT_NE(stat.find(") Z"), std::string::npos) << "helper " << helper << " still runs";
+            kill(pid_t(helper), SIGKILL);
+        }
+    }
 }
 
 TEST_F(Summary, ViewerThatEndedByItselfIsNotKilledAgain) {
@@ -458,7 +502,11 @@ protected:
         setenv("PATH", oldPath.c_str(), 1);
         dosSyscalls = dosDefaultSyscalls;
     }
-    void Put(const std::string& name) { WriteFileBytes(dir.file(name), {'#', '!'}); }
+    // An executable file by that name; mode 0644 makes one that cannot be run.
+    void Put(const std::string& name, mode_t mode = 0755) {
+        WriteFileBytes(dir.file(name), {'#', '!'});
+        chmod(dir.file(name).c_str(), mode);
+    }
     std::string Found(const std::string& path) {
         setenv("PATH", path.c_str(), 1);
         return FindViewerProgram();
@@ -489,6 +537,15 @@ TEST_F(ViewerLookup, PassesOverAFolderNamedLikeIt) {
     EXPECT_EQ(Found(dir.file("a") + ":" + dir.file("b")), dir.file("b/epm.exe"));
 }
 
+// As a shell's PATH search does: an epm.exe that cannot be run is passed over,
+// on PATH and in the program's own folder alike.
+TEST_F(ViewerLookup, PassesOverAnEpmThatIsNotExecutable) {
+    Put("a/epm.exe", 0644);
+    Put("b/epm.exe");
+    EXPECT_EQ(Found(dir.file("a") + ":" + dir.file("b")), dir.file("b/epm.exe"));
+    EXPECT_EQ(Found(dir.file("a")), "");
+}
+
 // Not on PATH: the running program's own folder (as /proc/self/exe names it).
 std::string programLink;
 ssize_t FakeReadlink(const char*, char* buf, size_t size) {
@@ -500,6 +557,8 @@ ssize_t FakeReadlink(const char*, char* buf, size_t size) {
 TEST_F(ViewerLookup, FallsBackOnTheProgramsOwnFolder) {
     programLink = dir.file("prog/vellmora-window");
     dosSyscalls.readlink = FakeReadlink;
+    EXPECT_EQ(Found(dir.file("a")), "");
+    Put("prog/epm.exe", 0644);
     EXPECT_EQ(Found(dir.file("a")), "");
     Put("prog/epm.exe");
     EXPECT_EQ(Found(dir.file("a")), dir.file("prog/epm.exe"));

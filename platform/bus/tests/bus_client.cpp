@@ -8,7 +8,7 @@
 #include <thread>
 #include <gtest/gtest.h>
 #include "bus.h"
-#include "tests/ui/flow.h"
+#include "tests/support/ui_flow.h"
 
 namespace {
 constexpr const char* clientName = "bus-test-client";

@@ -17,16 +17,21 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <sys/stat.h>
 #include <functional>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 #include "help.h"
+#include "help_library.h"
 #include "help_test.h"
 #include "pm_qt.h"
 #include "res/client.h"
 #include "res/resources.h"
 #include "tests/support/dialog_controls.h"
 #include "tests/support/help_fixture.h"
-#include "tests/ui/flow.h"
+#include "tests/support/ui_flow.h"
+#include "tests/support/watchdog.h"
 #include "ui/app_state.h"
 #include "ui/startup.h"
 
@@ -136,7 +141,7 @@ TEST_P(HelpMenu, EachCommandDoesNothingWithoutAnInstance)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, HelpMenu,
-                         ::testing::Values(MenuCase{"HelpIndex", IDM_HELPINDEX, 0},
+                         ::testing::Values(MenuCase{"HelpIndex", IDM_HELPINDEX, HELP_SHOWN_INDEX},
                                            MenuCase{"GeneralHelp", IDM_GENERALHELP, 859},
                                            MenuCase{"UsingHelp", IDM_USINGHELP, 0},
                                            MenuCase{"KeysHelp", IDM_KEYSHELP, 860}),
@@ -150,6 +155,44 @@ TEST_F(HelpFlow, TheIndexCommandPutsTheFocusOnTheListOfAllPanels)
     ASSERT_NE(index, nullptr);
     EXPECT_EQ(index->count(), 19); // 18 panels and the window's own
     EXPECT_EQ(HelpWindowWidget()->focusWidget(), index);
+}
+
+// The links of the panel shown, in order: "href text; ".
+std::string ShownLinks(QTextBrowser* browser)
+{
+    std::string links;
+    for (QTextBlock b = browser->document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor())
+                links += it.fragment().charFormat().anchorHref().toStdString() + " " +
+                         it.fragment().text().toStdString() + "; ";
+    return links;
+}
+
+TEST_F(HelpFlow, TheIndexListsEveryTopicByTitleAlphabeticallyEachALink)
+{
+    const std::string library =
+        "vellmora-help 1\n"
+        ":panel 30 beta\nB.\n"
+        ":panel 10 Alpha\nA.\n"
+        ":panel 20 *Stars* [x](panel:10) `code` &amp; <b>\nS.\n"
+        ":panel 40 _under_ \\ back\nU.\n"
+        ":panel 859 Getting started\nG.\n";
+    StartWith(&library);
+    ASSERT_NE(hwndHelpInstance, 0u);
+    Command(IDM_GENERALHELP); // the index replaces whatever was shown
+    ASSERT_EQ(HelpShownPanel(), 859);
+    Command(IDM_HELPINDEX);
+    EXPECT_EQ(HelpShownPanel(), HELP_SHOWN_INDEX);
+    EXPECT_EQ(HelpPart<QLabel>("heading")->text().toStdString(), "Index");
+    EXPECT_EQ(ShownLinks(HelpPart<QTextBrowser>("panel")),
+              "panel:20 *Stars* [x](panel:10) `code` &amp; <b>; panel:40 _under_ \\ back; panel:10 Alpha; "
+              "panel:30 beta; panel:859 Getting started; ");
+    EXPECT_EQ(HelpWindowWidget()->focusWidget(), HelpPart<QListWidget>("index"));
+    emit HelpPart<QTextBrowser>("panel")->anchorClicked(QUrl(QStringLiteral("panel:30")));
+    EXPECT_EQ(HelpShownPanel(), 30);
+    QTest::mouseClick(HelpPart<QToolButton>("back"), Qt::LeftButton);
+    EXPECT_EQ(HelpShownPanel(), HELP_SHOWN_INDEX);
 }
 
 // The two boxes with a Help button: an empty entry in the new project
@@ -211,11 +254,34 @@ INSTANTIATE_TEST_SUITE_P(Ways, BoxHelp,
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct F1Case {
-    const char* name;
-    ULONG dialog, focus;
+    std::string name;
+    ULONG window, item; // a dialog and one of its controls, or the frame and a menu item
     long panel;
     friend void PrintTo(const F1Case& c, std::ostream* os) { *os << c.name; }
 };
+
+// The rows of the shipped subtables: each control of a dialog with a panel of
+// its own, and each menu item of the main frame.
+std::vector<F1Case> ShippedRows(bool menu)
+{
+    std::vector<F1Case> rows;
+    for (USHORT w = 0; w < clientHelpTable.count; ++w) {
+        const HELPTABLEITEMDEF& window = clientHelpTable.items[w];
+        if ((window.idAppWindow == ID_WINDOW) != menu)
+            continue;
+        for (USHORT s = 0; s < clientHelpSubtableCount; ++s) {
+            const HELPSUBTABLEDEF& sub = clientHelpSubtables[s];
+            if (sub.id != window.idSubtable)
+                continue;
+            for (USHORT i = 0; i < sub.count; ++i)
+                if (sub.items[i].idItem != window.idAppWindow) // the dialog's own row is no control
+                    rows.push_back({"Window" + std::to_string(window.idAppWindow) + "Item" +
+                                        std::to_string(sub.items[i].idItem),
+                                    window.idAppWindow, sub.items[i].idItem, sub.items[i].idPanel});
+        }
+    }
+    return rows;
+}
 
 class DialogF1 : public HelpFlow, public ::testing::WithParamInterface<F1Case> {};
 
@@ -226,8 +292,8 @@ TEST_P(DialogF1, ShowsThePanelOfTheFocusedControl)
     const F1Case& c = GetParam();
     long shown = -2;
     bool helpEnabled = false;
-    script.ExpectDialog(c.dialog, [&](HWND dlg) {
-        HWND control = WinWindowFromID(dlg, c.focus);
+    script.ExpectDialog(c.window, [&](HWND dlg) {
+        HWND control = WinWindowFromID(dlg, c.item);
         ASSERT_NE(control, 0u);
         WinSetFocus(HWND_DESKTOP, control);
         QTest::keyClick(PmWidget(control), Qt::Key_F1);
@@ -237,70 +303,65 @@ TEST_P(DialogF1, ShowsThePanelOfTheFocusedControl)
             WinDismissDlg(dlg, 1);
         });
     });
-    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, hwndClient, WinDefDlgProc, 0, c.dialog, nullptr), 1u);
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, hwndClient, WinDefDlgProc, 0, c.window, nullptr), 1u);
     EXPECT_EQ(shown, c.panel);
     EXPECT_TRUE(helpEnabled);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Controls, DialogF1,
-    ::testing::Values(F1Case{"Description", IDD_NEWPROJECT, IDC_DESCRIPTION, 821},
-                      F1Case{"StartTimer", IDD_NEWPROJECT, IDC_STARTTIMER, 819},
-                      F1Case{"NewClient", IDD_NEWPROJECT, IDC_NEWCLIENT, 820},
-                      F1Case{"NewProjectOkGivesTheDialogsPanel", IDD_NEWPROJECT, DID_OK, 811},
-                      F1Case{"ProjectList", IDD_TIMERCONTROL, IDC_PROJECTLIST, 822},
-                      F1Case{"TimedList", IDD_TIMERCONTROL, IDC_TIMEDLIST, 823},
-                      F1Case{"MarkBox", IDD_TIMERCONTROL, IDC_MARKBOX, 824},
-                      F1Case{"DoneGivesTheDialogsPanel", IDD_TIMERCONTROL, IDC_DONE, 812},
-                      F1Case{"SummaryList", IDD_SUMMARY, IDC_SUMMARYLIST, 816},
-                      F1Case{"ProductInfoGivesItsOwnersPanel", IDD_PRODUCTINFO, DID_OK, 859}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ShippedRows, DialogF1, ::testing::ValuesIn(ShippedRows(false)),
+                         [](const auto& info) { return info.param.name; });
 
-// The action of the frame's menu with this id, searched through the submenus.
-QAction* MenuAction(QWidget* frame, USHORT id)
+// Controls without a row of their own, and a dialog not in the help table.
+INSTANTIATE_TEST_SUITE_P(
+    Fallbacks, DialogF1,
+    ::testing::Values(F1Case{"NewProjectOkGivesTheDialogsPanel", IDD_NEWPROJECT, DID_OK, PANEL_NEWPROJECT},
+                      F1Case{"DoneGivesTheDialogsPanel", IDD_TIMERCONTROL, IDC_DONE, PANEL_TIMERCONTROL},
+                      F1Case{"SummaryListGivesTheDialogsPanel", IDD_SUMMARY, IDC_SUMMARYLIST, PANEL_SUMMARY},
+                      F1Case{"ProductInfoGivesItsOwnersPanel", IDD_PRODUCTINFO, DID_OK, PANEL_MAIN}),
+    [](const auto& info) { return info.param.name; });
+
+// The action of the frame's menu with this id, searched through the submenus,
+// and the submenu that holds it.
+QAction* MenuAction(QWidget* frame, USHORT id, QMenu** holder = nullptr)
 {
     for (QMenu* m : frame->findChildren<QMenu*>())
         for (QAction* a : m->actions())
-            if (a->data().toUInt() == id)
+            if (a->data().toUInt() == id && !a->menu()) {
+                if (holder)
+                    *holder = m;
                 return a;
+            }
     return nullptr;
 }
 
-struct MenuF1Case {
-    const char* name;
-    USHORT submenu, item;
-    long panel;
-    friend void PrintTo(const MenuF1Case& c, std::ostream* os) { *os << c.name; }
-};
-
-class MenuF1 : public HelpFlow, public ::testing::WithParamInterface<MenuF1Case> {};
+class MenuF1 : public HelpFlow, public ::testing::WithParamInterface<F1Case> {};
 
 TEST_P(MenuF1, ShowsThePanelOfTheHighlightedItem)
 {
     StartWithHelp();
     QWidget* frame = PmWidget(hwndFrame);
+    const USHORT item = USHORT(GetParam().item);
     QMenu* menu = nullptr;
-    for (QAction* a : frame->findChild<QMenuBar*>()->actions())
-        if (a->data().toUInt() == GetParam().submenu)
-            menu = a->menu();
-    ASSERT_NE(menu, nullptr);
+    QAction* action = MenuAction(frame, item, &menu);
+    ASSERT_NE(action, nullptr) << "no menu item " << item;
     menu->popup(frame->mapToGlobal(QPoint(10, 10)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    menu->setActiveAction(MenuAction(frame, GetParam().item));
+    menu->setActiveAction(action);
     QTest::keyClick(menu, Qt::Key_F1);
     Pumped p = PumpUntilIdle();
-    EXPECT_FALSE(p.TookCommand(GetParam().item)) << "F1 must not choose the item";
+    EXPECT_FALSE(p.TookCommand(item)) << "F1 must not choose the item";
     EXPECT_EQ(HelpShownPanel(), GetParam().panel);
     EXPECT_FALSE(menu->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Items, MenuF1,
-                         ::testing::Values(MenuF1Case{"TimerControl", IDM_CONTROLS, IDM_TIMERCONTROL, 812},
-                                           MenuF1Case{"GeneralHelp", IDM_HELPMENU, IDM_GENERALHELP, 922},
-                                           MenuF1Case{"ProductNotice", IDM_HELPMENU, IDM_PRODUCTNOTICE, 925},
-                                           MenuF1Case{"ProductInfoGivesTheWindowsPanel", IDM_CONTROLS,
-                                                      IDM_PRODUCTINFO, 859}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ShippedRows, MenuF1, ::testing::ValuesIn(ShippedRows(true)),
+                         [](const auto& info) { return info.param.name; });
+
+// An item without a row of its own.
+INSTANTIATE_TEST_SUITE_P(Fallbacks, MenuF1,
+                         ::testing::Values(F1Case{"ProductInfoGivesTheWindowsPanel", ID_WINDOW,
+                                                  IDM_PRODUCTINFO, PANEL_MAIN}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(HelpFlow, TheHelpWindowWorksWhileADialogIsUp)
 {
@@ -382,6 +443,50 @@ TEST_F(HelpFlow, OnlyPanelLinksAreFollowedAndNothingIsLoaded)
     EXPECT_EQ(HelpShownPanel(), 900);
     emit browser->anchorClicked(QUrl(QStringLiteral("panel:860")));
     EXPECT_EQ(HelpShownPanel(), 860);
+}
+
+// The largest hostile panels a library may hold, each shown in a help window
+// that is up already, under a watchdog: a guard against a hang (showing all
+// of them takes well under a second), not a timing check.
+TEST_F(HelpFlow, TheLargestHostilePanelsShowWithoutAHang)
+{
+    const std::string table = HostileTableBody(4, HELP_PANEL_MAX_TABLE_CELLS, false);
+    const std::string panels[] = {
+        HostileTextBody(HOSTILE_LINKS, HELP_PANEL_MAX_BODY_BYTES),
+        HostileTextBody(HOSTILE_ADDRESSES, HELP_PANEL_MAX_BODY_BYTES),
+        table,
+        HostileTableBody(32, HELP_PANEL_MAX_TABLE_CELLS, true),
+        table + "\n" + HostileTextBody(HOSTILE_LINKS, HELP_PANEL_MAX_BODY_BYTES - table.size() - 1),
+    };
+    std::string library = "vellmora-help 1\n:panel 859 Start\nWords.\n";
+    for (size_t i = 0; i < std::size(panels); ++i)
+        library += ":panel " + std::to_string(i + 1) + " Hostile\n" + panels[i] + "\n";
+    StartWith(&library);
+    ASSERT_NE(hwndHelpInstance, 0u) << "the library was refused";
+    Command(IDM_GENERALHELP);
+    Watchdog guard(30, "showing the largest hostile help panels");
+    for (USHORT id = 1; id <= std::size(panels); ++id) {
+        WinSendMsg(hwndHelpInstance, HM_DISPLAY_HELP, MPFROMSHORT(id), MPFROMSHORT(HM_RESOURCEID));
+        HelpWindowSettle();
+        EXPECT_EQ(HelpShownPanel(), id);
+    }
+}
+
+// An image a panel names is never read: one named by a FIFO would block the
+// window for good.
+TEST_F(HelpFlow, AnImageNamedByAPanelIsNeverRead)
+{
+    const std::string fifo = sandbox.here("picture.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string library = "vellmora-help 1\n:panel 859 Start\nWords.\n:panel 1 Picture\n![a](" + fifo +
+                                ") ![b](file://" + fifo + ") ![c](picture.png)\n";
+    StartWith(&library);
+    ASSERT_NE(hwndHelpInstance, 0u);
+    Command(IDM_GENERALHELP); // the window up, so that what is shown is laid out at once
+    Watchdog guard(30, "showing a panel with images named by a FIFO");
+    WinSendMsg(hwndHelpInstance, HM_DISPLAY_HELP, MPFROMSHORT(1), MPFROMSHORT(HM_RESOURCEID));
+    HelpWindowSettle();
+    EXPECT_EQ(HelpShownPanel(), 1);
 }
 
 TEST_F(HelpFlow, APanelTheLibraryLacksSaysSoAndReportsAnError)

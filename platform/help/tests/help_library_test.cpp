@@ -8,6 +8,14 @@
 
 namespace {
 
+std::string Repeat(const std::string& piece, size_t n)
+{
+    std::string s;
+    for (size_t i = 0; i < n; ++i)
+        s += piece;
+    return s;
+}
+
 TEST(HelpLibraryReader, ReadsPanelsWithIdsTitlesAndBodies)
 {
     std::string text =
@@ -90,7 +98,55 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 0: the library is not UTF-8"},
         BadCase{"CutUtf8", "vellmora-help 1\n:panel 1 A\n\xE2\x82", "line 0: the library is not UTF-8"},
         BadCase{"TooLarge", "vellmora-help 1\n:panel 1 A\n" + std::string(HELP_LIBRARY_MAX_BYTES, 'x'),
-                "line 0: the library is too large"}),
+                "line 0: the library is too large"},
+        BadCase{
+            "BodyTooLarge",
+            "vellmora-help 1\n:panel 1 A\nok\n:panel 2 B\n" + std::string(HELP_PANEL_MAX_BODY_BYTES + 1, 'x'),
+            "line 4: a panel's body is larger than 64 KiB"},
+        BadCase{"TableTooLarge",
+                "vellmora-help 1\n:panel 1 A\n| a | b |\n|---|---|\n" + Repeat("| x | y |\n", 255),
+                "line 2: a panel's body is larger than 64 KiB or its tables than 512 cells"},
+        BadCase{"TableOfShortRowsTooLarge",
+                "vellmora-help 1\n:panel 1 A\n:panel 2 B\n" + Repeat("| a ", 64) + "|\n" +
+                    Repeat("|---", 64) + "|\n" + Repeat("x\n", 7) + "\n:panel 3 C\n",
+                "line 3: a panel's body is larger than 64 KiB or its tables than 512 cells"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HelpLibraryReader, TakesAPanelAtItsLimits)
+{
+    std::string table = "| a | b |\n|---|---|\n" + Repeat("| x | y |\n", 254); // 2 x 256 cells
+    std::string body = table + "\n" + std::string(HELP_PANEL_MAX_BODY_BYTES - table.size() - 1, 'x');
+    HelpLibrary lib;
+    std::string error;
+    ASSERT_TRUE(HelpParseLibrary("vellmora-help 1\n:panel 1 A\n" + body + "\n", &lib, &error)) << error;
+    EXPECT_EQ(lib.panels[0].body, body);
+}
+
+struct CellCase {
+    const char* name;
+    std::string body;
+    size_t atLeast, atMost; // what the table makes, and the bound's most
+    friend void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HelpTableCells : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(HelpTableCells, BoundsTheCellsATableMakes)
+{
+    size_t bound = HelpTableCellBound(GetParam().body);
+    EXPECT_GE(bound, GetParam().atLeast);
+    EXPECT_LE(bound, GetParam().atMost);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HelpTableCells,
+    ::testing::Values(CellCase{"NoTable", "Words, a list:\n\n- one\n- two\n", 0, 0},
+                      CellCase{"PipesOnBothSides", "| a | b |\n|---|:-:|\n| x | y |\n", 6, 6},
+                      CellCase{"NoOuterPipes", "a | b | c\n--|--|--\nx | y | z\n\nafter\n", 9, 9},
+                      CellCase{"ShortRowsFilledUp", "| a | b | c |\n|---|---|---|\nx\ny\n", 12, 12},
+                      CellCase{"InABlockQuote", "> | a | b |\n> |---|---|\n> | x | y |\n>\n> after\n", 6, 6},
+                      CellCase{"TwoTables", "|a|\n|-|\n|x|\n\n|a|b|\n|-|-|\n", 7, 7},
+                      CellCase{"ARuleCountsAsOneColumn", "para\n---\nmore\n", 0, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HelpLibraryReader, RefusesMorePanelsThanItsLimit)

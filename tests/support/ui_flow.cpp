@@ -1,6 +1,6 @@
 // Headless flow support. The pump posts a marker to the queue and takes
 // messages until the latest marker comes back with nothing taken in between.
-#include "tests/ui/flow.h"
+#include "tests/support/ui_flow.h"
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>

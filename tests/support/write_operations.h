@@ -23,9 +23,10 @@ struct Operation {
     Bytes pro, prd;                    // the data files before
     Bytes okPro, okPrd;                // after a clean run (the report row: unchanged)
     int okQuits = 0, failedQuits = 0;  // quit requests of a clean and of a failed run
-    std::function<void()> prepare;     // after the files are open, before any fault
-    Bytes oldReport;                   // when not empty: the report before, which a failed run keeps
-    std::function<bool()> run;         // the operation; true when it reported failure
+    bool hadReport = false;            // the report row: PRINTFL.DAT held oldReport before
+    Bytes oldReport;
+    std::function<void()> prepare;  // after the files are open, before any fault
+    std::function<bool()> run;      // the operation; true when it reported failure
 };
 
 // The rows: StopAllTimers, CommitBatch, the timer operations (start, stop at
@@ -44,7 +45,7 @@ struct Attempt {
     int quitRequests = 0;
     Bytes pro, prd, report;
     bool reportExists = false;
-    std::vector<std::string> others;  // files left beside the data files and the report
+    std::vector<std::string> otherFiles;  // left in the folder besides the data files and the report
 };
 
 // No fault: pass DOS_CALL_COUNT as call.

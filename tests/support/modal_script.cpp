@@ -1,5 +1,5 @@
 // The modal script: each modal start is matched against the front of the queue.
-#include "tests/ui/modal_script.h"
+#include "tests/support/modal_script.h"
 #include <gtest/gtest.h>
 
 ModalScript::ModalScript() {

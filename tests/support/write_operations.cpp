@@ -1,7 +1,7 @@
 // The table of write operations and the attempt runner shared by the fault
 // and crash tests. Fixtures are small: a few records, a few events, and for
 // the report writer a log long enough that the report takes several writes.
-#include "tests/fault/operations.h"
+#include "tests/support/write_operations.h"
 #include <stdexcept>
 #include "core/data_files.h"
 #include "core/delete_marked.h"
@@ -211,6 +211,8 @@ std::vector<Operation> makeOperations() {
         // The same over an old report, which the writer empties first.
         Operation op = ops.back();
         op.name = "WriteSummaryReportOverAnOldOne";
+        op.hadReport = true;
+        op.oldReport = Bytes(100, 'x');
         op.prepare = [] { WriteFileBytes(REPORT_FILE_NAME, Bytes(100, 'x')); };
         ops.push_back(op);
         // vellmora's export of the same log over an old file, which a failed
@@ -268,7 +270,7 @@ void FinishAttempt(const TempDir& dir, Attempt& a) {
     a.report = ReadFileBytes(dir.file(REPORT_FILE_NAME));
     for (const std::string& name : FileNamesIn(dir.path()))
         if (name != "client.pro" && name != "client.prd" && name != REPORT_FILE_NAME)
-            a.others.push_back(name);
+            a.otherFiles.push_back(name);
 }
 
 Attempt RunAttempt(const Operation& op, const Fault& fault, const std::function<void()>& beforeRun) {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include "pm.h"
 #include "tests/support/temp_dir.h"
-#include "tests/ui/modal_script.h"
+#include "tests/support/modal_script.h"
 
 // The test's own working directory (empty but for a folder "bin" that holds
 // an empty client.exe), PATH = that folder, HELP unset.
