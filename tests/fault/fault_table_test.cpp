@@ -10,13 +10,10 @@
 #include <cerrno>
 #include <algorithm>
 #include <sstream>
-<<<<<<< HEAD
+#include "tests/support/write_operations.h"
 #ifdef VM_FAULT_BUS_ROW
 #include "ui/bus_commands.h"
 #endif
-=======
-#include "tests/support/write_operations.h"
->>>>>>> main
 
 namespace {
 

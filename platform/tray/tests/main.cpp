@@ -11,7 +11,7 @@
 #include "desktop_peers.h"
 #include "pm.h"
 #include "test_desktop.h"
-#include "tests/ui/flow.h"
+#include "tests/support/ui_flow.h"
 
 // Under the sanitizers: libxkbcommon-x11 (Qt's keyboard map on X) strndup()s a
 // string that is not NUL-terminated, which strict_string_checks reports; it is

@@ -1,12 +1,10 @@
 // The tray tests' own desktop: a private session bus and an Xvfb display.
 #include "test_desktop.h"
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <filesystem>
-#include <sstream>
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait.h"
@@ -81,25 +79,10 @@ void StartTestDesktop(TestDesktop* d)
     current = d;
     d->runtimeDir = scratch();
     setenv("XDG_RUNTIME_DIR", d->runtimeDir.c_str(), 1);
-    if (access("/usr/bin/dbus-daemon", X_OK) == 0) {
-        ProcessResult r =
-            RunProcess({{"/usr/bin/dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"},
-                        "",
-                        plainEnv()},
-                       20);
-        std::istringstream lines(r.out);
-        std::string address, pid;
-        std::getline(lines, address);
-        std::getline(lines, pid);
-        if (r.code == 0 && !address.empty() && !pid.empty()) {
-            d->busAddress = address;
-            d->busDaemon = pid_t(std::atol(pid.c_str()));
-        }
-    }
+    d->bus = std::make_unique<PrivateBus>();
+    d->busAddress = d->bus->address();
     if (d->busAddress.empty())
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    else
-        setenv("DBUS_SESSION_BUS_ADDRESS", d->busAddress.c_str(), 1);
+        NoSessionBus(); // never the desktop's own bus
     if (StartXvfb(d->runtimeDir, &d->xvfb, &d->display)) {
         setenv("DISPLAY", d->display.c_str(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -111,8 +94,7 @@ void StartTestDesktop(TestDesktop* d)
 
 void EndTestDesktop(TestDesktop* d)
 {
-    if (d->busDaemon > 0)
-        kill(d->busDaemon, SIGTERM); // not our child (it forked): nothing to reap
+    d->bus.reset();
     if (d->xvfb > 0)
         EndProcess(d->xvfb);
     if (!d->runtimeDir.empty() && d->runtimeDir != "/tmp")

@@ -1,13 +1,15 @@
 // Test support: a private desktop for the tray tests, made before any test
-// runs and taken down after the last: a session bus of its own (dbus-daemon
-// --session, killed at the end) and, where Xvfb is installed, an X display of
-// its own, so that Qt's tray (which the offscreen platform lacks) is there.
+// runs and taken down after the last: a session bus of its own (the tests'
+// PrivateBus) and, where Xvfb is installed, an X display of its own, so that
+// Qt's tray (which the offscreen platform lacks) is there.
 #pragma once
+#include <memory>
 #include <string>
 #include <sys/types.h>
+#include "tests/support/private_bus.h"
 
 struct TestDesktop {
-    pid_t busDaemon = 0;
+    std::unique_ptr<PrivateBus> bus;
     pid_t xvfb = 0;
     std::string busAddress;
     std::string display; // "" when there is no X display: the tests run offscreen

@@ -8,7 +8,7 @@
 #include "dos.h"
 #include "dos_syscalls.h"
 #include "test_desktop.h"
-#include "tests/ui/flow.h"
+#include "tests/support/ui_flow.h"
 
 class TrayFlow : public UiFlow {
 public:
