@@ -19,6 +19,8 @@
 #include "ui/product_info_dialog.h"
 #include "ui/summary_command.h"
 #include "ui/timer_control_dialog.h"
+#include "ui/tray_icon.h"
+#include "tray.h"
 
 namespace {
 
@@ -207,6 +209,13 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(TRUE);
     case HM_QUERY_KEYS_HELP:
         return MRFROMLONG(PANEL_KEYS);
+    case WM_TRAYACTIVATE:
+    case WM_TRAYCOMMAND:
+    case WM_NOTIFYACTION:
+    case WM_MODALCHANGED:
+    case WM_TRAYREFRESH:
+    case WM_TIMER:
+        return TrayMessage(hwnd, msg, mp1, mp2);
     case WM_DESTROY:
         CloseDataFiles();
         EndViewer();

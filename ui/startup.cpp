@@ -13,6 +13,7 @@
 #include "ui/main_window.h"
 #include "ui/placement.h"
 #include "ui/startup.h"
+#include "ui/tray_icon.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ int StartUp() {
     RestorePlacement(hwndFrame);
     suCreateHelp();
     WinSetHook(habMain, hmqMain, HK_HELP, HelpHook, 0);
+    TrayStart(hwndClient);
     return 0;
 }
 
@@ -96,6 +98,7 @@ void RunMessageLoop() {
 int ShutDown() {
     CloseBusService();
     SavePlacement(hwndFrame);
+    TrayEnd();
     WinReleaseHook(habMain, hmqMain, HK_HELP, HelpHook, 0);
     if (hwndHelpInstance) {
         WinAssociateHelpInstance(0, hwndFrame);

@@ -289,6 +289,13 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index);
 ULONG WinMessageBox(HWND parent, HWND owner, const char* text, const char* caption, ULONG idWindow,
                     ULONG flStyle);
 
+// Timers: WM_TIMER, mp1 the timer's id, is posted to hwnd every dtTimeout
+// milliseconds until the timer is stopped or the window is gone. Starting a
+// running timer again restarts it. WinStartTimer returns idTimer, 0 on failure.
+constexpr ULONG WM_TIMER = 0x0024;
+ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout);
+BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);
+
 BOOL WinSetHook(HAB hab, HMQ hmq, LONG hookType, PFNHELPHOOK hook, HMODULE module);
 BOOL WinReleaseHook(HAB hab, HMQ hmq, LONG hookType, PFNHELPHOOK hook, HMODULE module);
 
@@ -300,6 +307,10 @@ ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dlgProc, HMODULE module, ULONG dl
 // session bus, the tray) asks this first: the timer control dialog holds the
 // project list in memory, and a change made under it would be lost at its commit.
 BOOL WinQueryModalActive(void);
+// Posts msg to hwnd each time a modal loop starts or ends (mp1: the loops
+// running now), so that a window can show what WinQueryModalActive answers;
+// hwnd 0 stops it.
+void WinSetModalNotify(HWND hwnd, ULONG msg);
 MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinDismissDlg(HWND hwnd, ULONG result);
 MRESULT WinSendDlgItemMsg(HWND dlg, ULONG id, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -15,6 +15,9 @@ HINI PrfOpenProfile(HAB hab, const char* fileName);
 // and sets *pulBufferLength to the bytes copied. FALSE when there is no such
 // value, or when it is longer than the buffer (then the buffer holds its start).
 BOOL PrfQueryProfileData(HINI hini, const char* app, const char* key, PVOID buffer, PULONG pulBufferLength);
+// The value of app/key read as a whole decimal number (blanks around it are
+// allowed), or sDefault when there is no such value or it is not one.
+LONG PrfQueryProfileInt(HINI hini, const char* app, const char* key, LONG sDefault);
 // Stores length bytes of data as the value of app/key.
 BOOL PrfWriteProfileData(HINI hini, const char* app, const char* key, const void* data, ULONG length);
 // Writes the profile out and closes it. FALSE when writing it failed.

@@ -19,6 +19,8 @@ std::deque<QMSG> queue;
 bool queueCreated = false;
 std::string programName = "program"; // until the program says its name
 int modalDepth = 0;                  // modal loops running now, nested ones included
+HWND modalNotifyWindow = 0;          // WinSetModalNotify's window and message
+ULONG modalNotifyMsg = 0;
 
 bool pmMatches(const QMSG& m, HWND hwndFilter, ULONG first, ULONG last)
 {
@@ -192,9 +194,22 @@ MRESULT WinDispatchMsg(HAB, QMSG* pqmsg)
 
 BOOL WinQueryModalActive(void) { return modalDepth > 0 ? TRUE : FALSE; }
 
+void WinSetModalNotify(HWND hwnd, ULONG msg)
+{
+    modalNotifyWindow = hwnd;
+    modalNotifyMsg = msg;
+}
+
+static void pmModalChanged()
+{
+    if (modalNotifyWindow)
+        WinPostMsg(modalNotifyWindow, modalNotifyMsg, MPFROMLONG(modalDepth), MPVOID);
+}
+
 void PmRunModal(HWND hwnd, const std::function<void()>& started)
 {
     ++modalDepth;
+    pmModalChanged();
     // Keep input away from every other window of the program, as a disabled
     // owner does; remember which ones to enable again.
     std::vector<HWND> disabled;
@@ -226,6 +241,7 @@ void PmRunModal(HWND hwnd, const std::function<void()>& started)
     for (HWND h : disabled)
         WinEnableWindow(h, TRUE);
     --modalDepth;
+    pmModalChanged();
     if (quitTaken)
         PmQueueAppend(quit);
 }

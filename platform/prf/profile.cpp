@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QString>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include "prf.h"
@@ -52,6 +53,17 @@ BOOL PrfQueryProfileData(HINI hini, const char* app, const char* key, PVOID buff
     if (copied) std::memcpy(buffer, bytes.constData(), copied);
     *pulBufferLength = copied;
     return n <= room ? TRUE : FALSE;
+}
+
+LONG PrfQueryProfileInt(HINI hini, const char* app, const char* key, LONG sDefault) {
+    QSettings* s = prfLookup(hini);
+    if (!s || !app || !key) return sDefault;
+    QVariant v = s->value(prfKey(app, key));
+    if (!v.isValid()) return sDefault;
+    bool ok = false;
+    long long n = QString::fromLatin1(v.toByteArray()).trimmed().toLongLong(&ok);
+    if (!ok || n < INT32_MIN || n > INT32_MAX) return sDefault;
+    return LONG(n);
 }
 
 BOOL PrfWriteProfileData(HINI hini, const char* app, const char* key, const void* data, ULONG length) {

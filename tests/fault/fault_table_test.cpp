@@ -232,6 +232,7 @@ std::vector<std::string> faultRows() {
     // clang-format on
 #ifdef VM_FAULT_BUS_ROW
     rows.push_back("BusSwitch");
+    rows.push_back("TrayStopProject");
 #endif
     return rows;
 }

@@ -18,6 +18,7 @@
 #include "tests/support/vector_lists.h"
 #ifdef VM_FAULT_BUS_ROW
 #include "ui/bus_commands.h"
+#include "ui/tray_icon.h"
 #endif
 
 namespace {
@@ -134,6 +135,12 @@ std::vector<Operation> makeOperations() {
             ServeBusRequest(&r);
             return !r.error.empty();
         };
+        ops.push_back(op);
+        // The tray's "Stop PROJECT": one project stopped now, as the bus's Stop.
+        op.name = "TrayStopProject";
+        op.okPro = Concat({ProjectBytes("A", 1, 1), ProjectBytes("B", 0, 2), ProjectBytes("C", 0, 3)});
+        op.okPrd = Concat({prd, StopEventBytes(FAULT_NOW, {3})});
+        op.run = [] { return TrayStopProject(0, 3, 0); };
         ops.push_back(op);
 #endif
     }

@@ -62,4 +62,44 @@ TEST(Profile, BadHandlesAndNamesFail) {
     EXPECT_FALSE(PrfCloseProfile(hini));  // closed already
 }
 
+// A number the user writes by hand into the file ("Hours=4" under its
+// application) reads back as that number; anything else gives the default.
+TEST(Profile, HandWrittenNumbersReadAsIntegersElseTheDefault) {
+    struct Case {
+        const char* line;  // what the file holds under [Reminder], "" for nothing
+        LONG expected;
+    };
+    const Case cases[] = {
+        {"Hours=4", 4},    {"Hours=0", 0},   {"Hours= 12 ", 12},        {"Hours=-3", -3}, {"Hours=", 77},
+        {"Hours=ten", 77}, {"Hours=4h", 77}, {"Hours=99999999999", 77}, {"", 77},         {"Minutes=4", 77},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        ASSERT_TRUE(WriteTextFile(dir.file("CLIENT.INI"), std::string("[Reminder]\n") + c.line + "\n"));
+        HINI hini = PrfOpenProfile(0, "CLIENT.INI");
+        EXPECT_EQ(PrfQueryProfileInt(hini, "Reminder", "Hours", 77), c.expected) << c.line;
+        EXPECT_EQ(PrfQueryProfileInt(hini, "Other", "Hours", 77), 77) << c.line;
+        PrfCloseProfile(hini);
+        EXPECT_EQ(ReadTextFile(dir.file("CLIENT.INI")), std::string("[Reminder]\n") + c.line + "\n")
+            << "reading wrote the file";
+    }
+    EXPECT_EQ(PrfQueryProfileInt(0, "Reminder", "Hours", 5), 5);
+}
+
+// The window's placement is written at every end of the program: the
+// reminder's hand-written setting beside it stays as the user wrote it.
+TEST(Profile, AHandWrittenValueSurvivesTheWriteOfAnother) {
+    TempDir dir;
+    ASSERT_TRUE(WriteTextFile(dir.file("CLIENT.INI"), "[Reminder]\nHours=4\n"));
+    HINI hini = PrfOpenProfile(0, "CLIENT.INI");
+    const uint8_t swp[36] = {1, 2, 3};
+    ASSERT_TRUE(PrfWriteProfileData(hini, "CLIENT", "Mykey", swp, sizeof swp));
+    ASSERT_TRUE(PrfCloseProfile(hini));
+    EXPECT_NE(ReadTextFile(dir.file("CLIENT.INI")).find("[Reminder]\nHours=4\n"), std::string::npos)
+        << ReadTextFile(dir.file("CLIENT.INI"));
+    hini = PrfOpenProfile(0, "CLIENT.INI");
+    EXPECT_EQ(PrfQueryProfileInt(hini, "Reminder", "Hours", 10), 4);
+    PrfCloseProfile(hini);
+}
+
 }  // namespace

@@ -1,0 +1,133 @@
+// Desktop notifications over the session bus (org.freedesktop.Notifications),
+// on a connection of their own. The Notify call is never waited for: its
+// reply gives the notification's id, and only an ActionInvoked signal from
+// the server's own name for an id of ours is posted to the window, once.
+// No session bus, or no server answering: nothing is shown, nothing posted.
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+#include <deque>
+#include <map>
+#include <utility>
+#include "bus.h"
+#include "tray.h"
+
+namespace {
+
+constexpr const char* NT_SERVICE = "org.freedesktop.Notifications";
+constexpr const char* NT_PATH = "/org/freedesktop/Notifications";
+constexpr const char* NT_INTERFACE = "org.freedesktop.Notifications";
+constexpr const char* NT_CONNECTION = "vellmora-notifications";
+
+struct NtShown {
+    HWND hwnd;
+    ULONG tag;
+};
+
+// Receives the server's signals (QtDBus delivers them to slots only).
+class NtListener : public QObject {
+    Q_OBJECT
+public:
+    std::map<uint, NtShown> shown; // by the server's notification id
+    // Actions on ids not yet known: the signal can overtake the reply of our
+    // Notify call on its way through Qt. The newest few are kept.
+    std::deque<std::pair<uint, QString>> early;
+
+    // The reply to Notify came: the id is ours.
+    void known(uint id, NtShown s)
+    {
+        for (auto it = early.begin(); it != early.end(); ++it)
+            if (it->first == id) {
+                QString key = it->second;
+                early.erase(it);
+                post(s, key);
+                return;
+            }
+        shown[id] = s;
+    }
+    static void post(const NtShown& s, const QString& key)
+    {
+        bool ok = false;
+        ULONG index = key.toULong(&ok);
+        if (ok)
+            WinPostMsg(s.hwnd, WM_NOTIFYACTION, MPFROMLONG(s.tag), MPFROMLONG(index));
+    }
+public Q_SLOTS:
+    void actionInvoked(uint id, const QString& key)
+    {
+        auto it = shown.find(id);
+        if (it == shown.end()) {
+            early.emplace_back(id, key);
+            if (early.size() > 8)
+                early.pop_front();
+            return;
+        }
+        NtShown s = it->second;
+        shown.erase(it);
+        post(s, key);
+    }
+    void closed(uint id, uint) { shown.erase(id); }
+};
+
+NtListener* listener = nullptr;
+bool connected = false;
+
+// The connection, made at the first notification; false when there is no
+// session bus.
+bool ntConnect()
+{
+    if (connected)
+        return QDBusConnection(NT_CONNECTION).isConnected();
+    connected = true;
+    std::string address = BusSessionAddress();
+    if (address.empty())
+        return false;
+    QDBusConnection c = QDBusConnection::connectToBus(QString::fromStdString(address), NT_CONNECTION);
+    if (!c.isConnected())
+        return false;
+    listener = new NtListener;
+    c.connect(NT_SERVICE, NT_PATH, NT_INTERFACE, "ActionInvoked", listener,
+              SLOT(actionInvoked(uint, QString)));
+    c.connect(NT_SERVICE, NT_PATH, NT_INTERFACE, "NotificationClosed", listener, SLOT(closed(uint, uint)));
+    return true;
+}
+
+} // namespace
+
+void NotifyShow(HWND hwnd, ULONG tag, const std::string& summary, const std::vector<std::string>& actions)
+{
+    if (!ntConnect())
+        return;
+    QStringList keyed; // key, label, key, label ...: the key is the index
+    for (size_t i = 0; i < actions.size(); ++i)
+        keyed << QString::number(i) << QString::fromLatin1(actions[i].c_str());
+    QVariantMap hints;
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral(VELLMORA_APP_ID));
+    QDBusMessage call = QDBusMessage::createMethodCall(NT_SERVICE, NT_PATH, NT_INTERFACE, "Notify");
+    // app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout (0: until answered)
+    call << QStringLiteral("Vellmora") << uint(0) << QStringLiteral(VELLMORA_APP_ID)
+         << QString::fromLatin1(summary.c_str()) << QString() << keyed << hints << int(0);
+    QDBusConnection c(NT_CONNECTION);
+    auto* watcher = new QDBusPendingCallWatcher(c.asyncCall(call), listener);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [hwnd, tag](QDBusPendingCallWatcher* w) {
+        QDBusPendingReply<uint> reply = *w;
+        if (!reply.isError() && listener)
+            listener->known(reply.value(), NtShown{hwnd, tag});
+        w->deleteLater();
+    });
+}
+
+void NotifyEnd()
+{
+    delete listener;
+    listener = nullptr;
+    if (connected)
+        QDBusConnection::disconnectFromBus(NT_CONNECTION);
+    connected = false;
+}
+
+#include "notify.moc"

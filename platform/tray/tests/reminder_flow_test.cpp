@@ -1,0 +1,178 @@
+// The reminder of a forgotten timer, with a notification server of the test's
+// own on a private session bus: one notification per open interval that ran
+// past the threshold or began before the machine's last boot (boot time set
+// through the file layer's system-call table), "Stop now" writes the stop at
+// the moment of the click, "Keep running" and no server write nothing.
+#include <gtest/gtest.h>
+#include "core/project_file.h"
+#include "res/client.h"
+#include "tray_flow.h"
+#include "ui/app_state.h"
+#include "ui/files_changed.h"
+#include "ui/reminder.h"
+#include "ui/tray_icon.h"
+
+namespace {
+
+constexpr uint32_t kAudit = 7, kBilling = 9;
+constexpr int32_t kNow32 = int32_t(TrayFlow::kNow);
+
+Bytes RunningPro() { return ProjectBytes("Audit", 1, kAudit) + ProjectBytes("Billing", 0, kBilling); }
+Bytes LogStartedAt(int32_t start) { return StartEventBytes(start, kAudit); }
+
+class Reminder : public TrayFlow {
+protected:
+    void SetUp() override
+    {
+        if (CurrentTestDesktop().busAddress.empty())
+            GTEST_SKIP() << "needs dbus-daemon";
+        TrayFlow::SetUp();
+        ASSERT_TRUE(PeersSetNotificationServer(true));
+        seenBefore = PeersNotifications().size();
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped())
+            PeersSetNotificationServer(false);
+        TrayFlow::TearDown();
+    }
+    std::vector<SeenNotification> Seen()
+    {
+        std::vector<SeenNotification> all = PeersNotifications();
+        return std::vector<SeenNotification>(all.begin() + long(seenBefore), all.end());
+    }
+    // Minutes pass, the files change: what might notify again.
+    void TimePasses(int minutes)
+    {
+        for (int i = 1; i <= minutes; ++i) {
+            SetNow(kNow + 60 * i);
+            WinPostMsg(hwndClient, WM_TIMER, MPFROMSHORT(TID_TRAYMINUTE), MPVOID);
+            PumpUntilIdle();
+        }
+        FilesChanged();
+        PeersWaitPumping([] { return false; }, 1);
+    }
+    size_t seenBefore = 0;
+};
+
+struct ForgottenCase {
+    const char* name;
+    int32_t start;    // Audit's open start
+    long bootAgo;     // the machine's uptime at kNow
+    const char* ini;  // CLIENT.INI, "" for none
+    const char* text; // the notification's summary, "" for none
+    friend void PrintTo(const ForgottenCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Forgotten : public Reminder, public ::testing::WithParamInterface<ForgottenCase> {};
+
+TEST_P(Forgotten, NotifiesOncePerOpenInterval)
+{
+    const ForgottenCase& c = GetParam();
+    bootAgo = c.bootAgo;
+    StartOn(RunningPro(), LogStartedAt(c.start), c.ini);
+    if (*c.text) {
+        ASSERT_TRUE(PeersWaitPumping([&] { return !Seen().empty(); })) << "no notification";
+        std::vector<SeenNotification> seen = Seen();
+        EXPECT_EQ(seen[0].summary, c.text);
+        EXPECT_EQ(seen[0].appName, "Vellmora");
+        EXPECT_EQ(seen[0].actions, (std::vector<std::string>{"0", "Stop now", "1", "Keep running"}));
+    }
+    TimePasses(3);
+    EXPECT_EQ(Seen().size(), *c.text ? 1u : 0u);
+    EXPECT_EQ(Log(), LogStartedAt(c.start));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timers, Forgotten,
+    ::testing::Values(ForgottenCase{"PastTheThreshold", kNow32 - (10 * 3600 + 4 * 60), 30 * 86400, "",
+                                    "Audit has been running since 09:29 (10:04 h)"},
+                      ForgottenCase{"JustUnderTheThreshold", kNow32 - 10 * 3600 + 600, 30 * 86400, "", ""},
+                      ForgottenCase{"BeforeTheLastBoot", kNow32 - 2 * 3600, 3600, "",
+                                    "Audit has been running since 17:33 (2:00 h)"},
+                      ForgottenCase{"OnAnotherDay", kNow32 - 2 * 86400, 86400, "",
+                                    "Audit has been running since 2025-12-15 19:33 (48:00 h)"},
+                      ForgottenCase{"AfterTheLastBootAndRecent", kNow32 - 2 * 3600, 3 * 3600, "", ""},
+                      ForgottenCase{"ThresholdFromTheProfile", kNow32 - 2 * 3600, 30 * 86400,
+                                    "[Reminder]\nHours=1\n", "Audit has been running since 17:33 (2:00 h)"},
+                      ForgottenCase{"NegativeInTheProfileKeepsTenHours", kNow32 - 11 * 3600, 30 * 86400,
+                                    "[Reminder]\nHours=-3\n", "Audit has been running since 08:33 (11:00 h)"},
+                      ForgottenCase{"TurnedOffInTheProfile", kNow32 - 20 * 3600, 3600,
+                                    "[Reminder]\nHours=0\n", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Reminder, StopNowStopsTheTimerAtTheMomentOfTheClick)
+{
+    const Bytes log = LogStartedAt(kNow32 - 11 * 3600);
+    StartOn(RunningPro(), log);
+    ASSERT_TRUE(PeersWaitPumping([&] { return Seen().size() == 1; }));
+    SetNow(kNow + 95); // the user clicks a while later
+    PeersInvokeAction(Seen()[0].id, "0");
+    ASSERT_TRUE(PeersWaitPumping([&] { return Log().size() > log.size(); }));
+    EXPECT_EQ(Log(), log + StopEventBytes(kNow32 + 95, {kAudit}));
+    EXPECT_EQ(Projects(), ProjectBytes("Audit", 0, kAudit) + ProjectBytes("Billing", 0, kBilling));
+    // The same action again (a server that repeats itself) writes nothing more.
+    PeersInvokeAction(Seen()[0].id, "0");
+    PeersWaitPumping([] { return false; }, 1);
+    EXPECT_EQ(Log(), log + StopEventBytes(kNow32 + 95, {kAudit}));
+}
+
+TEST_F(Reminder, KeepRunningWritesNothingAndNoReminderFollows)
+{
+    const Bytes log = LogStartedAt(kNow32 - 11 * 3600);
+    StartOn(RunningPro(), log);
+    ASSERT_TRUE(PeersWaitPumping([&] { return Seen().size() == 1; }));
+    PeersInvokeAction(Seen()[0].id, "1");
+    TimePasses(5);
+    EXPECT_EQ(Seen().size(), 1u);
+    EXPECT_EQ(Log(), log);
+    EXPECT_EQ(Projects(), RunningPro());
+}
+
+// "Stop now" picked while the timer control dialog is up waits for it: the
+// stop is written once the dialog has gone, at the moment of the click.
+TEST_F(Reminder, StopNowDuringADialogIsWrittenAfterItAtTheClicksMoment)
+{
+    const Bytes log = LogStartedAt(kNow32 - 11 * 3600);
+    StartOn(RunningPro(), log);
+    ASSERT_TRUE(PeersWaitPumping([&] { return Seen().size() == 1; }));
+    script.ExpectDialog(IDD_TIMERCONTROL, [&](HWND dlg) {
+        PumpUntilIdle();
+        SetNow(kNow + 40);
+        PeersInvokeAction(Seen()[0].id, "0");
+        PeersWaitPumping([] { return false; }, 1);
+        EXPECT_EQ(Log(), log) << "written under the dialog";
+        SetNow(kNow + 100);
+        WinDismissDlg(dlg, DID_CANCEL);
+    });
+    Command(IDM_TIMERCONTROL);
+    ASSERT_TRUE(PeersWaitPumping([&] { return Log().size() > log.size(); }));
+    EXPECT_EQ(Log(), log + StopEventBytes(kNow32 + 40, {kAudit}));
+}
+
+TEST_F(Reminder, WithoutANotificationServerNothingHappens)
+{
+    ASSERT_TRUE(PeersSetNotificationServer(false));
+    const Bytes log = LogStartedAt(kNow32 - 11 * 3600);
+    StartOn(RunningPro(), log);
+    TimePasses(3);
+    EXPECT_TRUE(Seen().empty());
+    EXPECT_EQ(Log(), log);
+    EXPECT_EQ(Projects(), RunningPro());
+    // The window goes on as before: its commands still work.
+    script.ExpectBox({" All Timers Stopped Successfully ", "", 0, MB_OK});
+    Command(IDM_STOPALL);
+    EXPECT_EQ(Log(), log + StopEventBytes(kNow32 + 180, {kAudit}));
+}
+
+TEST(ReminderText, SaysSinceWhenAndHowLongInHoursAndMinutes)
+{
+    setenv("TZ", "UTC", 1);
+    tzset();
+    EXPECT_EQ(ReminderText("Audit", 33120, 33120 + 36240), "Audit has been running since 09:12 (10:04 h)");
+    EXPECT_EQ(ReminderText("Audit", 33120, 33120 + 59), "Audit has been running since 09:12 (0:00 h)");
+    EXPECT_EQ(ReminderText("Audit", 86400 + 60, 3 * 86400),
+              "Audit has been running since 1970-01-02 00:01 (47:59 h)");
+}
+
+} // namespace
