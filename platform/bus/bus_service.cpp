@@ -99,9 +99,10 @@ bool busRequest(const QDBusMessage& call, BusMethod method, BusRequest* r, QDBus
     case BUSM_NEWPROJECT:
         r->start = a[1].toBool();
         if (!busToCodePage(a[0].toString(), &r->description)) {
-            *error = call.createErrorReply(QLatin1String(BUSERR_BADDESCRIPTION),
-                                           QStringLiteral("the description holds a character Windows-1252 lacks, "
-                                                          "which the project file cannot keep"));
+            *error =
+                call.createErrorReply(QLatin1String(BUSERR_BADDESCRIPTION),
+                                      QStringLiteral("the description holds a character Windows-1252 lacks, "
+                                                     "which the project file cannot keep"));
             return false;
         }
         return true;
@@ -111,14 +112,13 @@ bool busRequest(const QDBusMessage& call, BusMethod method, BusRequest* r, QDBus
 
 QDBusMessage busReply(const QDBusMessage& call, const BusRequest& r) {
     if (!r.error.empty())
-        return call.createErrorReply(QString::fromLatin1(r.error.c_str()),
-                                     busFromCodePage(r.message));
+        return call.createErrorReply(QString::fromLatin1(r.error.c_str()), busFromCodePage(r.message));
     switch (r.method) {
     case BUSM_STATUS: {
         QList<BusRow> rows;
         for (const BusProject& p : r.projects)
-            rows.push_back({p.id, busFromCodePage(p.description),
-                            p.running, p.marked, qlonglong(p.openStart)});
+            rows.push_back(
+                {p.id, busFromCodePage(p.description), p.running, p.marked, qlonglong(p.openStart)});
         return call.createReply(QVariant::fromValue(rows));
     }
     case BUSM_STOPALL:

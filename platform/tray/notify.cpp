@@ -14,6 +14,7 @@
 #include <map>
 #include <utility>
 #include "bus.h"
+#include "core/codepage.h"
 #include "tray.h"
 
 namespace {
@@ -104,13 +105,13 @@ void NotifyShow(HWND hwnd, ULONG tag, const std::string& summary, const std::vec
         return;
     QStringList keyed; // key, label, key, label ...: the key is the index
     for (size_t i = 0; i < actions.size(); ++i)
-        keyed << QString::number(i) << QString::fromLatin1(actions[i].c_str());
+        keyed << QString::number(i) << QString::fromStdString(Cp1252ToUtf8(actions[i]));
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral(VELLMORA_APP_ID));
     QDBusMessage call = QDBusMessage::createMethodCall(NT_SERVICE, NT_PATH, NT_INTERFACE, "Notify");
     // app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout (0: until answered)
     call << QStringLiteral("Vellmora") << uint(0) << QStringLiteral(VELLMORA_APP_ID)
-         << QString::fromLatin1(summary.c_str()) << QString() << keyed << hints << int(0);
+         << QString::fromStdString(Cp1252ToUtf8(summary)) << QString() << keyed << hints << int(0);
     QDBusConnection c(NT_CONNECTION);
     auto* watcher = new QDBusPendingCallWatcher(c.asyncCall(call), listener);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [hwnd, tag](QDBusPendingCallWatcher* w) {

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <memory>
+#include "core/codepage.h"
 #include "tray.h"
 
 namespace {
@@ -34,7 +35,7 @@ QIcon tiIcon(const TRAYLOOK* look)
 // A menu text shown as it stands: "&" would otherwise mark a mnemonic.
 QString tiMenuText(const std::string& text)
 {
-    QString s = QString::fromLatin1(text.c_str());
+    QString s = QString::fromStdString(Cp1252ToUtf8(text));
     s.replace(QLatin1Char('&'), QLatin1String("&&"));
     return s;
 }
@@ -71,7 +72,7 @@ void TraySetLook(const TRAYLOOK* look)
 void TraySetToolTip(const std::string& text)
 {
     if (trayIcon)
-        trayIcon->setToolTip(QString::fromLatin1(text.c_str()));
+        trayIcon->setToolTip(QString::fromStdString(Cp1252ToUtf8(text)));
 }
 
 void TraySetMenu(const std::vector<TRAYITEM>& items)

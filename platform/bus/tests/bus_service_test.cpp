@@ -315,7 +315,8 @@ void PrintTo(const StatusRow& r, std::ostream* os) {
 }
 
 TEST_F(BusFlow, StatusGivesEveryProjectInFileOrderWithItsOpenStartInUtf8) {
-    StartWindow(fixturePro() + ProjectBytes("Caf\xe9", 0, 11) + ProjectBytes("\x80 fee", 0, 12), fixtureLog());
+    StartWindow(fixturePro() + ProjectBytes("Caf\xe9", 0, 11) + ProjectBytes("\x80 fee", 0, 12),
+                fixtureLog());
     BusAnswer a = client->Call("Status");
     ASSERT_TRUE(a.error.isEmpty()) << a.message.toStdString();
     EXPECT_EQ(StatusRows(a),

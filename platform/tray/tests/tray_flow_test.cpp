@@ -20,10 +20,10 @@ namespace {
 constexpr uint32_t kAudit = 7, kBilling = 9;
 constexpr int32_t kStarted = int32_t(TrayFlow::kNow) - 3725; // 1:02 before now
 
-const Bytes kIdlePro = ProjectBytes("Audit", 0, kAudit) + ProjectBytes("R&D Billing", 0, kBilling);
+const Bytes kIdlePro = ProjectBytes("Audit", 0, kAudit) + ProjectBytes("R&D \x80 Billing", 0, kBilling);
 const Bytes kIdleLog = StartEventBytes(1000, kAudit) + StopEventBytes(2000, {kAudit});
 // Both running: Audit since kStarted, R&D Billing since a minute before now.
-const Bytes kBothPro = ProjectBytes("Audit", 1, kAudit) + ProjectBytes("R&D Billing", 1, kBilling);
+const Bytes kBothPro = ProjectBytes("Audit", 1, kAudit) + ProjectBytes("R&D \x80 Billing", 1, kBilling);
 const Bytes kBothLog =
     StartEventBytes(kStarted, kAudit) + StartEventBytes(int32_t(TrayFlow::kNow) - 60, kBilling);
 
@@ -100,10 +100,10 @@ TEST_F(Tray, ListsEachRunningProjectWithItsElapsedTimeAndAStopEntry)
 {
     StartOn(kBothPro, kBothLog);
     SniItem item = ItemWhen([](const SniItem& i) { return i.menu.size() == 7; });
-    EXPECT_EQ(item.toolTip, "Audit: 1:02\nR&D Billing: 0:01");
+    EXPECT_EQ(item.toolTip, "Audit: 1:02\nR&D \xe2\x82\xac Billing: 0:01");
     EXPECT_TRUE(Looks(item.icon16, trayRunningLook));
     EXPECT_FALSE(Looks(Pixels(trayRunningLook), trayIdleLook));
-    EXPECT_EQ(Labels(item), (std::vector<std::string>{"Stop Audit", "Stop R&D Billing", "--",
+    EXPECT_EQ(Labels(item), (std::vector<std::string>{"Stop Audit", "Stop R&D \xe2\x82\xac Billing", "--",
                                                       "Stop all timers", "Timer control...", "--", "Exit"}));
     // A minute later the tooltip has moved on, with no change of the files
     // and not one read or seek of them.
@@ -118,8 +118,9 @@ TEST_F(Tray, ListsEachRunningProjectWithItsElapsedTimeAndAStopEntry)
     DosFaultUninstall();
     dosSyscalls.sysinfo = fixedUptime;
     SetNow(kNow + 60);
-    item = ItemWhen([](const SniItem& i) { return i.toolTip != "Audit: 1:02\nR&D Billing: 0:01"; });
-    EXPECT_EQ(item.toolTip, "Audit: 1:03\nR&D Billing: 0:02");
+    item =
+        ItemWhen([](const SniItem& i) { return i.toolTip != "Audit: 1:02\nR&D \xe2\x82\xac Billing: 0:01"; });
+    EXPECT_EQ(item.toolTip, "Audit: 1:03\nR&D \xe2\x82\xac Billing: 0:02");
 }
 
 // Each way the files change moves the icon: the timer control dialog's
@@ -149,7 +150,7 @@ TEST_F(Tray, FollowsADialogsCommitABusStopAndStopAllTimers)
         ClickButton(dlg, DID_OK);
     });
     Command(IDM_TIMERCONTROL);
-    ItemWhen([](const SniItem& i) { return i.toolTip == "R&D Billing: 0:00"; });
+    ItemWhen([](const SniItem& i) { return i.toolTip == "R&D \xe2\x82\xac Billing: 0:00"; });
     script.ExpectBox({" All Timers Stopped Successfully ", "", 0, MB_OK});
     Command(IDM_STOPALL);
     item = ItemWhen([](const SniItem& i) { return i.toolTip == "No timer running"; });
@@ -180,12 +181,13 @@ TEST_P(TrayStops, AppendExactlyTheStopEventOfTheBus)
 
 INSTANTIATE_TEST_SUITE_P(
     Menu, TrayStops,
-    ::testing::Values(StopCase{"StopOne", "Stop R&D Billing",
-                               StopEventBytes(int32_t(TrayFlow::kNow) + 30, {kBilling}),
-                               ProjectBytes("Audit", 1, kAudit) + ProjectBytes("R&D Billing", 0, kBilling)},
-                      StopCase{"StopAll", "Stop all timers",
-                               StopEventBytes(int32_t(TrayFlow::kNow) + 30, {kAudit, kBilling}),
-                               ProjectBytes("Audit", 0, kAudit) + ProjectBytes("R&D Billing", 0, kBilling)}),
+    ::testing::Values(
+        StopCase{"StopOne", "Stop R&D \xe2\x82\xac Billing",
+                 StopEventBytes(int32_t(TrayFlow::kNow) + 30, {kBilling}),
+                 ProjectBytes("Audit", 1, kAudit) + ProjectBytes("R&D \x80 Billing", 0, kBilling)},
+        StopCase{"StopAll", "Stop all timers",
+                 StopEventBytes(int32_t(TrayFlow::kNow) + 30, {kAudit, kBilling}),
+                 ProjectBytes("Audit", 0, kAudit) + ProjectBytes("R&D \x80 Billing", 0, kBilling)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // While the timer control dialog is up, nothing in the menu may change the
@@ -201,7 +203,8 @@ TEST_F(Tray, EntriesThatChangeFilesAreOffWhileADialogIsUp)
             return !i.menu.empty() && !i.menu[0].enabled &&
                    i.toolTip.find("A dialog is open") != std::string::npos;
         });
-        for (const char* label : {"Stop Audit", "Stop R&D Billing", "Stop all timers", "Timer control..."}) {
+        for (const char* label :
+             {"Stop Audit", "Stop R&D \xe2\x82\xac Billing", "Stop all timers", "Timer control..."}) {
             const SniMenuItem* m = Entry(item, label);
             ASSERT_NE(m, nullptr) << label;
             EXPECT_FALSE(m->enabled) << label;
@@ -220,7 +223,7 @@ TEST_F(Tray, EntriesThatChangeFilesAreOffWhileADialogIsUp)
         return !i.menu.empty() && i.menu[0].enabled &&
                i.toolTip.find("A dialog is open") == std::string::npos;
     });
-    EXPECT_EQ(item.toolTip, "Audit: 1:02\nR&D Billing: 0:01");
+    EXPECT_EQ(item.toolTip, "Audit: 1:02\nR&D \xe2\x82\xac Billing: 0:01");
     EXPECT_EQ(Log(), kBothLog);
     EXPECT_EQ(Projects(), kBothPro);
 }
