@@ -12,11 +12,6 @@
 
 namespace {
 
-struct BerlinTime {
-    BerlinTime() { setenv("TZ", "Europe/Berlin", 1); }
-    ~BerlinTime() { unsetenv("TZ"); }
-};
-
 // 2026-03-27 (Friday), +01:00 in Berlin.
 constexpr int32_t T0900Z = 1774602000;
 constexpr int32_t H = 3600;
