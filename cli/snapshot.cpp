@@ -50,14 +50,18 @@ static const char* snReason(APIRET rc) {
     }
 }
 
+std::string DataFileNotFoundText(const char* name, const std::string& dir) {
+    return std::string(name) + ": not found (" +
+           (dir.empty() ? std::string("looked in the current directory, along PATH and beside vellmora")
+                        : "looked in " + dir) +
+           ")";
+}
+
 // Opens the data file found at path (the file's name shown when none was found).
 static int snOpen(const char* name, const std::string& dir, const std::string& path, HFILE& hf,
                   std::string& error) {
     if (path.empty()) {
-        error = std::string(name) + ": not found (" +
-                (dir.empty() ? std::string("looked in the current directory, along PATH and beside vellmora")
-                             : "looked in " + dir) +
-                ")";
+        error = DataFileNotFoundText(name, dir);
         return 2;
     }
     ULONG action = 0;

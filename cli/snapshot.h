@@ -31,6 +31,8 @@ constexpr int SNAPSHOT_TRIES = 5;
 // the stop mode looks for it (the current directory, then PATH), then in the
 // folder the running program lies in after following links. "" when nowhere.
 DataFilePaths FindDataFilesFor(const std::string& dir);
+// The line for a data file (name) that FindDataFilesFor(dir) did not find.
+std::string DataFileNotFoundText(const char* name, const std::string& dir);
 
 // Takes the snapshot. False, with a one-line reason in error ("client.pro:
 // not found ...") and nothing left open, when it cannot be taken.

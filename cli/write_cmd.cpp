@@ -14,6 +14,7 @@
 #include "cli/text.h"
 #include "cli/times.h"
 #include "cli/window_bus.h"
+#include "cli/write_files.h"
 #include "core/codepage.h"
 #include "core/data_files.h"
 #include "core/project_file.h"
@@ -21,9 +22,6 @@
 #include "core/timer_ops.h"
 
 namespace {
-
-constexpr ULONG wcWaitMilliseconds = 2000;  // how long another writer may hold the files
-constexpr ULONG wcPollMilliseconds = 5;
 
 // What a refusal does to the exit code, by the error's D-Bus name: the state
 // of a project and a busy or failing window refuse (1), what the caller gave
@@ -160,27 +158,6 @@ std::string wcDoneLine(const WriteOptions& opt, const std::vector<CliProject>& p
     std::string line =
         "new project " + EscapedForText(opt.descriptionBytes) + " (id " + std::to_string(target) + ")";
     return started.empty() ? line : line + ", started" + when;
-}
-
-// Opens client.pro, then client.prd, as the stop mode does. NO_ERROR, or the
-// failing open's code (ERROR_SHARING_VIOLATION: another program holds one);
-// nothing is left open on failure.
-APIRET wcOpenLocked(const std::string& proPath, const std::string& prdPath) {
-    HFILE hf[2] = {0, 0};
-    const std::string* paths[2] = {&proPath, &prdPath};
-    for (int k = 0; k < 2; k++) {
-        ULONG action = 0;
-        APIRET rc = DosOpen(paths[k]->c_str(), &hf[k], &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
-                            OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READWRITE, nullptr);
-        if (rc != NO_ERROR) {
-            if (k == 1) DosClose(hf[0]);
-            return rc;
-        }
-    }
-    dataFiles.projectFile = hf[0];
-    dataFiles.timeLog = hf[1];
-    RefreshProjectFileSize();
-    return NO_ERROR;
 }
 
 // The projects as vellmora lists them, read through the locked handle. For
@@ -341,42 +318,14 @@ int RunWrite(const CliContext& ctx, const WriteOptions& optIn) {
         }
     }
 
-    DataFilePaths found = FindDataFilesFor(ctx.dir);
-    std::string proPath = found.projectFile, prdPath = found.timeLog;
-    for (const std::string* p : {&proPath, &prdPath}) {
-        if (!p->empty()) continue;
-        CliError(ctx, std::string(p == &proPath ? PROJECT_FILE_NAME : TIME_LOG_NAME) + ": not found (" +
-                          (ctx.dir.empty() ? "looked in the current directory, along PATH and beside vellmora"
-                                           : "looked in " + ctx.dir) +
-                          ")");
-        return CLI_FAILED;
-    }
-
-    BusExpectDataFiles(proPath, prdPath);  // a window of other files is not asked
-    ULONG began = DosMillisecondsSinceStart();
-    bool askedWindow = false;
-    for (;;) {
-        APIRET rc = wcOpenLocked(proPath, prdPath);
-        if (rc == NO_ERROR) {
-            int code = wcRunLocked(ctx, opt, at);
-            CloseDataFiles();
-            return code;
-        }
-        if (rc != ERROR_SHARING_VIOLATION) {
-            CliError(ctx, proPath + ", " + prdPath + ": cannot be opened for writing (" +
-                              (rc == ERROR_ACCESS_DENIED ? "permission denied" : "open failed") + ")");
-            return CLI_FAILED;
-        }
-        if (!askedWindow) {
-            askedWindow = true;
-            int code = wcRunOnBus(ctx, opt, at);
-            if (code >= 0) return code;
-        }
-        if (DosMillisecondsSinceStart() - began >= wcWaitMilliseconds) break;
-        DosSleep(wcPollMilliseconds);
-    }
-    CliError(ctx,
-             proPath + ", " + prdPath +
-                 ": held by another program for 2 s, and no window could be reached over the session bus");
-    return CLI_REFUSED;
+    WriteFiles files;
+    // Only a window that holds these very files is asked.
+    int code = OpenWriteFiles(ctx, files, [&] {
+        BusExpectDataFiles(files.proPath, files.prdPath);
+        return wcRunOnBus(ctx, opt, at);
+    });
+    if (!files.open) return code;
+    code = wcRunLocked(ctx, opt, at);
+    CloseWriteFiles(files);
+    return code;
 }

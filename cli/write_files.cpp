@@ -6,8 +6,11 @@
 #include "core/data_files.h"
 
 static constexpr ULONG wfWaitMilliseconds = 2000;  // how long another writer may hold the files
-static constexpr ULONG wfPollMilliseconds = 20;
+static constexpr ULONG wfPollMilliseconds = 5;
 
+// Opens client.pro, then client.prd, as the stop mode does. NO_ERROR, or the
+// failing open's code (ERROR_SHARING_VIOLATION: another program holds one);
+// nothing is left open on failure.
 static APIRET wfOpen(const std::string& proPath, const std::string& prdPath) {
     HFILE hf[2] = {0, 0};
     const std::string* paths[2] = {&proPath, &prdPath};
@@ -26,33 +29,45 @@ static APIRET wfOpen(const std::string& proPath, const std::string& prdPath) {
     return NO_ERROR;
 }
 
-int OpenWriteFiles(const CliContext& ctx, WriteFiles& f) {
+int OpenWriteFiles(const CliContext& ctx, WriteFiles& f, const WhileHeld& whileHeld) {
+    f.open = false;
     DataFilePaths found = FindDataFilesFor(ctx.dir);
     f.proPath = found.projectFile;
     f.prdPath = found.timeLog;
-    for (const std::string* p : {&f.proPath, &f.prdPath}) {
-        if (!p->empty()) continue;
-        CliError(ctx, std::string(p == &f.proPath ? "client.pro" : "client.prd") + ": not found (" +
-                          (ctx.dir.empty() ? "looked in the current directory, along PATH and beside vellmora"
-                                           : "looked in " + ctx.dir) +
-                          ")");
+    if (f.proPath.empty() || f.prdPath.empty()) {
+        CliError(ctx, DataFileNotFoundText(f.proPath.empty() ? PROJECT_FILE_NAME : TIME_LOG_NAME, ctx.dir));
         return CLI_FAILED;
     }
     ULONG began = DosMillisecondsSinceStart();
+    bool asked = false;
     for (;;) {
         APIRET rc = wfOpen(f.proPath, f.prdPath);
-        if (rc == NO_ERROR) return CLI_OK;
+        if (rc == NO_ERROR) {
+            f.open = true;
+            return CLI_OK;
+        }
         if (rc != ERROR_SHARING_VIOLATION) {
             CliError(ctx, f.proPath + ", " + f.prdPath + ": cannot be opened for writing (" +
                               (rc == ERROR_ACCESS_DENIED ? "permission denied" : "open failed") + ")");
             return CLI_FAILED;
         }
+        if (whileHeld && !asked) {
+            asked = true;
+            int code = whileHeld();
+            if (code >= 0) return code;
+        }
         if (DosMillisecondsSinceStart() - began >= wfWaitMilliseconds) break;
         DosSleep(wfPollMilliseconds);
     }
-    CliError(ctx, f.proPath + ", " + f.prdPath +
-                      ": held by the window or another program for 2 s: close the window first");
+    CliError(ctx,
+             f.proPath + ", " + f.prdPath +
+                 (whileHeld ? ": held by another program for 2 s, and no window could be reached over "
+                              "the session bus"
+                            : ": held by the window or another program for 2 s: close the window first"));
     return CLI_REFUSED;
 }
 
-void CloseWriteFiles(WriteFiles&) { CloseDataFiles(); }
+void CloseWriteFiles(WriteFiles& f) {
+    if (f.open) CloseDataFiles();
+    f.open = false;
+}

@@ -1,17 +1,27 @@
 // The data files opened for a change with the window closed, as the stop
 // mode opens them (read-write, sharing denied) into dataFiles: found as every
 // vellmora command finds them, and waited for up to 2 s while another
-// program holds them.
+// program holds them. The write commands and import open them here alike.
 #pragma once
+#include <functional>
 #include <string>
 #include "cli/commands.h"
 
 struct WriteFiles {
     std::string proPath, prdPath;
+    bool open = false;  // both are open in dataFiles
 };
 
-// CLI_OK with both files open in dataFiles; else, after one line on ctx.err,
-// CLI_FAILED (a file not found or not openable) or CLI_REFUSED (held by the
-// window or another program for 2 s).
-int OpenWriteFiles(const CliContext& ctx, WriteFiles& f);
+// Asked once, the first time another program holds the files, to have the
+// change done elsewhere (the write commands ask the window over the bus):
+// the exit code when it did or refused it, having said its line; -1 when it
+// could not, and the wait goes on.
+using WhileHeld = std::function<int()>;
+
+// CLI_OK with both files open in dataFiles (f.open). Else the exit code,
+// f.open false, after one line on ctx.err: CLI_FAILED (a file not found or
+// not openable) or CLI_REFUSED (held by another program for 2 s); or the
+// code that whileHeld gave. Without whileHeld, the refusal asks the user to
+// close the window first.
+int OpenWriteFiles(const CliContext& ctx, WriteFiles& f, const WhileHeld& whileHeld = nullptr);
 void CloseWriteFiles(WriteFiles& f);

@@ -12,11 +12,6 @@
 
 namespace {
 
-struct BerlinTime {
-    BerlinTime() { setenv("TZ", "Europe/Berlin", 1); }
-    ~BerlinTime() { unsetenv("TZ"); }
-};
-
 // 2026-03-27 (Friday), +01:00 in Berlin.
 constexpr int32_t T0900Z = 1774602000;
 constexpr int32_t H = 3600;
@@ -46,6 +41,9 @@ struct Files {
 Files readFiles(const TempDir& dir) {
     return {ReadFileBytes(dir.file("client.pro")), ReadFileBytes(dir.file("client.prd"))};
 }
+bool writeFiles(const TempDir& dir, const Files& f) {
+    return WriteFileBytes(dir.file("client.pro"), f.pro) && WriteFileBytes(dir.file("client.prd"), f.prd);
+}
 
 CliRun importInto(const TempDir& dir, const std::string& input, std::vector<std::string> more = {}) {
     WriteTextFile(dir.file("input"), input);
@@ -66,17 +64,15 @@ TEST(CliImport, ReportImportedIntoEmptyFilesGivesTheSameReport) {
         TempDir from;
         Bytes pro = RichFixturePro();
         PutLe(pro, rich::RUNNING_RECORD * 64 + 52, 0);
-        ASSERT_TRUE(WriteFileBytes("client.pro", pro));
-        ASSERT_TRUE(WriteFileBytes(
-            "client.prd", Concat({RichFixturePrd(), StopEventBytes(rich::MAR30_0715Z + 60, {904})})));
+        ASSERT_TRUE(writeFiles(
+            from, {pro, Concat({RichFixturePrd(), StopEventBytes(rich::MAR30_0715Z + 60, {904})})}));
         CliRun before = RunCli({"report", "--dir", from.path(), "--format", format}, rich::NOW);
         ASSERT_EQ(before.code, 0) << before.err;
         CliRun beforeText = RunCli({"report", "--dir", from.path()}, rich::NOW);
         ASSERT_TRUE(WriteTextFile(from.file("export"), before.out));
 
         TempDir to;
-        ASSERT_TRUE(WriteFileBytes("client.pro", {}));
-        ASSERT_TRUE(WriteFileBytes("client.prd", {}));
+        ASSERT_TRUE(writeFiles(to, {}));
         CliRun imported = RunCli({"import", "--dir", to.path(), from.file("export")}, rich::NOW);
         ASSERT_EQ(imported.code, 0) << imported.err;
         EXPECT_EQ(imported.err, "");
@@ -176,8 +172,7 @@ TEST(CliImport, EachFormatAppendsItsIntervalsInTimeOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        ASSERT_TRUE(WriteFileBytes("client.pro", smallPro()));
-        ASSERT_TRUE(WriteFileBytes("client.prd", smallPrd()));
+        ASSERT_TRUE(writeFiles(dir, {smallPro(), smallPrd()}));
         CliRun r = importInto(dir, c.input, c.args);
         EXPECT_EQ(r.code, 0) << r.err;
         std::string out = std::regex_replace(c.out, std::regex("INPUT"), dir.file("input"));
@@ -196,8 +191,7 @@ TEST(CliImport, NewProjectsGetRecordsWithFreshIds) {
     BerlinTime tz;
     const std::string longName(60, 'x');
     TempDir dir;
-    ASSERT_TRUE(WriteFileBytes("client.pro", smallPro()));
-    ASSERT_TRUE(WriteFileBytes("client.prd", smallPrd()));
+    ASSERT_TRUE(writeFiles(dir, {smallPro(), smallPrd()}));
     const std::string input =
         "project,start,stop\n"
         "Z\xC3\xBCrich \xE2\x82\xAC \xE2\x86\x92 Bern,2026-03-27T09:00:00Z,2026-03-27T10:00:00Z\n" +
@@ -270,8 +264,7 @@ TEST(CliImport, RefusalsNameTheLineAndWriteNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        ASSERT_TRUE(WriteFileBytes("client.pro", pro));
-        ASSERT_TRUE(WriteFileBytes("client.prd", smallPrd()));
+        ASSERT_TRUE(writeFiles(dir, {pro, smallPrd()}));
         CliRun r = importInto(dir, c.input);
         EXPECT_EQ(r.code, 1);
         EXPECT_NE(r.err.find("vellmora: " + dir.file(c.err)), std::string::npos) << r.err;
@@ -291,8 +284,7 @@ TEST(CliImport, OverlapsAreJudgedByIdAndAStrayStartIsNoRunningProject) {
         Concat({smallPro(), ProjectBytes("Alias of Audit", 0, 17), ProjectBytes("Parked", 0, 40)});
     const Bytes prd = smallPrd() + StartEventBytes(T0900Z - 5 * H, 40);
     TempDir dir;
-    ASSERT_TRUE(WriteFileBytes("client.pro", pro));
-    ASSERT_TRUE(WriteFileBytes("client.prd", prd));
+    ASSERT_TRUE(writeFiles(dir, {pro, prd}));
     CliRun overlap =
         importInto(dir, "project,start,stop\nAlias of Audit,2026-03-27T07:30:00Z,2026-03-27T07:45:00Z\n");
     EXPECT_EQ(overlap.code, 1);
@@ -345,8 +337,7 @@ TEST(CliImport, UnreadableInputIsExitTwo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        ASSERT_TRUE(WriteFileBytes("client.pro", smallPro()));
-        ASSERT_TRUE(WriteFileBytes("client.prd", smallPrd()));
+        ASSERT_TRUE(writeFiles(dir, {smallPro(), smallPrd()}));
         CliRun r = importInto(dir, c.input, c.args);
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.err.find("vellmora: " + dir.file(c.err)), 0u) << r.err;

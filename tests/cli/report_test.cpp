@@ -9,29 +9,15 @@
 #include "tests/support/rich_fixture.h"
 
 namespace {
-// Moments in UTC (Europe/Berlin: +01:00 until 2026-03-29 01:00 UTC, then +02:00).
-constexpr int32_t MAR27_0900Z = 1774602000;
-constexpr int32_t MAR28_2230Z = 1774737000;  // 23:30 +01:00, the evening before the change
-constexpr int32_t MAR29_0130Z = 1774747800;  // 03:30 +02:00: three hours later
-constexpr int32_t MAR29_0800Z = 1774771200;
-constexpr int32_t MAR30_0600Z = 1774850400;
-constexpr int32_t MAR30_0700Z = 1774854000;
-constexpr int32_t MAR30_0715Z = 1774854900;
-constexpr int64_t NOW = 1774864800;  // 2026-03-30 12:00 +02:00, a Monday
+// The rich fixture's moments (rich_fixture.h).
+using namespace rich;
 
-struct BerlinTime {
-    BerlinTime() { setenv("TZ", "Europe/Berlin", 1); }
-    ~BerlinTime() { unsetenv("TZ"); }
-};
-
-// The rich fixture of the test support (rich_fixture.h), whose moments are those above.
-void writeRichFixture() { WriteRichFixture(); }
 // Runs vellmora (command, then --dir and the rest of args) on the rich
 // fixture in a directory of its own, under Europe/Berlin.
 CliRun runOnRichFixture(std::vector<std::string> args, int64_t now) {
     BerlinTime tz;
     TempDir dir;
-    writeRichFixture();
+    WriteRichFixture();
     args.insert(args.begin() + 1, {"--dir", dir.path()});
     return RunCli(args, now);
 }
@@ -170,7 +156,7 @@ TEST(CliReport, NamedDatesFollowTheLocalCalendar) {
 TEST(CliReport, OutputFileGetsTheWholeReportAndNeverADataFile) {
     BerlinTime tz;
     TempDir dir;
-    writeRichFixture();
+    WriteRichFixture();
     CliRun shown = RunCli({"report", "--dir", dir.path(), "--format", "csv"}, NOW);
     CliRun written = RunCli({"report", "--dir", dir.path(), "--format", "csv", "--output", "out.csv"}, NOW);
     EXPECT_EQ(written.code, 0);
@@ -278,7 +264,7 @@ TEST(CliReport, DatesPastTheLogsLimitAreRefusedWithTheLimitNamed) {
     };
     BerlinTime tz;
     TempDir dir;
-    writeRichFixture();
+    WriteRichFixture();
     for (const Case& c : cases) {
         std::vector<std::string> args = {"report", "--dir", dir.path()};
         args.insert(args.end(), c.args.begin(), c.args.end());
@@ -482,7 +468,7 @@ TEST(CliReport, ASelectionThatMatchesNothingSaysSoInOneNote) {
     };
     BerlinTime tz;
     TempDir dir;
-    writeRichFixture();
+    WriteRichFixture();
     for (const Case& c : cases) {
         std::vector<std::string> args = {"report", "--dir", dir.path(), "--format", "csv"};
         args.insert(args.end(), c.select.begin(), c.select.end());

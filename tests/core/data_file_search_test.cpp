@@ -3,31 +3,11 @@
 // program's own file found along PATH.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <cstdlib>
 #include <string>
 #include "core/data_file_search.h"
 #include "tests/support/deep_dir.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
-
-namespace {
-// PATH set for one test, put back afterwards.
-struct PathValue {
-    std::string old;
-    bool had;
-    explicit PathValue(const std::string& value) {
-        const char* o = std::getenv("PATH");
-        had = o != nullptr;
-        if (o) old = o;
-        setenv("PATH", value.c_str(), 1);
-    }
-    ~PathValue() {
-        if (had)
-            setenv("PATH", old.c_str(), 1);
-        else
-            unsetenv("PATH");
-    }
-};
-}  // namespace
 
 TEST(FindDataFiles, EachFileIsFoundByItsOwnSearch) {
     struct {
@@ -47,7 +27,7 @@ TEST(FindDataFiles, EachFileIsFoundByItsOwnSearch) {
         TempDir dir;
         mkdir("a", 0755);
         mkdir("b", 0755);
-        PathValue path(dir.file("a") + ":" + dir.file("b"));
+        ScopedEnv path("PATH", dir.file("a") + ":" + dir.file("b"));
         if (*c.pro) WriteFileBytes(std::string(c.pro) + "/client.pro", {1});
         if (*c.prd) WriteFileBytes(std::string(c.prd) + "/client.prd", {});
         DataFilePaths found = FindDataFiles();
@@ -64,7 +44,7 @@ TEST(DataFilesBesideProgram, AreTheTwoNamesInTheProgramsFolder) {
     // Only the program's own file tells where first-use data goes; a data
     // file elsewhere on PATH does not.
     WriteFileBytes("here/client.pro", {});
-    PathValue path(dir.file("here") + ":" + dir.file("tools"));
+    ScopedEnv path("PATH", dir.file("here") + ":" + dir.file("tools"));
     DataFilePaths beside = DataFilesBesideProgram();
     EXPECT_EQ(beside.projectFile, dir.file("tools/client.pro"));
     EXPECT_EQ(beside.timeLog, dir.file("tools/client.prd"));
@@ -72,7 +52,7 @@ TEST(DataFilesBesideProgram, AreTheTwoNamesInTheProgramsFolder) {
 
 TEST(DataFilesBesideProgram, NoProgramOnPathGivesNoPlace) {
     TempDir dir;
-    PathValue path(dir.file("missing"));
+    ScopedEnv path("PATH", dir.file("missing"));
     DataFilePaths beside = DataFilesBesideProgram();
     EXPECT_EQ(beside.projectFile, "");
     EXPECT_EQ(beside.timeLog, "");
@@ -84,7 +64,7 @@ TEST(DataFilesBesideProgram, ProgramInADeepCurrentDirectoryGivesRelativeNames) {
     TempDir dir;
     DeepCurrentDir deep(5000);
     WriteFileBytes("client.exe", {});
-    PathValue path("/nonexistent");
+    ScopedEnv path("PATH", "/nonexistent");
     DataFilePaths beside = DataFilesBesideProgram();
     EXPECT_EQ(beside.projectFile, "client.pro");
     EXPECT_EQ(beside.timeLog, "client.prd");

@@ -4,29 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <cstdlib>
 #include "core/find_on_path.h"
 #include "dos_syscalls.h"
 #include "tests/support/deep_dir.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-struct PathEnv {
-    std::string old;
-    bool had;
-    explicit PathEnv(const std::string& value) {
-        const char* o = std::getenv("VM_TEST_PATH");
-        had = o != nullptr;
-        if (o) old = o;
-        setenv("VM_TEST_PATH", value.c_str(), 1);
-    }
-    ~PathEnv() {
-        if (had)
-            setenv("VM_TEST_PATH", old.c_str(), 1);
-        else
-            unsetenv("VM_TEST_PATH");
-    }
-};
 void touch(const std::string& p) { WriteFileBytes(p, Bytes{1}); }
 }  // namespace
 
@@ -35,7 +19,7 @@ TEST(FindOnPath, CurrentDirectoryComesFirst) {
     mkdir("a", 0755);
     touch("client.pro");
     touch("a/client.pro");
-    PathEnv env(dir.file("a"));
+    ScopedEnv env("VM_TEST_PATH", dir.file("a"));
     EXPECT_EQ(FindOnPath("client.pro", "VM_TEST_PATH"), dir.file("client.pro"));
 }
 
@@ -58,7 +42,7 @@ TEST(FindOnPath, SearchesTheListInOrderAndPassesOverMissingPlaces) {
         {"", ""},
     };
     for (auto& c : cases) {
-        PathEnv env(c.list);
+        ScopedEnv env("VM_TEST_PATH", c.list);
         EXPECT_EQ(FindOnPath("client.prd", "VM_TEST_PATH"), c.expect) << c.list;
     }
 }
@@ -73,7 +57,7 @@ TEST(FindOnPath, OtherFailuresEndTheSearch) {
     mkdir("b", 0755);
     touch("b/client.prd");
     symlink("loop", "loop");  // stat through it fails with ELOOP
-    PathEnv env(dir.file("loop") + ":" + dir.file("b"));
+    ScopedEnv env("VM_TEST_PATH", dir.file("loop") + ":" + dir.file("b"));
     EXPECT_EQ(FindOnPath("client.prd", "VM_TEST_PATH"), "");
 }
 
@@ -81,7 +65,7 @@ TEST(FindOnPath, AccessFailureInCurrentDirectoryEndsAtOnce) {
     TempDir dir;
     mkdir("b", 0755);
     touch("b/client.prd");
-    PathEnv env(dir.file("b"));
+    ScopedEnv env("VM_TEST_PATH", dir.file("b"));
     DosFaultInstall();
     DosFaultArm(DOS_STAT, 1, EACCES, DOS_FAULT_ONCE);
     std::string found = FindOnPath("client.prd", "VM_TEST_PATH");
@@ -98,7 +82,7 @@ TEST(FindOnPath, CurrentDirectoryLongerThanPathMaxStillHoldsItsFiles) {
     touch("client.pro");
     mkdir("near", 0755);
     touch("near/client.prd");
-    PathEnv env("near:" + dir.file("b"));
+    ScopedEnv env("VM_TEST_PATH", "near:" + dir.file("b"));
     // No absolute name that long can be opened: the relative names are given.
     EXPECT_EQ(FindOnPath("client.pro", "VM_TEST_PATH"), "client.pro");
     EXPECT_EQ(FindOnPath("client.prd", "VM_TEST_PATH"), "near/client.prd");
@@ -113,7 +97,7 @@ TEST(FindOnPath, RemovedCurrentDirectoryGoesOnToTheList) {
     mkdir("gone", 0755);
     ASSERT_EQ(chdir("gone"), 0);
     ASSERT_EQ(rmdir(dir.file("gone").c_str()), 0);
-    PathEnv env(dir.file("b"));
+    ScopedEnv env("VM_TEST_PATH", dir.file("b"));
     EXPECT_EQ(FindOnPath("client.prd", "VM_TEST_PATH"), dir.file("b/client.prd"));
 }
 
@@ -135,7 +119,7 @@ TEST(FindOnPath, DirectoryNamedLikeTheFileIsPassedOver) {
         {dir.file("a") + ":" + dir.file("b"), ""},
     };
     for (auto& c : cases) {
-        PathEnv env(c.list);
+        ScopedEnv env("VM_TEST_PATH", c.list);
         EXPECT_EQ(FindOnPath("client.pro", "VM_TEST_PATH"), c.expect) << c.list;
     }
 }

@@ -4,24 +4,12 @@
 #include "core/data_files.h"
 #include "core/stop_all.h"
 #include "dos_syscalls.h"
-#include "tests/support/data_files_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/open_files_test.h"
 
 namespace {
 constexpr int32_t NOW = 733655700;  // Mon Mar  1 09:15:00 1993 UTC
 
-class StopAll : public ::testing::Test {
-protected:
-    TempDir dir;
-    void open(const Bytes& pro, const Bytes& log) {
-        ASSERT_TRUE(WriteAndOpenDataFiles(dir.path(), pro, log));
-        DosFaultSetTime(NOW);
-    }
-    void TearDown() override {
-        CloseDataFiles();
-        DosFaultUninstall();
-    }
-};
+class StopAll : public OpenFilesTest<NOW> {};
 }  // namespace
 
 TEST_F(StopAll, StopsRunningProjectsInFileOrder) {

@@ -8,8 +8,7 @@
 #include "core/data_files.h"
 #include "core/timer_ops.h"
 #include "dos_syscalls.h"
-#include "tests/support/data_files_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/open_files_test.h"
 
 namespace {
 constexpr int32_t NOW = 733655700;  // Mon Mar  1 09:15:00 1993 UTC
@@ -24,18 +23,7 @@ Bytes fixtureLog() {
     return Concat({StartEventBytes(T0 - 600, 8), StopEventBytes(T0 - 60, {8}), StartEventBytes(T0, 7)});
 }
 
-class TimerOps : public ::testing::Test {
-protected:
-    TempDir dir;
-    void open(const Bytes& pro, const Bytes& log) {
-        ASSERT_TRUE(WriteAndOpenDataFiles(dir.path(), pro, log));
-        DosFaultSetTime(NOW);
-    }
-    void TearDown() override {
-        CloseDataFiles();
-        DosFaultUninstall();
-    }
-};
+class TimerOps : public OpenFilesTest<NOW> {};
 
 struct Case {
     const char* name;

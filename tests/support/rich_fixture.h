@@ -5,6 +5,7 @@
 // with no open start.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 #include "tests/support/fixture_bytes.h"
 
 namespace rich {
@@ -19,6 +20,12 @@ constexpr int32_t MAR30_0715Z = 1774854900;
 constexpr int64_t NOW = 1774864800;     // 2026-03-30 12:00 +02:00, a Monday
 constexpr uint32_t RUNNING_RECORD = 2;  // the record of the running project (id 904)
 }  // namespace rich
+
+// TZ set to Europe/Berlin, the fixture's time zone, while it lives.
+struct BerlinTime {
+    BerlinTime() { setenv("TZ", "Europe/Berlin", 1); }
+    ~BerlinTime() { unsetenv("TZ"); }
+};
 
 Bytes RichFixturePro();
 Bytes RichFixturePrd();

@@ -44,18 +44,20 @@ std::string SaveTarget(const std::string& path) {
     return target;
 }
 
-bool WriteAll(int fd, std::string_view bytes, int* err) {
-    size_t done = 0;
-    while (done < bytes.size()) {
+// Writes bytes whole to fd, syncs it and closes it (in every case): 0, or
+// the errno of the first call that failed.
+int WriteSyncClose(int fd, std::string_view bytes) {
+    int err = 0;
+    for (size_t done = 0; done < bytes.size() && err == 0;) {
         const ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            *err = errno;
-            return false;
-        }
-        done += size_t(w);
+        if (w >= 0)
+            done += size_t(w);
+        else if (errno != EINTR)
+            err = errno;
     }
-    return true;
+    if (err == 0 && fsync(fd) != 0) err = errno;
+    if (close(fd) != 0 && err == 0) err = errno;
+    return err;
 }
 
 }  // namespace
@@ -128,26 +130,18 @@ std::string WriteFileReplacing(const std::string& path, std::string_view bytes) 
     }
     if (fd < 0) return ErrnoText(EEXIST);
 
-    int err = 0;
-    bool ok = WriteAll(fd, bytes, &err);
+    // The old file's permissions before any byte is written, so the text is
+    // never readable by more than the old file allowed.
     struct stat old;
-    if (ok && stat(target.c_str(), &old) == 0 && fchmod(fd, old.st_mode & 07777) != 0) {
+    int err = 0;
+    if (stat(target.c_str(), &old) == 0 && fchmod(fd, old.st_mode & 07777) != 0) {
         err = errno;
-        ok = false;
+        close(fd);
+    } else {
+        err = WriteSyncClose(fd, bytes);
     }
-    if (ok && fsync(fd) != 0) {
-        err = errno;
-        ok = false;
-    }
-    if (close(fd) != 0 && ok) {
-        err = errno;
-        ok = false;
-    }
-    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
-        err = errno;
-        ok = false;
-    }
-    if (!ok) {
+    if (err == 0 && rename(temp.c_str(), target.c_str()) != 0) err = errno;
+    if (err != 0) {
         unlink(temp.c_str());
         return ErrnoText(err);
     }
@@ -199,17 +193,7 @@ std::string WriteNewFileIn(const std::string& folder, const std::string& name, s
             *error = ErrnoText(errno);
             return "";
         }
-        int err = 0;
-        bool ok = WriteAll(fd, bytes, &err);
-        if (ok && fsync(fd) != 0) {
-            err = errno;
-            ok = false;
-        }
-        if (close(fd) != 0 && ok) {
-            err = errno;
-            ok = false;
-        }
-        if (!ok) {
+        if (const int err = WriteSyncClose(fd, bytes); err != 0) {
             unlink(path.c_str());
             *error = ErrnoText(err);
             return "";
