@@ -12,6 +12,7 @@
 #include "cli/import_input.h"
 #include "cli/import_plan.h"
 #include "cli/text.h"
+#include "cli/window_bus.h"
 #include "cli/write_files.h"
 #include "core/codepage.h"
 #include "core/data_files.h"
@@ -75,7 +76,18 @@ int RunImport(const CliContext& ctx, const ImportOptions& opt) {
     std::string().swap(text);  // the parsed intervals are all that is needed now: free the input
 
     WriteFiles files;
-    int rc = OpenWriteFiles(ctx, files);
+    // An import is no call of the window's: when the window holds the files,
+    // say so at once rather than after the wait for another writer.
+    int rc = OpenWriteFiles(
+        ctx, files,
+        [&] {
+            BusExpectDataFiles(files.proPath, files.prdPath);
+            if (!BusWindowHoldsTheFiles()) return -1;
+            CliError(ctx, files.proPath + ", " + files.prdPath +
+                              ": held by the running window: close the window first");
+            return int(CLI_REFUSED);
+        },
+        "held by the window or another program for 2 s: close the window first");
     if (rc != CLI_OK) return rc;
     ImportPlan plan;
     if (!PlanImport(in, opt, plan, error)) {

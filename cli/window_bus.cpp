@@ -158,6 +158,16 @@ void BusExpectDataFiles(const std::string& projectFile, const std::string& timeL
     wbTimeLog = timeLog;
 }
 
+bool BusWindowHoldsTheFiles() {
+    if (wbProjectFile.empty()) return false;
+    DBusConnection* c = wbConnect();
+    if (!c) return false;
+    bool holds = wbSameFiles(c).outcome == BUS_DONE;
+    dbus_connection_close(c);
+    dbus_connection_unref(c);
+    return holds;
+}
+
 BusReply BusStart(const std::vector<uint32_t>& ids, int64_t at) {
     return wbCall(
         "Start", [&](DBusMessageIter* it) { return wbAppendIds(it, ids) && wbAppendAt(it, at); }, wbNoValues);

@@ -25,6 +25,11 @@ struct BusReply {
 void BusExpectDataFiles(const std::string& projectFile, const std::string& timeLog);
 constexpr const char* BUS_OTHER_FILES = "org.vellmora.Vellmora1.Error.OtherFiles";
 
+// Whether a running window holds the files given to BusExpectDataFiles (a
+// question of its DataFiles, nothing changed): for a command that the window
+// cannot do, and that should say so at once instead of waiting for the files.
+bool BusWindowHoldsTheFiles();
+
 BusReply BusStart(const std::vector<uint32_t>& ids, int64_t at);
 BusReply BusStop(const std::vector<uint32_t>& ids, int64_t at);
 BusReply BusStopAll(int64_t at);

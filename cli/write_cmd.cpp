@@ -320,10 +320,13 @@ int RunWrite(const CliContext& ctx, const WriteOptions& optIn) {
 
     WriteFiles files;
     // Only a window that holds these very files is asked.
-    int code = OpenWriteFiles(ctx, files, [&] {
-        BusExpectDataFiles(files.proPath, files.prdPath);
-        return wcRunOnBus(ctx, opt, at);
-    });
+    int code = OpenWriteFiles(
+        ctx, files,
+        [&] {
+            BusExpectDataFiles(files.proPath, files.prdPath);
+            return wcRunOnBus(ctx, opt, at);
+        },
+        "held by another program for 2 s, and no window could be reached over the session bus");
     if (!files.open) return code;
     code = wcRunLocked(ctx, opt, at);
     CloseWriteFiles(files);

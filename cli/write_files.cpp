@@ -29,7 +29,7 @@ static APIRET wfOpen(const std::string& proPath, const std::string& prdPath) {
     return NO_ERROR;
 }
 
-int OpenWriteFiles(const CliContext& ctx, WriteFiles& f, const WhileHeld& whileHeld) {
+int OpenWriteFiles(const CliContext& ctx, WriteFiles& f, const WhileHeld& whileHeld, const char* heldText) {
     f.open = false;
     DataFilePaths found = FindDataFilesFor(ctx.dir);
     f.proPath = found.projectFile;
@@ -59,11 +59,7 @@ int OpenWriteFiles(const CliContext& ctx, WriteFiles& f, const WhileHeld& whileH
         if (DosMillisecondsSinceStart() - began >= wfWaitMilliseconds) break;
         DosSleep(wfPollMilliseconds);
     }
-    CliError(ctx,
-             f.proPath + ", " + f.prdPath +
-                 (whileHeld ? ": held by another program for 2 s, and no window could be reached over "
-                              "the session bus"
-                            : ": held by the window or another program for 2 s: close the window first"));
+    CliError(ctx, f.proPath + ", " + f.prdPath + ": " + heldText);
     return CLI_REFUSED;
 }
 

@@ -20,8 +20,7 @@ using WhileHeld = std::function<int()>;
 
 // CLI_OK with both files open in dataFiles (f.open). Else the exit code,
 // f.open false, after one line on ctx.err: CLI_FAILED (a file not found or
-// not openable) or CLI_REFUSED (held by another program for 2 s); or the
-// code that whileHeld gave. Without whileHeld, the refusal asks the user to
-// close the window first.
-int OpenWriteFiles(const CliContext& ctx, WriteFiles& f, const WhileHeld& whileHeld = nullptr);
+// not openable) or CLI_REFUSED (held by another program for 2 s, said as
+// "PRO, PRD: " and heldText); or the code that whileHeld gave.
+int OpenWriteFiles(const CliContext& ctx, WriteFiles& f, const WhileHeld& whileHeld, const char* heldText);
 void CloseWriteFiles(WriteFiles& f);

@@ -120,6 +120,18 @@ TEST_F(CliThroughWindow, ABusyWindowRefusesWithExitCode1AndWritesNothing) {
     EXPECT_EQ(Log(), fixtureLog() + StopEventBytes(kNow, {7}));
 }
 
+// An import is no call of the window's: it is refused at once, nothing written.
+TEST_F(CliThroughWindow, ImportIsRefusedAtOnceWhileTheWindowHoldsTheFiles) {
+    const std::string history = R"([{"start":"19700101T000000Z","end":"19700101T001000Z","tags":["Zed"]}])";
+    ASSERT_TRUE(WriteFileBytes(sandbox.here("h.json"), Bytes(history.begin(), history.end())));
+    ProcessResult r = Vellmora({"import", "h.json"});
+    EXPECT_EQ(r.code, 1);
+    // Not the line of files held for 2 s by some other program.
+    EXPECT_NE(r.err.find(": held by the running window: close the window first"), std::string::npos) << r.err;
+    EXPECT_EQ(Log(), fixtureLog());
+    EXPECT_EQ(Projects(), fixturePro());
+}
+
 TEST_F(CliThroughWindow, AWindowOfOtherFilesIsNeverAsked) {
     // Another folder's files, held by another program (this test), as a
     // second window of that folder would hold them.
