@@ -69,7 +69,14 @@ void ipOverlaps(std::vector<ipSpan>& s, const std::string& name, std::vector<Imp
 // skipped is left out, unless the input lists its projects (vellmora's
 // JSON). False, with a refusal, when no id is free.
 bool ipNewRecords(ImportPlan& plan, ImportFormat format) {
-    std::vector<bool> taken = TakenProjectIds();
+    // An id missed in a file that could not be read could be given twice,
+    // and the new project would take over that id's history.
+    bool unread = false;
+    std::vector<bool> taken = TakenProjectIds(&unread);
+    if (unread) {
+        plan.refusals.push_back({0, "the data files could not be read to draw new project ids"});
+        return false;
+    }
     uint32_t seed = DosMillisecondsSinceStart();
     for (ImportTarget& t : plan.targets) {
         if (!t.isNew) continue;
@@ -193,15 +200,23 @@ bool PlanImport(const ImportInput& in, const ImportOptions& opt, ImportPlan& pla
     ULONG logSize = 0;
     if (DosQueryFileSize(dataFiles.timeLog, &logSize) != NO_ERROR)
         return error = "client.prd: cannot be read", false;
-    if (!table.slots.empty()) {
-        LogWalkResult w = WalkLogBlocks(
-            dataFiles.timeLog, logSize,
-            [&](uint32_t, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids, uint32_t idCount) {
+    // The whole log is walked, also when no project of the input is in it:
+    // events appended behind a damaged record are seen by no reader, so an
+    // import there would be lost (and could be repeated unseen).
+    LogWalkResult w = WalkLogBlocks(
+        dataFiles.timeLog, logSize,
+        [&](uint32_t, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids, uint32_t idCount) {
+            if (!table.slots.empty())
                 PairRecord(table, kind, time, ids, idCount, [&](int32_t slot, int32_t start, int32_t stop) {
                     spans[size_t(slot)].push_back({start, stop, 0});
                 });
-            });
-        if (w.end == LOG_READ_ERROR) return error = "client.prd: cannot be read", false;
+        });
+    if (w.end == LOG_READ_ERROR) return error = "client.prd: cannot be read", false;
+    if (w.end != LOG_END) {
+        plan.refusals.push_back({0, "the time log is damaged at byte " + std::to_string(w.offset) +
+                                        " (vellmora check tells more): what is appended behind it no "
+                                        "report reads"});
+        return true;
     }
 
     // 4. Each interval on its own.

@@ -59,7 +59,10 @@ static uint8_t* toFind(toProjects& p, uint32_t id) {
     return nullptr;
 }
 
-// Per id: the start the log leaves open (PairEvent's rule) and the last event.
+// Per id: the start the log leaves open (PairEvent's rule) and the latest
+// moment of its events. The latest, not the last in log order: an imported
+// history is appended after newer events, and a moment before the latest
+// could land inside time already in the log.
 struct toLogState {
     PairSlot slot;
     int32_t lastEvent = 0;
@@ -80,7 +83,7 @@ static bool toReadLog(toLogStates& states) {
                         auto it = states.find(GetU32(ids + 4 * k));
                         if (it == states.end()) continue;
                         PairEvent(it->second.slot, kind, time);
-                        it->second.lastEvent = time;
+                        it->second.lastEvent = it->second.seen ? std::max(it->second.lastEvent, time) : time;
                         it->second.seen = true;
                     }
                     return true;
@@ -134,14 +137,24 @@ static std::vector<uint32_t> toUnique(const std::vector<uint32_t>& ids) {
     return out;
 }
 
+// Whether any record of id runs: records that share an id share its log, so
+// a start for one would replace the running one's open start.
+static bool toAnyRunning(toProjects& p, uint32_t id) {
+    for (uint32_t i = 0; i < p.count; i++) {
+        const uint8_t* rec = p.buf.get() + size_t(i) * RECORD_SIZE;
+        if (RecordId(rec) == id && RecordActive(rec) != 0) return true;
+    }
+    return false;
+}
+
 // Checks a start of each id: known, not marked, not running.
 static bool toCheckStart(toProjects& p, const std::vector<uint32_t>& ids, TimerOpResult& r) {
     for (uint32_t id : ids) {
         const uint8_t* rec = toFind(p, id);
-        TimerOpError e = !rec                     ? TOP_NO_SUCH_PROJECT
-                         : RecordMarked(rec)      ? TOP_MARKED
-                         : RecordActive(rec) != 0 ? TOP_ALREADY_RUNNING
-                                                  : TOP_OK;
+        TimerOpError e = !rec                  ? TOP_NO_SUCH_PROJECT
+                         : RecordMarked(rec)   ? TOP_MARKED
+                         : toAnyRunning(p, id) ? TOP_ALREADY_RUNNING
+                                               : TOP_OK;
         if (e != TOP_OK) {
             r.error = e;
             r.projectId = id;
@@ -223,7 +236,7 @@ TimerOpResult SwitchTimer(uint32_t id, int32_t at) {
     uint8_t* target = toFind(p, id);
     if (!target) return toFail(TOP_NO_SUCH_PROJECT, id);
     if (RecordMarked(target)) return toFail(TOP_MARKED, id);
-    bool startIt = RecordActive(target) == 0;
+    bool startIt = !toAnyRunning(p, id);
     std::vector<uint32_t> others;
     for (uint32_t other : toRunning(p))
         if (other != id) others.push_back(other);

@@ -63,7 +63,8 @@ TimerOpResult AddProject(const std::string& description, bool start);
 
 // What each project is now, read from the files: every whole record in file
 // order; openStart is the start the log leaves open for its id (0 when none),
-// lastEvent the time of the last event naming the id (0 when none).
+// lastEvent the latest moment of the events naming the id (0 when none; the
+// latest, not the last in log order, which an imported history may precede).
 struct TimerProject {
     uint32_t id = 0;
     std::string description;  // on-disk bytes, up to the NUL (cut at 50)

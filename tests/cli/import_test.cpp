@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <regex>
 #include "core/data_files.h"
+#include "core/time_log.h"
 #include "tests/support/cli_support.h"
 #include "tests/support/data_files_fixture.h"
 #include "tests/support/rich_fixture.h"
@@ -272,6 +273,34 @@ TEST(CliImport, RefusalsNameTheLineAndWriteNothing) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(readFiles(dir).pro, pro);
         EXPECT_EQ(readFiles(dir).prd, smallPrd());
+    }
+}
+
+// Behind a damaged record (a length below 12, a cut-off tail) no reader
+// sees what follows: an import there would be lost, and could be repeated
+// unseen. Refused, whether or not its projects are in the files.
+TEST(CliImport, ADamagedLogIsRefusedWithNothingWritten) {
+    const struct {
+        const char* name;
+        Bytes prd;
+        std::string input;
+    } cases[] = {
+        {"short length, a project of the files", smallPrd() + RawEvent(4, EVENT_START, 0, {}),
+         "project,start,stop\nAudit,2026-03-27T12:00:00Z,2026-03-27T13:00:00Z\n"},
+        {"cut-off tail, a new project", smallPrd() + Bytes(14, 0x10),
+         "project,start,stop\nFresh,2026-03-27T12:00:00Z,2026-03-27T13:00:00Z\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_TRUE(writeFiles(dir, {smallPro(), c.prd}));
+        CliRun r = importInto(dir, c.input);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find("the time log is damaged at byte " + std::to_string(smallPrd().size())),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(readFiles(dir).pro, smallPro());
+        EXPECT_EQ(readFiles(dir).prd, c.prd);
     }
 }
 

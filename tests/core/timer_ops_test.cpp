@@ -67,6 +67,47 @@ TEST_F(TimerOps, EachOperationAppendsTheBatchRecords) {
     }
 }
 
+// Two faults of history the log can hold: an older interval appended after
+// newer ones (an import), and a record that shares its id with a running one.
+// Neither may let a start or a stop land inside time already billed, or
+// replace a running interval's start.
+TEST_F(TimerOps, AMomentIsBoundByTheLatestEventAndASharedRunningIdIsRunning) {
+    // Billing worked T0-600..T0-60, then an import appended T0-7200..T0-6600.
+    // (A switch is bound by Audit's open start too, the first it lies before.)
+    const Bytes imported =
+        Concat({fixtureLog(), StartEventBytes(T0 - 7200, 8), StopEventBytes(T0 - 6600, {8})});
+    // Audit's first record is idle, its second (same id) runs since T0.
+    const Bytes shared = Concat({ProjectBytes("Audit", 0, 7), ProjectBytes("Billing", 0, 8),
+                                 ProjectBytes("Old", 0, 9, 1), ProjectBytes("Audit old", 1, 7)});
+    const struct {
+        const char* name;
+        Bytes pro, log;
+        std::function<TimerOpResult()> op;
+        TimerOpError error;
+        int32_t earliest;
+    } cases[] = {
+        {"start inside the billed interval", fixturePro(), imported,
+         [] { return StartTimers({8}, T0 - 300); }, TOP_BAD_TIME, T0 - 60},
+        {"switch inside the billed interval", fixturePro(), imported, [] { return SwitchTimer(8, T0 - 300); },
+         TOP_BAD_TIME, T0},
+        {"start a shared id one of whose records runs", shared, fixtureLog(),
+         [] { return StartTimers({7}, 0); }, TOP_ALREADY_RUNNING, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.pro, c.log);
+        TimerOpResult r = c.op();
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.earliest, c.earliest);
+        CloseDataFiles();
+        EXPECT_EQ(ReadFileBytes("client.prd"), c.log);
+        EXPECT_EQ(ReadFileBytes("client.pro"), c.pro);
+    }
+    // A start after the latest event is still taken.
+    open(fixturePro(), imported);
+    EXPECT_EQ(StartTimers({8}, T0 - 60).error, TOP_OK);
+}
+
 // What each project is now, as the tray and the window's status read it: the
 // open start the log leaves (by the pairing rule), the last event naming the
 // id, for every record in file order.
