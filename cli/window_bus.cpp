@@ -96,8 +96,10 @@ BusReply wbSend(DBusConnection* c, DBusMessage* call, DBusMessage** reply) {
 }
 
 // Whether the window holds the files the command found: BUS_DONE when it
-// does (or when the command named none), else the reply to give.
-BusReply wbSameFiles(DBusConnection* c) {
+// does (or when the command named none), else the reply to give. *owner is
+// then the unique name of the window that answered, so that the change goes
+// to that very window, even should another take the name meanwhile.
+BusReply wbSameFiles(DBusConnection* c, std::string* owner) {
     BusReply same;
     same.outcome = BUS_DONE;
     if (wbProjectFile.empty()) return same;
@@ -107,6 +109,8 @@ BusReply wbSameFiles(DBusConnection* c) {
     BusReply r = wbSend(c, call, &reply);
     dbus_message_unref(call);
     if (r.outcome != BUS_DONE) return r;
+    const char* sender = dbus_message_get_sender(reply);
+    if (sender) *owner = sender;
     dbus_uint64_t ids[4] = {0, 0, 0, 0};
     bool read =
         dbus_message_get_args(reply, nullptr, DBUS_TYPE_UINT64, &ids[0], DBUS_TYPE_UINT64, &ids[1],
@@ -125,13 +129,14 @@ BusReply wbSameFiles(DBusConnection* c) {
 BusReply wbCall(const char* member, const wbAppend& append, const wbParse& parse) {
     DBusConnection* c = wbConnect();
     if (!c) return BusReply{};
-    BusReply r = wbSameFiles(c);
+    std::string owner = BUS_NAME;
+    BusReply r = wbSameFiles(c, &owner);
     if (r.outcome != BUS_DONE) {
         dbus_connection_close(c);
         dbus_connection_unref(c);
         return r;
     }
-    DBusMessage* call = dbus_message_new_method_call(BUS_NAME, BUS_PATH, BUS_INTERFACE, member);
+    DBusMessage* call = dbus_message_new_method_call(owner.c_str(), BUS_PATH, BUS_INTERFACE, member);
     DBusMessageIter it;
     if (call) dbus_message_iter_init_append(call, &it);
     if (!call || !append(&it)) {
@@ -162,7 +167,8 @@ bool BusWindowHoldsTheFiles() {
     if (wbProjectFile.empty()) return false;
     DBusConnection* c = wbConnect();
     if (!c) return false;
-    bool holds = wbSameFiles(c).outcome == BUS_DONE;
+    std::string owner;
+    bool holds = wbSameFiles(c, &owner).outcome == BUS_DONE;
     dbus_connection_close(c);
     dbus_connection_unref(c);
     return holds;

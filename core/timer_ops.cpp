@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include "core/data_files.h"
 #include "core/project_file.h"
 #include "core/project_id.h"
@@ -129,11 +130,13 @@ static TimerOpResult toFail(TimerOpError error, uint32_t id = 0) {
     return r;
 }
 
-// ids without repeats, first occurrence kept.
+// ids without repeats, first occurrence kept; linear, since a caller on the
+// bus may send any number of them.
 static std::vector<uint32_t> toUnique(const std::vector<uint32_t>& ids) {
     std::vector<uint32_t> out;
+    std::unordered_set<uint32_t> seen;
     for (uint32_t id : ids)
-        if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+        if (seen.insert(id).second) out.push_back(id);
     return out;
 }
 

@@ -155,6 +155,9 @@ void TrayEnd() {
     WinStopTimer(habMain, tray.client, TID_TRAYMINUTE);
     WinSetModalNotify(0, 0);
     RemoveFilesChangedListener(tray.listener);
+    // A "Stop now" picked under a dialog whose Done ended the program is
+    // written before the files close, not lost with the modal change notice.
+    if (!WinQueryModalActive()) ReminderModalEnded(tray.client);
     ReminderEnd();
     TrayDestroy();
     tray = TrayState{};

@@ -150,6 +150,28 @@ TEST_F(Reminder, StopNowDuringADialogIsWrittenAfterItAtTheClicksMoment)
     EXPECT_EQ(Log(), log + StopEventBytes(kNow32 + 40, {kAudit}));
 }
 
+// The same under a dialog that "Done" ends: the program ends with the batch,
+// and the stop picked under it is written before the files close.
+TEST_F(Reminder, StopNowDuringTheTimerDialogIsWrittenWhenDoneEndsTheProgram)
+{
+    const Bytes log = LogStartedAt(kNow32 - 11 * 3600);
+    StartOn(RunningPro(), log);
+    ASSERT_TRUE(PeersWaitPumping([&] { return Seen().size() == 1; }));
+    script.ExpectDialog(IDD_TIMERCONTROL, [&](HWND dlg) {
+        PumpUntilIdle();
+        SetNow(kNow + 40);
+        PeersInvokeAction(Seen()[0].id, "0");
+        PeersWaitPumping([] { return false; }, 1);
+        SetNow(kNow + 100);
+        WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(IDC_DONE), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    });
+    Pumped p = Command(IDM_TIMERCONTROL);
+    quitTaken = p.quit;
+    EXPECT_TRUE(p.quit) << "Done ends the program";
+    ShutDownNow();
+    EXPECT_EQ(Log(), log + StopEventBytes(kNow32 + 40, {kAudit})) << "the Stop now picked under the dialog";
+}
+
 TEST_F(Reminder, WithoutANotificationServerNothingHappens)
 {
     ASSERT_TRUE(PeersSetNotificationServer(false));
