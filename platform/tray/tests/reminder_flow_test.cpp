@@ -3,6 +3,7 @@
 // past the threshold or began before the machine's last boot (boot time set
 // through the file layer's system-call table), "Stop now" writes the stop at
 // the moment of the click, "Keep running" and no server write nothing.
+#include <functional>
 #include <gtest/gtest.h>
 #include "core/project_file.h"
 #include "res/client.h"
@@ -40,6 +41,26 @@ protected:
     {
         std::vector<SeenNotification> all = PeersNotifications();
         return std::vector<SeenNotification>(all.begin() + long(seenBefore), all.end());
+    }
+    // Audit, running 11 hours, is reminded; "Stop now" is picked at kNow + 40
+    // while the timer control dialog is up, and nothing is written under it;
+    // then close(dlg) ends the dialog at kNow + 100. The log as it was before.
+    Bytes StopNowUnderTheTimerDialog(const std::function<void(HWND)>& close, Pumped* ended)
+    {
+        const Bytes log = LogStartedAt(kNow32 - 11 * 3600);
+        StartOn(RunningPro(), log);
+        EXPECT_TRUE(PeersWaitPumping([&] { return Seen().size() == 1; }));
+        script.ExpectDialog(IDD_TIMERCONTROL, [&](HWND dlg) {
+            PumpUntilIdle();
+            SetNow(kNow + 40);
+            PeersInvokeAction(Seen()[0].id, "0");
+            PeersWaitPumping([] { return false; }, 1);
+            EXPECT_EQ(Log(), log) << "written under the dialog";
+            SetNow(kNow + 100);
+            close(dlg);
+        });
+        *ended = Command(IDM_TIMERCONTROL);
+        return log;
     }
     // Minutes pass, the files change: what might notify again.
     void TimePasses(int minutes)
@@ -133,19 +154,8 @@ TEST_F(Reminder, KeepRunningWritesNothingAndNoReminderFollows)
 // stop is written once the dialog has gone, at the moment of the click.
 TEST_F(Reminder, StopNowDuringADialogIsWrittenAfterItAtTheClicksMoment)
 {
-    const Bytes log = LogStartedAt(kNow32 - 11 * 3600);
-    StartOn(RunningPro(), log);
-    ASSERT_TRUE(PeersWaitPumping([&] { return Seen().size() == 1; }));
-    script.ExpectDialog(IDD_TIMERCONTROL, [&](HWND dlg) {
-        PumpUntilIdle();
-        SetNow(kNow + 40);
-        PeersInvokeAction(Seen()[0].id, "0");
-        PeersWaitPumping([] { return false; }, 1);
-        EXPECT_EQ(Log(), log) << "written under the dialog";
-        SetNow(kNow + 100);
-        WinDismissDlg(dlg, DID_CANCEL);
-    });
-    Command(IDM_TIMERCONTROL);
+    Pumped ended;
+    const Bytes log = StopNowUnderTheTimerDialog([](HWND dlg) { WinDismissDlg(dlg, DID_CANCEL); }, &ended);
     ASSERT_TRUE(PeersWaitPumping([&] { return Log().size() > log.size(); }));
     EXPECT_EQ(Log(), log + StopEventBytes(kNow32 + 40, {kAudit}));
 }
@@ -154,20 +164,14 @@ TEST_F(Reminder, StopNowDuringADialogIsWrittenAfterItAtTheClicksMoment)
 // and the stop picked under it is written before the files close.
 TEST_F(Reminder, StopNowDuringTheTimerDialogIsWrittenWhenDoneEndsTheProgram)
 {
-    const Bytes log = LogStartedAt(kNow32 - 11 * 3600);
-    StartOn(RunningPro(), log);
-    ASSERT_TRUE(PeersWaitPumping([&] { return Seen().size() == 1; }));
-    script.ExpectDialog(IDD_TIMERCONTROL, [&](HWND dlg) {
-        PumpUntilIdle();
-        SetNow(kNow + 40);
-        PeersInvokeAction(Seen()[0].id, "0");
-        PeersWaitPumping([] { return false; }, 1);
-        SetNow(kNow + 100);
-        WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(IDC_DONE), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
-    });
-    Pumped p = Command(IDM_TIMERCONTROL);
-    quitTaken = p.quit;
-    EXPECT_TRUE(p.quit) << "Done ends the program";
+    Pumped ended;
+    const Bytes log = StopNowUnderTheTimerDialog(
+        [](HWND dlg) {
+            WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(IDC_DONE), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        },
+        &ended);
+    quitTaken = ended.quit;
+    EXPECT_TRUE(ended.quit) << "Done ends the program";
     ShutDownNow();
     EXPECT_EQ(Log(), log + StopEventBytes(kNow32 + 40, {kAudit})) << "the Stop now picked under the dialog";
 }
