@@ -14,7 +14,7 @@
 #include "cli/text.h"
 #include "cli/times.h"
 #include "cli/write_args.h"
-#include "core/codepage.h"
+#include "codepage.h"
 
 void CliError(const CliContext& ctx, const std::string& text) {
     std::string line = text;

@@ -3,7 +3,7 @@
 #include "cli/forgotten.h"
 #include "cli/text.h"
 #include "cli/times.h"
-#include "core/codepage.h"
+#include "codepage.h"
 #include "core/project_file.h"
 #include "dos.h"
 

@@ -14,7 +14,7 @@
 #include "cli/text.h"
 #include "cli/window_bus.h"
 #include "cli/write_files.h"
-#include "core/codepage.h"
+#include "codepage.h"
 #include "core/data_files.h"
 #include "core/import_commit.h"
 

@@ -10,7 +10,7 @@
 #include "cli/log_walk.h"
 #include "cli/text.h"
 #include "cli/times.h"
-#include "core/codepage.h"
+#include "codepage.h"
 #include "core/data_files.h"
 #include "core/project_file.h"
 #include "core/project_id.h"

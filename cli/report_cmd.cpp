@@ -12,7 +12,7 @@
 #include "cli/projects.h"
 #include "cli/text.h"
 #include "cli/times.h"
-#include "core/codepage.h"
+#include "codepage.h"
 #include "report/pair_table.h"
 
 namespace {

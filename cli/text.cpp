@@ -1,6 +1,6 @@
 // Escapes and CSV quoting for vellmora's output.
 #include "cli/text.h"
-#include "core/codepage.h"
+#include "codepage.h"
 
 std::string EscapedForText(const std::string& bytes) {
     static const char hex[] = "0123456789abcdef";

@@ -1,5 +1,5 @@
 // Text of the data files for the outside: descriptions are single-byte
-// Windows-1252 on disk (core/codepage.h) and UTF-8 on the command line, in
+// Windows-1252 on disk (codepage.h) and UTF-8 on the command line, in
 // CSV and in JSON.
 #pragma once
 #include <string>

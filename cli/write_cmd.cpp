@@ -15,7 +15,7 @@
 #include "cli/times.h"
 #include "cli/window_bus.h"
 #include "cli/write_files.h"
-#include "core/codepage.h"
+#include "codepage.h"
 #include "core/data_files.h"
 #include "core/project_file.h"
 #include "core/timer_op_text.h"

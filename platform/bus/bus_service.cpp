@@ -11,7 +11,7 @@
 #include <QDBusMetaType>
 #include <QDBusVirtualObject>
 #include "bus.h"
-#include "core/codepage.h"
+#include "codepage.h"
 #include "bus_introspection.h"
 
 namespace {

@@ -314,7 +314,7 @@ void WinSetModalNotify(HWND hwnd, ULONG msg);
 MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinDismissDlg(HWND hwnd, ULONG result);
 MRESULT WinSendDlgItemMsg(HWND dlg, ULONG id, ULONG msg, MPARAM mp1, MPARAM mp2);
-// Texts are single bytes (Windows-1252, core/codepage.h) both ways; an entry field accepts only
+// Texts are single bytes (Windows-1252, codepage.h) both ways; an entry field accepts only
 // characters that have one.
 LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, char* buffer);
 LONG WinQueryWindowTextLength(HWND hwnd);

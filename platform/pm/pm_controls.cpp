@@ -13,7 +13,7 @@
 #include <QRadioButton>
 #include <QValidator>
 #include <cstring>
-#include "core/codepage.h"
+#include "codepage.h"
 #include "pm_internal.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include "core/codepage.h"
+#include "codepage.h"
 #include "pm_internal.h"
 #include "pm_qt.h"
 

@@ -14,7 +14,7 @@
 #include <map>
 #include <utility>
 #include "bus.h"
-#include "core/codepage.h"
+#include "codepage.h"
 #include "tray.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <memory>
-#include "core/codepage.h"
+#include "codepage.h"
 #include "tray.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Decoding and encoding of the editor's files: the encoding decision, the
 // line-break rules and the dropping of NULs: one check for UTF-8, one pass to
-// convert. The single-byte code page is the program's own (core/codepage).
+// convert. The single-byte code page is the program's own (platform/codepage).
 #include "tools/epm/epm_codec.h"
 #include <cstdint>
-#include "core/codepage.h"
+#include "codepage.h"
 
 namespace {
 

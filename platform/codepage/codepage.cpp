@@ -1,6 +1,6 @@
 // Windows-1252 both ways: one table for the 32 bytes where it differs from
 // Latin-1, and a small UTF-8 decoder that refuses malformed sequences.
-#include "core/codepage.h"
+#include "codepage.h"
 #include <cstdint>
 
 namespace {

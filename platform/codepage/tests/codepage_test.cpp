@@ -3,7 +3,7 @@
 // what UTF-8 it cannot hold.
 #include <gtest/gtest.h>
 #include <string>
-#include "core/codepage.h"
+#include "codepage.h"
 
 namespace {
 
