@@ -8,6 +8,7 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/log_walk.h"
+#include "cli/near_names.h"
 #include "cli/output.h"
 #include "cli/projects.h"
 #include "cli/text.h"
@@ -62,10 +63,13 @@ void rpNoteUnmatched(const CliContext& ctx, const std::vector<CliProject>& proje
                      const ReportOptions& opt) {
     std::string unmatched;
     auto add = [&](const std::string& what) { unmatched += (unmatched.empty() ? "" : ", ") + what; };
-    for (const std::string& d : opt.projects)
-        if (std::none_of(projects.begin(), projects.end(),
-                         [&](const CliProject& p) { return p.description == d; }))
-            add("--project '" + Cp1252ToUtf8(d) + "'");
+    for (const std::string& d : opt.projects) {
+        if (std::any_of(projects.begin(), projects.end(),
+                        [&](const CliProject& p) { return p.description == d; }))
+            continue;
+        const std::string near = DidYouMean(projects, d);
+        add("--project '" + Cp1252ToUtf8(d) + "'" + (near.empty() ? "" : " (" + near + ")"));
+    }
     for (uint32_t id : opt.ids)
         if (std::none_of(projects.begin(), projects.end(), [&](const CliProject& p) { return p.id == id; }))
             add("--id " + std::to_string(id));

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "cli/near_names.h"
 #include "cli/projects.h"
 #include "cli/snapshot.h"
 #include "cli/text.h"
@@ -111,7 +112,8 @@ bool wcResolve(const CliContext& ctx, const WriteOptions& opt, const std::vector
             if (p.description == bytes && std::find(found.begin(), found.end(), p.id) == found.end())
                 found.push_back(p.id);
         if (found.empty()) {
-            CliError(ctx, "no project is described as '" + utf8 + "'");
+            const std::string near = DidYouMean(projects, bytes);
+            CliError(ctx, "no project is described as '" + utf8 + "'" + (near.empty() ? "" : "; " + near));
             return false;
         }
         if (found.size() > 1) {

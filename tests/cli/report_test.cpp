@@ -465,6 +465,12 @@ TEST(CliReport, ASelectionThatMatchesNothingSaysSoInOneNote) {
         {{"--id", "17", "--project", "Nope", "--id", "98"},
          "vellmora: no project matches --project 'Nope', --id 98\n"},
         {{"--project", "Audit"}, ""},
+        {{"--project", "AUDIT", "--id", "98"},
+         "vellmora: no project matches --project 'AUDIT' (did you mean 'Audit' (id 17)?), --id 98\n"},
+        {{"--project", "cafe, \xE2\x80\x9ESud\xE2\x80\x9C"},  // "cafe, „Sud“"
+         "vellmora: no project matches --project 'cafe, \xE2\x80\x9ESud\xE2\x80\x9C' (did you mean "
+         "'Caf\xC3\xA9, \"S\xC3\xBC"
+         "d\"' (id 904)?)\n"},
     };
     BerlinTime tz;
     TempDir dir;

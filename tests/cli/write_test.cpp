@@ -176,6 +176,56 @@ TEST_F(CliWrite, EachVerbAppendsTheBatchRecordsOrRefusesWritingNothing) {
     }
 }
 
+// A PROJECT that no description is but that differs from some only by a
+// dash, a quote, case or an accent: the refusal names each close one with its
+// id, writing nothing; a name that is a description exactly is that project.
+TEST_F(CliWrite, ANameTypedAlmostRightIsRefusedNamingTheCloseOnes) {
+    // Müller GmbH – Vertrag 21; O’Brien 22, o´brien 23; Café 24 (twice, the
+    // second CAFÉ), CAFE 25, cafe 26.
+    const Files near = {Concat({ProjectBytes("M\xFCller GmbH \x96 Vertrag", 0, 21),
+                                ProjectBytes("O\x92"
+                                             "Brien",
+                                             1, 22),
+                                ProjectBytes("o\xB4"
+                                             "brien",
+                                             0, 23),
+                                ProjectBytes("Caf\xE9", 0, 24), ProjectBytes("CAF\xC9", 0, 24),
+                                ProjectBytes("CAFE", 0, 25), ProjectBytes("cafe", 0, 26)}),
+                        StartEventBytes(AUDIT, 22)};
+    struct {
+        std::vector<std::string> args;
+        std::string err;  // the whole of stderr
+    } cases[] = {
+        {{"switch", "M\xC3\xBCller GmbH - Vertrag"},
+         "vellmora: no project is described as 'M\xC3\xBCller GmbH - Vertrag'; did you mean '" +
+             std::string("M\xC3\xBCller GmbH \xE2\x80\x93 Vertrag' (id 21)?\n")},
+        {{"start", "muller gmbh \xE2\x80\x94 vertrag"},
+         "vellmora: no project is described as 'muller gmbh \xE2\x80\x94 vertrag'; did you mean '" +
+             std::string("M\xC3\xBCller GmbH \xE2\x80\x93 Vertrag' (id 21)?\n")},
+        {{"stop", "O'Brien"},
+         "vellmora: no project is described as 'O'Brien'; did you mean 'O\xE2\x80\x99"
+         "Brien' (id 22) or "
+         "'o\xC2\xB4"
+         "brien' (id 23)?\n"},
+        {{"start", "Cafe"},
+         "vellmora: no project is described as 'Cafe'; did you mean 'Caf\xC3\xA9' (id 24), 'CAFE' (id 25) "
+         "or 'cafe' (id 26)?\n"},
+        {{"start", "Nobody"}, "vellmora: no project is described as 'Nobody'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        CliRun r = run(near, c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(ReadFileBytes("client.prd"), near.prd);
+        EXPECT_EQ(ReadFileBytes("client.pro"), near.pro);
+    }
+    CliRun exact = run(near, {"start", "cafe"});
+    EXPECT_EQ(exact.code, 0) << exact.err;
+    EXPECT_EQ(exact.out, "started cafe at 10:00\n");
+}
+
 // "stop --all" alone takes a shorter way past the argument parser: the same
 // files and line as with --dir before it.
 TEST_F(CliWrite, StopAllAloneDoesWhatItDoesWithOptions) {
