@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "cli/first_use.h"
 #include "cli/import_input.h"
 #include "cli/import_plan.h"
 #include "cli/text.h"
@@ -74,6 +75,7 @@ int RunImport(const CliContext& ctx, const ImportOptions& opt) {
         return CLI_FAILED;
     }
     std::string().swap(text);  // the parsed intervals are all that is needed now: free the input
+    if (!MakeDataFilesOnFirstUse(ctx)) return CLI_FAILED;
 
     WriteFiles files;
     // An import is no call of the window's: when the window holds the files,

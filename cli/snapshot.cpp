@@ -57,6 +57,13 @@ std::string DataFileNotFoundText(const char* name, const std::string& dir) {
            ")";
 }
 
+std::string NoDataFilesYetText(const std::string& dir) {
+    if (!dir.empty())
+        return "no data files yet in " + dir + ": begin with vellmora --dir " + dir + " new NAME";
+    return "no data files yet (looked in the current directory, along PATH and beside vellmora): "
+           "begin with vellmora new NAME, or start Vellmora from the menu";
+}
+
 // Opens the data file found at path (the file's name shown when none was found).
 static int snOpen(const char* name, const std::string& dir, const std::string& path, HFILE& hf,
                   std::string& error) {
@@ -122,6 +129,10 @@ static bool snWaitForChange(HFILE pro, const FILESTAMP& was) {
 
 bool TakeSnapshot(const std::string& dir, Snapshot& s, std::string& error) {
     DataFilePaths found = FindDataFilesFor(dir);
+    if (found.projectFile.empty() && found.timeLog.empty()) {
+        error = NoDataFilesYetText(dir);
+        return false;
+    }
     s.proPath = found.projectFile;
     s.prdPath = found.timeLog;
     if (snOpen(PROJECT_FILE_NAME, dir, s.proPath, s.pro, error) ||

@@ -33,6 +33,9 @@ constexpr int SNAPSHOT_TRIES = 5;
 DataFilePaths FindDataFilesFor(const std::string& dir);
 // The line for a data file (name) that FindDataFilesFor(dir) did not find.
 std::string DataFileNotFoundText(const char* name, const std::string& dir);
+// The line for neither data file found (a first use): none yet, and how to
+// begin.
+std::string NoDataFilesYetText(const std::string& dir);
 
 // Takes the snapshot. False, with a one-line reason in error ("client.pro:
 // not found ...") and nothing left open, when it cannot be taken.

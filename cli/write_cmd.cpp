@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "cli/first_use.h"
 #include "cli/near_names.h"
 #include "cli/projects.h"
 #include "cli/snapshot.h"
@@ -318,6 +319,7 @@ int RunWrite(const CliContext& ctx, const WriteOptions& optIn) {
             CliError(ctx, TimerOpErrorText(wcError(TOP_DESCRIPTION), ""));
             return CLI_FAILED;
         }
+        if (!MakeDataFilesOnFirstUse(ctx)) return CLI_FAILED;
     }
 
     WriteFiles files;

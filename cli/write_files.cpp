@@ -35,7 +35,10 @@ int OpenWriteFiles(const CliContext& ctx, WriteFiles& f, const WhileHeld& whileH
     f.proPath = found.projectFile;
     f.prdPath = found.timeLog;
     if (f.proPath.empty() || f.prdPath.empty()) {
-        CliError(ctx, DataFileNotFoundText(f.proPath.empty() ? PROJECT_FILE_NAME : TIME_LOG_NAME, ctx.dir));
+        CliError(ctx,
+                 f.proPath.empty() && f.prdPath.empty()
+                     ? NoDataFilesYetText(ctx.dir)
+                     : DataFileNotFoundText(f.proPath.empty() ? PROJECT_FILE_NAME : TIME_LOG_NAME, ctx.dir));
         return CLI_FAILED;
     }
     ULONG began = DosMillisecondsSinceStart();

@@ -1,5 +1,7 @@
-// Finding the data files: by name along PATH, or beside the program's file.
+// Finding the data files: by name along PATH, or beside the program's file;
+// and opening them where first use puts them.
 #include "core/data_file_search.h"
+#include "core/data_files.h"
 #include "core/find_on_path.h"
 #include "dos.h"
 
@@ -15,4 +17,12 @@ DataFilePaths DataFilesBesideProgram() {
     size_t slash = program.rfind('/');
     std::string folder = slash == std::string::npos ? "" : program.substr(0, slash + 1);
     return {DosJoinPath(folder, PROJECT_FILE_NAME), DosJoinPath(folder, TIME_LOG_NAME)};
+}
+
+int OpenFirstUseDataFiles(const DataFilePaths& at, APIRET* rc) {
+    constexpr ULONG openOrCreate = OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW;
+    dataFiles.projectFile = OpenDataFile(at.projectFile, openOrCreate, rc);
+    if (!dataFiles.projectFile) return 1;
+    dataFiles.timeLog = OpenDataFile(at.timeLog, openOrCreate, rc);
+    return dataFiles.timeLog ? 0 : 2;
 }

@@ -3,6 +3,7 @@
 // names and the search rule are written once.
 #pragma once
 #include <string>
+#include "os2def.h"
 
 constexpr const char* PROJECT_FILE_NAME = "client.pro";
 constexpr const char* TIME_LOG_NAME = "client.prd";
@@ -20,3 +21,9 @@ DataFilePaths FindDataFiles();
 // The first-use places: both names in the folder of the program's own file,
 // found along PATH (the current directory first). Both "" when it is not found.
 DataFilePaths DataFilesBesideProgram();
+// First use: opens both data files at their first-use places into dataFiles,
+// as every writer opens them (sharing denied), making each that is not there.
+// 0 when both are open; 1 when the project file cannot be (nothing is open),
+// 2 when the log cannot be (the project file stays open). *rc, where given,
+// is the failed open's code.
+int OpenFirstUseDataFiles(const DataFilePaths& at, APIRET* rc = nullptr);

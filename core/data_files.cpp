@@ -3,14 +3,16 @@
 
 DataFiles dataFiles;
 
-HFILE OpenDataFile(const std::string& path, ULONG openAction) {
+HFILE OpenDataFile(const std::string& path, ULONG openAction, APIRET* rc) {
+    APIRET ignored = 0;
+    APIRET& result = rc ? *rc : ignored;
+    result = ERROR_FILE_NOT_FOUND;
     if (path.empty()) return 0;
     HFILE hf = 0;
     ULONG action = 0;
-    if (DosOpen(path.c_str(), &hf, &action, 0, FILE_NORMAL, openAction,
-                OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READWRITE, nullptr) != NO_ERROR)
-        return 0;
-    return hf;
+    result = DosOpen(path.c_str(), &hf, &action, 0, FILE_NORMAL, openAction,
+                     OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READWRITE, nullptr);
+    return result == NO_ERROR ? hf : 0;
 }
 
 void CloseDataFiles() {

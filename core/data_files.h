@@ -12,8 +12,9 @@ struct DataFiles {
 extern DataFiles dataFiles;
 
 // Opens path read-write with sharing denied and the given open action.
-// Returns the handle, or 0 when the path is empty or the open fails.
-HFILE OpenDataFile(const std::string& path, ULONG openAction);
+// Returns the handle, or 0 when the path is empty or the open fails (then
+// *rc, where given, is the open's code).
+HFILE OpenDataFile(const std::string& path, ULONG openAction, APIRET* rc = nullptr);
 // Closes the time log, then the project file, where open; both become 0.
 void CloseDataFiles();
 // Queries the project file's size into projectFileSize; returns it.

@@ -25,7 +25,6 @@
 namespace {
 
 constexpr ULONG OPEN_EXISTING_ONLY = OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW;
-constexpr ULONG OPEN_OR_CREATE = OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW;
 constexpr const char* PRODUCT_NOTICE =
     "Vellmora " VELLMORA_VERSION ": a time tracker for one user. Press F1 for help.";
 
@@ -65,12 +64,9 @@ void mwOpenDataFiles(HWND hwnd) {
         }
         return;
     }
-    // A program that is not found gives empty names, which fail to open.
-    DataFilePaths beside = DataFilesBesideProgram();
-    dataFiles.projectFile = OpenDataFile(beside.projectFile, OPEN_OR_CREATE);
-    if (!dataFiles.projectFile) mwInvalidPath(hwnd, 1);
-    dataFiles.timeLog = OpenDataFile(beside.timeLog, OPEN_OR_CREATE);
-    if (!dataFiles.timeLog) mwInvalidPath(hwnd, 2);
+    // A program that is not found gives empty names, which fail to open:
+    // exit code 1 for the project file, 2 for the log.
+    if (int failed = OpenFirstUseDataFiles(DataFilesBesideProgram())) mwInvalidPath(hwnd, failed);
     mwPostCommand(hwnd, IDM_NEWPROJECT);
 }
 

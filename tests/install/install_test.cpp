@@ -483,6 +483,51 @@ TEST(InstalledProgram, VellmoraStatusFromTheHomeFolderFindsTheInstalledData) {
     EXPECT_EQ(ReadFileBytes(h.progdir + "/client.pro"), runningPro);
 }
 
+// The window never ran: the README's command-line way in and the import
+// example of vellmora(1), from the home folder, make the data files in the
+// program folder, where the window started from the menu finds them.
+TEST(InstalledProgram, VellmoraFromTheHomeFolderBeginsTheDataFilesInTheProgramFolder) {
+    if (!VM_HAVE_CLI) GTEST_SKIP() << "vellmora is not built in this tree";
+    Home h;
+    mustInstall(h.prefix);
+    std::vector<std::string> env = baseEnv(h.home);
+    env.erase(std::find(env.begin(), env.end(), "PATH=/usr/bin:/bin"));
+    env.push_back("PATH=" + h.prefix + "/bin:/usr/bin:/bin");
+    auto vellmora = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), h.prefix + "/bin/vellmora");
+        return RunProcess({args, h.home, env});
+    };
+    ProcessResult before = vellmora({"status"});
+    EXPECT_EQ(before.code, 2);
+    EXPECT_NE(before.err.find("no data files yet"), std::string::npos) << before.err;
+    EXPECT_FALSE(FileExists(h.progdir + "/client.pro"));
+
+    ProcessResult made = vellmora({"new", "Acme audit", "--start"});
+    EXPECT_EQ(made.code, 0) << made.err;
+    EXPECT_EQ(made.err, "vellmora: made client.pro and client.prd in " + h.progdir + "\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"status"}, {"stop", "--all"}, {"report"}}) {
+        ProcessResult r = vellmora(args);
+        EXPECT_EQ(r.code, 0) << args[0] << ": " << r.err;
+        EXPECT_NE(r.out.find("Acme audit"), std::string::npos) << args[0] << ": " << r.out;
+    }
+    EXPECT_EQ(ReadFileBytes(h.progdir + "/client.prd").size(), 32u);  // a start and its stop
+
+    WriteTextFile(
+        h.home + "/history.json",
+        "[{\"id\":1,\"start\":\"20260327T090000Z\",\"end\":\"20260327T100000Z\",\"tags\":[\"Tax\"]}]\n");
+    for (const char* dry : {"--dry-run", ""}) {
+        std::vector<std::string> args = {"import", "history.json"};
+        if (*dry) args.insert(args.begin() + 1, dry);
+        ProcessResult r = vellmora(args);
+        EXPECT_EQ(r.code, 0) << dry << ": " << r.err;
+        EXPECT_NE(r.out.find("Tax: 1 interval, 1.00 hours (new project)"), std::string::npos) << r.out;
+    }
+    EXPECT_NE(vellmora({"report"}).out.find("Tax"), std::string::npos);
+    EXPECT_FALSE(FileExists(h.home + "/client.pro"));
+    EXPECT_FALSE(FileExists(h.home + "/client.prd"));
+}
+
 // ---- Reinstall and uninstall -------------------------------------------------
 
 std::map<std::string, Bytes> writeDataFiles(const std::string& progdir) {
