@@ -1,8 +1,8 @@
 // Planning an import: descriptions to the files' code page (Windows-1252),
 // projects matched by description, the checks (an interval must end after it
-// starts, lie in the log's 32-bit range, belong to a project that is not
-// running, and overlap no interval of its project in the log or in the
-// input), then the events in time order and the new records.
+// starts, lie in the log's 32-bit range and not in the future, belong to a
+// project that is not running, and overlap no interval of its project in the
+// log or in the input), then the events in time order and the new records.
 #include "cli/import_plan.h"
 #include <algorithm>
 #include <cinttypes>
@@ -244,6 +244,13 @@ bool PlanImport(const ImportInput& in, const ImportOptions& opt, ImportPlan& pla
         if (iv.stop <= iv.start) {
             plan.refusals.push_back(
                 {iv.line, "its stop " + ipIso(iv.stop) + " is not after its start " + ipIso(iv.start)});
+            continue;
+        }
+        // A moment in the future is refused as the write commands refuse it:
+        // behind it every later start of the project would find no moment left.
+        if (iv.stop > opt.now) {
+            plan.refusals.push_back({iv.line, "its stop " + ipIso(iv.stop) + " lies in the future (now is " +
+                                                  ipIso(opt.now) + ")"});
             continue;
         }
         if (running[k]) {
