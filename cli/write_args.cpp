@@ -18,7 +18,8 @@ static void waProjects(CLI::App* sub, WriteOptions& opt, const char* what) {
             [](const std::string& s) {
                 return s.empty() ? std::string("an empty WHEN names no moment") : "";
             },
-            "WHEN"));
+            ""))
+        ->type_name("WHEN");
     sub->fallthrough();
 }
 
