@@ -150,8 +150,8 @@ struct LogCheck {
     std::vector<uint32_t>& lastEvent;
     std::vector<uint32_t>& startEvent;
     std::vector<int32_t>& reach;
-    std::vector<uint32_t> mayOverlap;  // ids with an interval that began before their reach
-    uint32_t walked = 0;               // the bytes of the log walked over
+    std::vector<uint32_t> mayOverlap{};  // ids with an interval that began before their reach
+    uint32_t walked = 0;                 // the bytes of the log walked over
     uint64_t events = 0;
 };
 
