@@ -287,6 +287,10 @@ TEST(CliProcess, FindsTheFilesBesideItsOwnFileAfterFollowingLinks) {
 TEST(CliProcess, ImportUnderAMemoryLimitSaysWhyAndExitsTwo) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer maps far more than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer maps far more than the limit";
+#endif
 #endif
     TempDir dir;
     WriteFileBytes("client.pro", pro);
