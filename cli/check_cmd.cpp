@@ -3,6 +3,7 @@
 // Damage is what the program itself never writes and cannot read past;
 // notes are what normal use can leave (a crash before a cut, a deleted
 // project's history). Exit 1 when there is damage. Nothing is written.
+#include <algorithm>
 #include <cinttypes>
 #include <climits>
 #include <cstring>
@@ -105,14 +106,16 @@ std::string ckTime(int32_t t) {
         out.say(R_STOP_NO_IDS, prd, off, false, [&] { return "a stop that names no project"; });
 }
 
-// A project's own event before its previous one (a stop before its start).
-// Between projects a time may go back: a correction appended later with an
-// earlier moment is normal, and readers pair by log order per project.
-[[gnu::noinline]] void ckBackwards(Findings& out, const std::string& prd, uint32_t off, uint32_t id,
-                                   int32_t time, int32_t previous, uint32_t previousOffset) {
+// Time goes backwards for a project only where its own history does not
+// hold together: the pairing gives a stop before its start, or two of its
+// intervals overlap (ckOverlaps). Anything else may go back: a correction
+// appended later with an earlier moment, an older history imported whole
+// (its start and stop together, in a gap of the project's intervals).
+[[gnu::noinline]] void ckStopBeforeStart(Findings& out, const std::string& prd, uint32_t off, uint32_t id,
+                                         int32_t start, int32_t time, uint32_t startOffset) {
     out.say(R_BACKWARDS, prd, off, false, [&] {
-        return "time goes backwards for id " + std::to_string(id) + ": " + ckTime(time) + " is before " +
-               ckTime(previous) + ", its event at " + std::to_string(previousOffset);
+        return "time goes backwards for id " + std::to_string(id) + ": the stop " + ckTime(time) +
+               " is before its start " + ckTime(start) + ", its event at " + std::to_string(startOffset);
     });
 }
 
@@ -141,9 +144,14 @@ struct LogCheck {
     int64_t now;
     PairTable& table;
     // Beside table.slots: the offset of the last record naming each id, or
-    // NO_RECORD, and its time. Its slot says whether that record was a stop (not open).
+    // NO_RECORD (its slot says whether that record was a stop: not open), the
+    // offset of its open start, and the latest stop of its intervals (their
+    // reach, INT32_MIN before the first).
     std::vector<uint32_t>& lastEvent;
-    std::vector<int32_t>& lastTime;
+    std::vector<uint32_t>& startEvent;
+    std::vector<int32_t>& reach;
+    std::vector<uint32_t> mayOverlap{};  // ids with an interval that began before their reach
+    uint32_t walked = 0;                 // the bytes of the log walked over
     uint64_t events = 0;
 };
 
@@ -154,7 +162,8 @@ struct LogCheck {
     if (s >= 0) return s;
     s = PairTableAdd(c.table, id);
     c.lastEvent.resize(size_t(s) + 1, NO_RECORD);
-    c.lastTime.resize(size_t(s) + 1, INT32_MIN);
+    c.startEvent.resize(size_t(s) + 1, NO_RECORD);
+    c.reach.resize(size_t(s) + 1, INT32_MIN);
     c.out.say(R_UNKNOWN_ID, c.prd, off, false, [&] {
         return "id " + std::to_string(id) + " names no project (a deleted project keeps its history)";
     });
@@ -169,17 +178,24 @@ struct LogCheck {
 
 // The one step of an event on the slot of an id it names, for the common
 // record and every other alike: a record acts once per id (a second mention
-// finds lastEvent already at off), a time before the id's own last one is a
-// note, and a stop with nothing open is a note.
-inline void ckStep(Findings& out, const std::string& prd, PairSlot& slot, uint32_t& lastEvent,
-                   int32_t& lastTime, uint32_t off, uint32_t kind, int32_t time, uint32_t id) {
+// finds lastEvent already at off), a stop with nothing open or before its
+// start is a note, and an interval that began before the id's reach is
+// looked at again for overlaps after the walk.
+inline void ckStep(LogCheck& c, PairSlot& slot, uint32_t& lastEvent, uint32_t& startEvent, int32_t& reach,
+                   uint32_t off, uint32_t kind, int32_t time, uint32_t id) {
     if (lastEvent == off) return;
-    if (time < lastTime) [[unlikely]]
-        ckBackwards(out, prd, off, id, time, lastTime, lastEvent);
     lastEvent = off;
-    lastTime = time;
-    if (kind == EVENT_STOP && !slot.open) [[unlikely]]
-        ckUnmatchedStop(out, prd, off, id);
+    if (kind != EVENT_STOP) {
+        startEvent = off;
+    } else if (!slot.open) [[unlikely]] {
+        ckUnmatchedStop(c.out, c.prd, off, id);
+    } else if (time < slot.start) [[unlikely]] {
+        ckStopBeforeStart(c.out, c.prd, off, id, slot.start, time, startEvent);
+    } else {
+        if (slot.start < reach) [[unlikely]]
+            c.mayOverlap.push_back(id);
+        if (time > reach) reach = time;
+    }
     PairEvent(slot, kind, time);
 }
 
@@ -191,7 +207,8 @@ inline void ckStep(Findings& out, const std::string& prd, PairSlot& slot, uint32
     const int32_t* low = c.table.low.data();  // its size is fixed
     PairSlot* slots = c.table.slots.data();
     uint32_t* lastEvent = c.lastEvent.data();
-    int32_t* lastTime = c.lastTime.data();
+    uint32_t* startEvent = c.startEvent.data();
+    int32_t* reach = c.reach.data();
     uint64_t events = 0;
     uint32_t pos = 0;
     while (const uint32_t length = LogRecordLength(data + pos, bytes - pos)) {
@@ -212,7 +229,7 @@ inline void ckStep(Findings& out, const std::string& prd, PairSlot& slot, uint32
             if (c.out.counts(R_FUTURE, c.prd, off, false)) [[unlikely]]
                 ckListFuture(c.out, c.prd, off, time);
         if (s >= 0) [[likely]] {
-            ckStep(c.out, c.prd, slots[s], lastEvent[s], lastTime[s], off, kind, time, id);
+            ckStep(c, slots[s], lastEvent[s], startEvent[s], reach[s], off, kind, time, id);
         } else {
             for (uint32_t k = 0; k < idCount; k++) {
                 const uint32_t other = GetU32(rec + EVENT_HEADER_SIZE + 4 * k);
@@ -220,8 +237,9 @@ inline void ckStep(Findings& out, const std::string& prd, PairSlot& slot, uint32
                 if (t < 0) t = ckSlowSlot(c, off, other);
                 slots = c.table.slots.data();  // a new id moves them
                 lastEvent = c.lastEvent.data();
-                lastTime = c.lastTime.data();
-                ckStep(c.out, c.prd, slots[t], lastEvent[t], lastTime[t], off, kind, time, other);
+                startEvent = c.startEvent.data();
+                reach = c.reach.data();
+                ckStep(c, slots[t], lastEvent[t], startEvent[t], reach[t], off, kind, time, other);
             }
         }
     }
@@ -272,6 +290,7 @@ bool ckLog(const CliContext& ctx, Findings& out, const Snapshot& snap, LogCheck&
         snap.prd, snap.logSize,
         [&](const uint8_t* data, uint32_t bytes, uint32_t at) { return ckRun(check, data, bytes, at); });
     uint32_t rest = w.size - w.offset;
+    check.walked = w.end == LOG_END ? w.size : w.offset;
     switch (w.end) {
     case LOG_END:
         break;
@@ -295,6 +314,58 @@ bool ckLog(const CliContext& ctx, Findings& out, const Snapshot& snap, LogCheck&
     case LOG_READ_ERROR:
         CliError(ctx, prd + ": cannot be read at byte " + std::to_string(w.offset));
         return false;
+    }
+    return true;
+}
+
+// Phase 2b: the intervals of each id that may overlap one of its own,
+// gathered in a second walk (rare: history in order never needs it),
+// sorted by start and each compared with the one reaching furthest before
+// it. Each overlap is noted at the stop of the interval appended later.
+// False, after one line on stderr, when the log could not be read.
+bool ckOverlaps(const CliContext& ctx, Findings& out, const Snapshot& snap, LogCheck& check) {
+    if (check.mayOverlap.empty()) return true;
+    struct Span {
+        int32_t start, stop;
+        uint32_t stopOffset;
+    };
+    PairTable table;
+    for (uint32_t id : check.mayOverlap) PairTableAdd(table, id);
+    std::vector<std::vector<Span>> spans(table.slots.size());
+    uint32_t at = 0;
+    LogWalkResult w = WalkLogBlocks(
+        snap.prd, check.walked,
+        [&](uint32_t off, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids, uint32_t idCount) {
+            at = off;
+            PairRecord(table, kind, time, ids, idCount, [&](int32_t slot, int32_t start, int32_t stop) {
+                if (stop >= start) spans[size_t(slot)].push_back({start, stop, at});
+            });
+        });
+    if (w.end == LOG_READ_ERROR) {
+        CliError(ctx, snap.prdPath + ": cannot be read at byte " + std::to_string(w.offset));
+        return false;
+    }
+    std::vector<uint32_t> ids(table.slots.size());
+    for (uint32_t id : check.mayOverlap) ids[size_t(PairTableFind(table, id))] = id;
+    for (size_t slot = 0; slot < spans.size(); slot++) {
+        std::vector<Span>& s = spans[slot];
+        std::sort(s.begin(), s.end(), [](const Span& a, const Span& b) {
+            return a.start != b.start ? a.start < b.start : a.stopOffset < b.stopOffset;
+        });
+        const Span* furthest = nullptr;
+        for (const Span& x : s) {
+            if (furthest && x.start < furthest->stop) {
+                const Span& later = x.stopOffset > furthest->stopOffset ? x : *furthest;
+                const Span& earlier = &later == &x ? *furthest : x;
+                out.say(R_BACKWARDS, snap.prdPath, later.stopOffset, false, [&] {
+                    return "time goes backwards for id " + std::to_string(ids[slot]) + ": the interval " +
+                           ckTime(later.start) + " to " + ckTime(later.stop) + " overlaps its interval " +
+                           ckTime(earlier.start) + " to " + ckTime(earlier.stop) + ", stopped at " +
+                           std::to_string(earlier.stopOffset);
+                });
+            }
+            if (!furthest || x.stop > furthest->stop) furthest = &x;
+        }
     }
     return true;
 }
@@ -340,9 +411,10 @@ int RunCheck(const CliContext& ctx, bool listAll) {
     PairTable table;
     const size_t records = ckProjectFile(out, snap, table);
     std::vector<uint32_t> lastEvent(table.slots.size(), NO_RECORD);
-    std::vector<int32_t> lastTime(table.slots.size(), INT32_MIN);
-    LogCheck check{out, snap.prdPath, ctx.now, table, lastEvent, lastTime};
-    const bool walked = ckLog(ctx, out, snap, check);
+    std::vector<uint32_t> startEvent(table.slots.size(), NO_RECORD);
+    std::vector<int32_t> reach(table.slots.size(), INT32_MIN);
+    LogCheck check{out, snap.prdPath, ctx.now, table, lastEvent, startEvent, reach};
+    const bool walked = ckLog(ctx, out, snap, check) && ckOverlaps(ctx, out, snap, check);
     CloseSnapshot(snap);
     if (!walked) return CLI_FAILED;
     ckRunning(ctx, out, snap, records, check);

@@ -25,5 +25,6 @@ int RunChosenImport(const CliContext& ctx, ImportCommand& c) {
                    : c.format == "csv"    ? IMPORT_CSV
                    : c.format == "json"   ? IMPORT_JSON
                                           : IMPORT_GUESS;
+    c.opt.now = ctx.now;
     return RunImport(ctx, c.opt);
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
+#include <new>
 #include <sys/stat.h>
 #include "cli/cli.h"
 #include "cli/commands.h"
@@ -24,10 +25,8 @@ namespace {
 // Refusals and problems are listed up to this many, then counted.
 constexpr size_t imListed = 20;
 
-// The whole input file; false with a reason when it cannot be read.
-bool imReadInput(const std::string& path, std::string& text, std::string& error) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return error = path + ": " + std::strerror(errno), false;
+// Reads f to its end into text.
+void imReadAll(FILE* f, std::string& text) {
     // Read at its size in one piece: a string grown by appends would hold
     // up to twice the file at its peak.
     struct stat st;
@@ -39,6 +38,20 @@ bool imReadInput(const std::string& path, std::string& text, std::string& error)
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
         text.append(buf, n);  // what grew meanwhile, or a pipe
+}
+
+// The whole input file; false with a reason when it cannot be read (or
+// memory cannot hold it).
+bool imReadInput(const std::string& path, std::string& text, std::string& error) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return error = path + ": " + std::strerror(errno), false;
+    try {
+        imReadAll(f, text);
+    } catch (const std::bad_alloc&) {
+        std::fclose(f);
+        std::string().swap(text);
+        return error = path + ": too large to read into memory", false;
+    }
     bool bad = std::ferror(f);
     std::fclose(f);
     if (bad) return error = path + ": cannot be read", false;
@@ -117,7 +130,7 @@ int RunImport(const CliContext& ctx, const ImportOptions& opt) {
                  opt.dryRun ? "; nothing written (--dry-run)" : "");
     for (const ImportTarget& t : plan.targets) {
         if (!t.added) continue;
-        std::fprintf(ctx.out, "%s: %" PRIu32 " %s, %.2f hours%s\n", Cp1252ToUtf8(t.description).c_str(),
+        std::fprintf(ctx.out, "%s: %" PRIu32 " %s, %.2f hours%s\n", EscapedForText(t.description).c_str(),
                      t.intervals, imPlural(t.intervals), double(t.seconds) / 3600.0,
                      t.isNew ? " (new project)" : "");
     }

@@ -6,14 +6,21 @@
 //  - json: vellmora's report, {"schema_version":1, "projects":[{"description":...,
 //    "intervals":[{"start":N,"stop":N|null,"running":B,...}, ...]}, ...]}
 // Every value is placed by its depth and by the key or index it sits under;
-// whatever the formats do not name is passed over.
+// whatever the formats do not name is passed over. A report's "projects" and
+// each project's "intervals" must be lists. Nesting is bounded (ijMaxDepth),
+// so that no input holds more than a few frames in memory.
 #include <cmath>
 #include <cstring>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include "cli/import_input.h"
+#include "cli/text.h"
 
 namespace {
+
+// The deepest nesting read: a report needs five levels, the other formats
+// three; more is no export, and each level costs memory.
+constexpr size_t ijMaxDepth = 32;
 
 // A character iterator that tells where the parser has read up to, so that
 // every interval knows its line.
@@ -72,16 +79,16 @@ public:
         : text_(text), seen_(seen), asked_(format), in_(in), problems_(problems) {}
 
     bool null() {
-        return scalar([](ijValue& v) { v.kind = ijValue::NUL; });
+        return scalar("null", [](ijValue& v) { v.kind = ijValue::NUL; });
     }
     bool boolean(bool b) {
-        return scalar([b](ijValue& v) {
+        return scalar("true or false", [b](ijValue& v) {
             v.kind = ijValue::BOOLEAN;
             v.b = b;
         });
     }
     bool number_integer(json::number_integer_t n) {
-        return scalar([n](ijValue& v) {
+        return scalar("a number", [n](ijValue& v) {
             v.kind = ijValue::INTEGER;
             v.i = n;
         });
@@ -91,7 +98,7 @@ public:
         return number_integer(json::number_integer_t(n));
     }
     bool number_float(json::number_float_t r, const std::string&) {
-        return scalar([r](ijValue& v) {
+        return scalar("a number", [r](ijValue& v) {
             v.kind = ijValue::REAL;
             v.r = r;
         });
@@ -102,13 +109,13 @@ public:
             stack_.back().index++;
             return true;
         }
-        return scalar([&s](ijValue& v) {
+        return scalar("a text", [&s](ijValue& v) {
             v.kind = ijValue::STRING;
             v.s = std::move(s);
         });
     }
     bool binary(json::binary_t&) {
-        return scalar([](ijValue& v) { v.kind = ijValue::CONTAINER; });
+        return scalar("binary data", [](ijValue& v) { v.kind = ijValue::CONTAINER; });
     }
     bool start_object(std::size_t) { return open(true); }
     bool start_array(std::size_t) { return open(false); }
@@ -120,11 +127,12 @@ public:
     bool end_array() { return close(); }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
         // nlohmann's text is "[json.exception.parse_error.101] parse error at line L, column C: ..."
+        // and quotes what it read last, which may hold any character of the input.
         std::string what = e.what();
         size_t colon = what.find(": ");
-        problem(
-            lineAt(position > 0 ? position - 1 : 0),
-            "not readable as JSON (" + (colon == std::string::npos ? what : what.substr(colon + 2)) + ")");
+        problem(lineAt(position > 0 ? position - 1 : 0),
+                "not readable as JSON (" +
+                    EscapedUtf8ForText(colon == std::string::npos ? what : what.substr(colon + 2)) + ")");
         return false;
     }
 
@@ -135,6 +143,8 @@ public:
             problem(1, "not a vellmora report: no schema_version");
         else if (rootObject_ && !(schema_.kind == ijValue::INTEGER && schema_.i == 1))
             problem(1, "schema_version is not 1: this vellmora cannot read it");
+        else if (rootObject_ && !projectsSeen_)
+            problem(1, "not a vellmora report: no \"projects\" list");
         if (in_.format == IMPORT_GUESS) in_.format = asked_ == IMPORT_GUESS ? IMPORT_TIMEW : asked_;
     }
 
@@ -151,7 +161,9 @@ private:
     bool inRecord_ = false;  // rec_ is being filled
     bool tagsOpen_ = false;  // strings at tagsDepth_ are tags
     size_t tagsDepth_ = 0;
-    bool inProject_ = false;  // a report's project object is open
+    bool inProject_ = false;      // a report's project object is open
+    bool projectsSeen_ = false;   // the report's "projects" list
+    bool intervalsSeen_ = false;  // the open project's "intervals" list
     ijValue projectText_;
     uint32_t projectLine_ = 0;
     size_t projectFirst_ = 0;  // its first interval in in_.intervals
@@ -224,8 +236,24 @@ private:
         return rootObject_ && depth == 4 && inProject_ && stack_[2].key == "intervals" && !stack_[3].object;
     }
 
+    // A value arriving at depth where a report has its "projects" list, or a
+    // project its "intervals" list: anything but a list is a problem there.
+    // kind names the value ("an object", "a text"), null for a list.
+    void listShape(size_t depth, const char* kind) {
+        if (!rootObject_) return;
+        bool* seen = depth == 1 && stack_[0].key == "projects"                  ? &projectsSeen_
+                     : depth == 3 && inProject_ && stack_[2].key == "intervals" ? &intervalsSeen_
+                                                                                : nullptr;
+        if (!seen) return;
+        if (!kind)
+            *seen = true;
+        else
+            problem(here(), "\"" + stack_[depth - 1].key + "\" is " + kind + ", not a list");
+    }
+
+    // A value that is no container, kind naming it for the problems.
     template <typename Fill>
-    bool scalar(Fill fill) {
+    bool scalar(const char* kind, Fill fill) {
         if (stack_.empty()) {
             problem(here(), "not an export: the document is a single value");
             return false;
@@ -237,6 +265,7 @@ private:
             rec_.tagsBad = true;  // tags that are not a list
         if (inProjectList(depth)) problem(here(), "not a project (an object)");
         if (inIntervalList(depth)) problem(here(), "not an interval (an object)");
+        listShape(depth, kind);
         if (ijValue* v = slot()) fill(*v);
         stack_.back().index++;
         return true;
@@ -244,6 +273,12 @@ private:
 
     bool open(bool object) {
         size_t depth = stack_.size();
+        if (depth >= ijMaxDepth) {
+            problem(here(), "nested deeper than " + std::to_string(ijMaxDepth) + " levels at byte " +
+                                std::to_string(size_t(*seen_ - text_.data()) - 1) + ": no export is");
+            return false;
+        }
+        if (depth > 0) listShape(depth, object ? "an object" : nullptr);
         if (depth == 0) {
             rootSeen_ = true;
             rootObject_ = object;
@@ -270,6 +305,7 @@ private:
                 problem(here(), "not a project (an object)");
             } else {
                 inProject_ = true;
+                intervalsSeen_ = false;
                 projectText_ = ijValue{};
                 projectLine_ = here();
                 projectFirst_ = in_.intervals.size();
@@ -386,6 +422,10 @@ private:
         inProject_ = false;
         if (projectText_.kind != ijValue::STRING || projectText_.s.empty()) {
             problem(projectLine_, "a project without a description");
+            return;
+        }
+        if (!intervalsSeen_) {
+            problem(projectLine_, "a project without an \"intervals\" list");
             return;
         }
         uint32_t k = ImportProjectIndex(in_, projectText_.s, projectLine_);

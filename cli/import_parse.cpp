@@ -3,6 +3,7 @@
 // gathered by their text, and the moments of every format.
 #include <cstring>
 #include <ctime>
+#include <new>
 #include "cli/import_input.h"
 
 const char* ImportFormatName(ImportFormat f) {
@@ -30,8 +31,9 @@ uint32_t ImportProjectIndex(ImportInput& in, const std::string& text, uint32_t l
     return k;
 }
 
-bool ParseImport(const std::string& text, ImportFormat format, ImportInput& in,
-                 std::vector<ImportProblem>& problems) {
+// The format guessed, then its reader.
+static bool ipParse(const std::string& text, ImportFormat format, ImportInput& in,
+                    std::vector<ImportProblem>& problems) {
     size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // a UTF-8 byte order mark
     while (at < text.size() && std::strchr(" \t\r\n", text[at])) at++;
     bool json = at < text.size() && (text[at] == '[' || text[at] == '{');
@@ -40,6 +42,19 @@ bool ParseImport(const std::string& text, ImportFormat format, ImportInput& in,
         return ParseImportCsv(text, in, problems);
     }
     return ParseImportJson(text, format, in, problems);
+}
+
+bool ParseImport(const std::string& text, ImportFormat format, ImportInput& in,
+                 std::vector<ImportProblem>& problems) {
+    // The intervals read grow with the input; an input that memory cannot
+    // hold is one problem, not the end of the program.
+    try {
+        return ipParse(text, format, in, problems);
+    } catch (const std::bad_alloc&) {
+        in = ImportInput{};
+        problems.push_back({0, "too many intervals to hold in memory"});
+        return false;
+    }
 }
 
 // ---- moments

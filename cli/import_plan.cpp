@@ -1,8 +1,8 @@
 // Planning an import: descriptions to the files' code page (Windows-1252),
 // projects matched by description, the checks (an interval must end after it
-// starts, lie in the log's 32-bit range, belong to a project that is not
-// running, and overlap no interval of its project in the log or in the
-// input), then the events in time order and the new records.
+// starts, lie in the log's 32-bit range and not in the future, belong to a
+// project that is not running, and overlap no interval of its project in the
+// log or in the input), then the events in time order and the new records.
 #include "cli/import_plan.h"
 #include <algorithm>
 #include <cinttypes>
@@ -25,6 +25,8 @@ std::string ipIso(int64_t t) {
 }
 
 std::string ipQuoted(const std::string& disk) { return "'" + EscapedForText(disk) + "'"; }
+// The same for a project's text as the input has it (UTF-8).
+std::string ipQuotedInput(const std::string& utf8) { return "'" + EscapedUtf8ForText(utf8) + "'"; }
 
 // One interval of a target, from the input (line > 0) or the log (line 0).
 struct ipSpan {
@@ -126,17 +128,18 @@ bool PlanImport(const ImportInput& in, const ImportOptions& opt, ImportPlan& pla
         uint32_t line = in.projectLines[k];
         bool mapped = Utf8ToCp1252(in.projects[k], &disk);  // each character it lacks becomes ?
         if (!mapped && !opt.truncate)
-            plan.refusals.push_back({line, "'" + in.projects[k] +
-                                               "' holds characters the files' code page lacks "
+            plan.refusals.push_back({line, ipQuotedInput(in.projects[k]) +
+                                               " holds characters the files' code page lacks "
                                                "(--truncate writes ? for them)"});
         if (disk.find('\0') != std::string::npos) {
             if (!opt.truncate)
-                plan.refusals.push_back({line, "'" + in.projects[k] + "' holds a NUL character"});
+                plan.refusals.push_back({line, ipQuotedInput(in.projects[k]) + " holds a NUL character"});
             std::replace(disk.begin(), disk.end(), '\0', '?');
         }
         if (disk.size() > DESCRIPTION_MAX) {
             if (!opt.truncate)
-                plan.refusals.push_back({line, "'" + in.projects[k] + "' is " + std::to_string(disk.size()) +
+                plan.refusals.push_back({line, ipQuotedInput(in.projects[k]) + " is " +
+                                                   std::to_string(disk.size()) +
                                                    " characters long; a description has at most 50 "
                                                    "(--truncate cuts it)"});
             disk.resize(DESCRIPTION_MAX);
@@ -244,6 +247,13 @@ bool PlanImport(const ImportInput& in, const ImportOptions& opt, ImportPlan& pla
         if (iv.stop <= iv.start) {
             plan.refusals.push_back(
                 {iv.line, "its stop " + ipIso(iv.stop) + " is not after its start " + ipIso(iv.start)});
+            continue;
+        }
+        // A moment in the future is refused as the write commands refuse it:
+        // behind it every later start of the project would find no moment left.
+        if (iv.stop > opt.now) {
+            plan.refusals.push_back({iv.line, "its stop " + ipIso(iv.stop) + " lies in the future (now is " +
+                                                  ipIso(opt.now) + ")"});
             continue;
         }
         if (running[k]) {

@@ -13,8 +13,9 @@ struct ImportOptions {
     std::string file;
     ImportFormat format = IMPORT_GUESS;
     bool dryRun = false;
-    bool truncate = false;  // cut long descriptions, '?' for characters the code page lacks
-    bool skipOpen = false;  // pass over open intervals instead of refusing them
+    bool truncate = false;    // cut long descriptions, '?' for characters the code page lacks
+    bool skipOpen = false;    // pass over open intervals instead of refusing them
+    int64_t now = INT64_MAX;  // an interval that ends after it is refused (the command sets its clock)
 };
 
 // One project of the files that the import adds to.

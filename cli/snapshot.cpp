@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <unordered_set>
+#include "cli/cli.h"
 #include "core/bytes.h"
 #include "core/project_file.h"
 #include "core/time_log.h"
@@ -64,12 +65,13 @@ std::string NoDataFilesYetText(const std::string& dir) {
            "begin with vellmora new NAME, or start Vellmora from the menu";
 }
 
-// Opens the data file found at path (the file's name shown when none was found).
+// Opens the data file found at path (the file's name shown when none was
+// found): CLI_OK, or CLI_FAILED with error set.
 static int snOpen(const char* name, const std::string& dir, const std::string& path, HFILE& hf,
                   std::string& error) {
     if (path.empty()) {
         error = DataFileNotFoundText(name, dir);
-        return 2;
+        return CLI_FAILED;
     }
     ULONG action = 0;
     APIRET rc = DosOpen(path.c_str(), &hf, &action, 0, FILE_NORMAL,
@@ -78,9 +80,9 @@ static int snOpen(const char* name, const std::string& dir, const std::string& p
     if (rc != NO_ERROR) {
         error = path + ": " + snReason(rc);
         hf = 0;
-        return 2;
+        return CLI_FAILED;
     }
-    return 0;
+    return CLI_OK;
 }
 
 static bool sameStamp(const FILESTAMP& a, const FILESTAMP& b) {
@@ -135,8 +137,8 @@ bool TakeSnapshot(const std::string& dir, Snapshot& s, std::string& error) {
     }
     s.proPath = found.projectFile;
     s.prdPath = found.timeLog;
-    if (snOpen(PROJECT_FILE_NAME, dir, s.proPath, s.pro, error) ||
-        snOpen(TIME_LOG_NAME, dir, s.prdPath, s.prd, error)) {
+    if (snOpen(PROJECT_FILE_NAME, dir, s.proPath, s.pro, error) != CLI_OK ||
+        snOpen(TIME_LOG_NAME, dir, s.prdPath, s.prd, error) != CLI_OK) {
         CloseSnapshot(s);
         return false;
     }

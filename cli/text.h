@@ -8,6 +8,10 @@
 // characters (C0, DEL, the C1 controls of its unassigned bytes) shown as
 // \xHH and a backslash as \\.
 std::string EscapedForText(const std::string& bytes);
+// The same for UTF-8 text from outside (an input file, an argument): control
+// characters (C0, DEL as \xHH, C1 as \u00HH) and each byte that is no part of
+// well-formed UTF-8 (as \xHH) escaped, a backslash as \\.
+std::string EscapedUtf8ForText(const std::string& utf8);
 // One CSV field (RFC 4180): quoted, quotes doubled, when it holds a comma,
 // a quote, CR or LF, or begins or ends with a blank.
 std::string CsvField(const std::string& utf8);

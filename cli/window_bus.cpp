@@ -46,6 +46,19 @@ bool wbAppendAt(DBusMessageIter* it, int64_t at) {
 
 bool wbNoValues(DBusMessage*, BusReply*) { return true; }
 
+// Reads the array of uint32 at it into ids and moves past it.
+void wbReadIds(DBusMessageIter* it, std::vector<uint32_t>& ids) {
+    DBusMessageIter array;
+    dbus_message_iter_recurse(it, &array);
+    while (dbus_message_iter_get_arg_type(&array) == DBUS_TYPE_UINT32) {
+        dbus_uint32_t v = 0;
+        dbus_message_iter_get_basic(&array, &v);
+        ids.push_back(v);
+        dbus_message_iter_next(&array);
+    }
+    dbus_message_iter_next(it);
+}
+
 BusReply wbError(const char* name, const char* message) {
     BusReply r;
     r.outcome = BUS_ERROR;
@@ -90,6 +103,9 @@ BusReply wbSend(DBusConnection* c, DBusMessage* call, DBusMessage** reply) {
         r = BusReply{};  // nobody owns the name: no window serves the bus
     } else {
         r = wbError(e.name, e.message);
+        r.mayBeDone =
+            dbus_error_has_name(&e, DBUS_ERROR_NO_REPLY) || dbus_error_has_name(&e, DBUS_ERROR_TIMEOUT) ||
+            dbus_error_has_name(&e, DBUS_ERROR_TIMED_OUT) || dbus_error_has_name(&e, DBUS_ERROR_DISCONNECTED);
     }
     dbus_error_free(&e);
     return r;
@@ -108,6 +124,7 @@ BusReply wbSameFiles(DBusConnection* c, std::string* owner) {
     DBusMessage* reply = nullptr;
     BusReply r = wbSend(c, call, &reply);
     dbus_message_unref(call);
+    r.mayBeDone = false;  // the question changes nothing
     if (r.outcome != BUS_DONE) return r;
     const char* sender = dbus_message_get_sender(reply);
     if (sender) *owner = sender;
@@ -145,8 +162,10 @@ BusReply wbCall(const char* member, const wbAppend& append, const wbParse& parse
         DBusMessage* reply = nullptr;
         r = wbSend(c, call, &reply);
         if (reply) {
-            if (!parse(reply, &r))
+            if (!parse(reply, &r)) {
                 r = wbError(DBUS_ERROR_INVALID_SIGNATURE, "the window's answer was not understood");
+                r.mayBeDone = true;
+            }
             dbus_message_unref(reply);
         }
     }
@@ -189,15 +208,9 @@ BusReply BusStopAll(int64_t at) {
         "StopAll", [&](DBusMessageIter* it) { return wbAppendAt(it, at); },
         [](DBusMessage* reply, BusReply* r) {
             if (std::strcmp(dbus_message_get_signature(reply), "au") != 0) return false;
-            DBusMessageIter it, array;
+            DBusMessageIter it;
             dbus_message_iter_init(reply, &it);
-            dbus_message_iter_recurse(&it, &array);
-            while (dbus_message_iter_get_arg_type(&array) == DBUS_TYPE_UINT32) {
-                dbus_uint32_t v = 0;
-                dbus_message_iter_get_basic(&array, &v);
-                r->ids.push_back(v);
-                dbus_message_iter_next(&array);
-            }
+            wbReadIds(&it, r->ids);
             return true;
         });
 }
@@ -209,7 +222,14 @@ BusReply BusSwitch(uint32_t id, int64_t at) {
             dbus_uint32_t v = id;
             return dbus_message_iter_append_basic(it, DBUS_TYPE_UINT32, &v) && wbAppendAt(it, at);
         },
-        wbNoValues);
+        [](DBusMessage* reply, BusReply* r) {
+            if (std::strcmp(dbus_message_get_signature(reply), "auau") != 0) return false;
+            DBusMessageIter it;
+            dbus_message_iter_init(reply, &it);
+            wbReadIds(&it, r->ids);
+            wbReadIds(&it, r->started);
+            return true;
+        });
 }
 
 BusReply BusNewProject(const std::string& utf8Description, bool start) {

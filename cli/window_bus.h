@@ -14,8 +14,13 @@ struct BusReply {
     BusOutcome outcome = BUS_UNREACHABLE;
     std::string errorName;
     std::string message;
-    std::vector<uint32_t> ids;  // StopAll: the ids stopped
-    uint32_t newId = 0;         // NewProject: the new project's id
+    std::vector<uint32_t> ids;      // StopAll, Switch: the ids stopped
+    std::vector<uint32_t> started;  // Switch: the ids started
+    uint32_t newId = 0;             // NewProject: the new project's id
+    // BUS_ERROR after the call went out with no answer understood (none came
+    // in time, the window left the bus, or its values were not the method's):
+    // the window may have made the change all the same.
+    bool mayBeDone = false;
 };
 
 // The data files the command found. Once given, every call first asks the

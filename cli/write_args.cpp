@@ -10,8 +10,16 @@ static const char* whenHelp =
 
 static void waProjects(CLI::App* sub, WriteOptions& opt, const char* what) {
     sub->add_option("PROJECT", opt.projects, what);
-    sub->add_option("--id", opt.ids, "The project with this id (repeatable)");
-    sub->add_option("--at", opt.at, "The moment, instead of now (see WHEN)");
+    // One value each time it is given, so that a description after it is a PROJECT.
+    sub->add_option("--id", opt.ids, "The project with this id (repeatable)")->allow_extra_args(false);
+    // An empty WHEN is what a script's unset variable gives: no moment, not now.
+    sub->add_option("--at", opt.at, "The moment, instead of now (see WHEN)")
+        ->check(CLI::Validator(
+            [](const std::string& s) {
+                return s.empty() ? std::string("an empty WHEN names no moment") : "";
+            },
+            ""))
+        ->type_name("WHEN");
     sub->fallthrough();
 }
 

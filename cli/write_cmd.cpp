@@ -266,7 +266,8 @@ int wcRunOnBus(const CliContext& ctx, const WriteOptions& opt, int32_t at) {
         break;
     case WRITE_SWITCH:
         reply = BusSwitch(ids[0], at);
-        started = ids;
+        stopped = reply.ids;
+        started = reply.started;
         break;
     case WRITE_NEW:
         reply = BusNewProject(opt.description, opt.start);
@@ -274,6 +275,12 @@ int wcRunOnBus(const CliContext& ctx, const WriteOptions& opt, int32_t at) {
         break;
     }
     if (reply.outcome == BUS_UNREACHABLE) return -1;
+    if (reply.outcome == BUS_ERROR && reply.mayBeDone) {
+        CliError(ctx, "no answer from the window (" +
+                          (reply.message.empty() ? reply.errorName : reply.message) +
+                          "): the change may have been made; vellmora status shows whether it was");
+        return CLI_REFUSED;
+    }
     if (reply.outcome == BUS_ERROR) {
         CliError(ctx, reply.message.empty() ? "the window refused: " + reply.errorName : reply.message);
         std::string prefix = "org.vellmora.Vellmora1.Error.";
@@ -281,13 +288,8 @@ int wcRunOnBus(const CliContext& ctx, const WriteOptions& opt, int32_t at) {
         return ours ? wcCodeOf(reply.errorName.substr(prefix.size())) : CLI_REFUSED;
     }
     uint32_t target = opt.verb == WRITE_NEW ? reply.newId : ids.empty() ? 0 : ids[0];
-    std::string line;
-    if (opt.verb == WRITE_SWITCH)
-        line =
-            "switched to " + wcName(projects, target) + " at " + wcMomentText(at > 0 ? at : ctx.now, ctx.now);
-    else
-        line = wcDoneLine(opt, projects, stopped, started, target, at > 0 ? at : ctx.now, ctx.now);
-    std::fprintf(ctx.out, "%s\n", line.c_str());
+    std::fprintf(ctx.out, "%s\n",
+                 wcDoneLine(opt, projects, stopped, started, target, at > 0 ? at : ctx.now, ctx.now).c_str());
     return FinishOutput(ctx) ? CLI_OK : CLI_FAILED;
 }
 

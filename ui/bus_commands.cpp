@@ -106,6 +106,7 @@ void ServeBusRequest(BusRequest* r) {
         r->message = TimerOpErrorText(res, bcName(res.projectId));
     } else {
         r->stopped = res.stopped;
+        r->started = res.started;
         r->newId = res.newId;
     }
     // A failed write may have left the log one record longer.

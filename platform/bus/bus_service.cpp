@@ -123,6 +123,10 @@ QDBusMessage busReply(const QDBusMessage& call, const BusRequest& r) {
     }
     case BUSM_STOPALL:
         return call.createReply(QVariant::fromValue(QList<uint>(r.stopped.begin(), r.stopped.end())));
+    case BUSM_SWITCH:
+        return call.createReply(
+            QList<QVariant>{QVariant::fromValue(QList<uint>(r.stopped.begin(), r.stopped.end())),
+                            QVariant::fromValue(QList<uint>(r.started.begin(), r.started.end()))});
     case BUSM_NEWPROJECT:
         return call.createReply(QVariant::fromValue(uint(r.newId)));
     case BUSM_DATAFILES: {

@@ -64,7 +64,8 @@ struct BusRequest {
     // The answer: error empty when done, else a BUSERR_ name and a one-line message.
     std::string error;
     std::string message;
-    std::vector<uint32_t> stopped;     // StopAll
+    std::vector<uint32_t> stopped;     // StopAll, Switch: in project-file order
+    std::vector<uint32_t> started;     // Switch: the id, or none when it ran already
     uint32_t newId = 0;                // NewProject
     std::vector<BusProject> projects;  // Status
     // DataFiles: the device and inode of the project file, then of the log.

@@ -85,17 +85,29 @@ TEST(CliCheck, EachPlantedProblemIsTheOneFinding) {
          "client.prd:48: note: a stop of id 1 with no open start (as a crash before a cut leaves)", 0},
         {"id of no record", cleanPro, Concat({cleanPrd, StartEventBytes(T + 130, 9)}),
          "client.prd:48: note: id 9 names no project (a deleted project keeps its history)", 0},
-        {"a project's own time going backwards", cleanPro, Concat({cleanPrd, StartEventBytes(T - 5, 1)}),
-         "client.prd:48: note: time goes backwards for id 1: 1774601995 (2026-03-27T08:59:55+00:00) is "
-         "before "
-         "1774602060 (2026-03-27T09:01:00+00:00), its event at 16",
+        {"two intervals of a project overlap", cleanPro,
+         Concat({cleanPrd, StartEventBytes(T - 5, 1), StopEventBytes(T + 10, {1})}),
+         "client.prd:64: note: time goes backwards for id 1: the interval 1774601995 "
+         "(2026-03-27T08:59:55+00:00) "
+         "to 1774602010 (2026-03-27T09:00:10+00:00) overlaps its interval 1774602000 "
+         "(2026-03-27T09:00:00+00:00) "
+         "to 1774602060 (2026-03-27T09:01:00+00:00), stopped at 16",
+         0},
+        {"an interval inside an older one, appended later", cleanPro,
+         Concat({StartEventBytes(T - 100, 1), StopEventBytes(T - 10, {1}), cleanPrd,
+                 StartEventBytes(T - 50, 1), StopEventBytes(T - 40, {1})}),
+         "client.prd:96: note: time goes backwards for id 1: the interval 1774601950 "
+         "(2026-03-27T08:59:10+00:00) "
+         "to 1774601960 (2026-03-27T08:59:20+00:00) overlaps its interval 1774601900 "
+         "(2026-03-27T08:58:20+00:00) "
+         "to 1774601990 (2026-03-27T08:59:50+00:00), stopped at 16",
          0},
         {"a stop before its start, in a stop of two", Concat({cleanPro, ProjectBytes("C", 0, 3)}),
          Concat({cleanPrd, StartEventBytes(T + 130, 3), StartEventBytes(T + 131, 1),
                  StopEventBytes(T + 130, {3, 1})}),
-         "client.prd:80: note: time goes backwards for id 1: 1774602130 (2026-03-27T09:02:10+00:00) is "
-         "before "
-         "1774602131 (2026-03-27T09:02:11+00:00), its event at 64",
+         "client.prd:80: note: time goes backwards for id 1: the stop 1774602130 (2026-03-27T09:02:10+00:00) "
+         "is "
+         "before its start 1774602131 (2026-03-27T09:02:11+00:00), its event at 64",
          0},
         {"time in the future", cleanPro, Concat({cleanPrd, StartEventBytes(T + 1100, 1)}),
          "client.prd:48: note: time 1774603100 (2026-03-27T09:18:20+00:00) is in the future", 0},
@@ -127,6 +139,30 @@ TEST(CliCheck, TimesGoingBackBetweenProjectsAreNoFinding) {
                      StartEventBytes(T + 70, 1), StopEventBytes(T + 80, {1}), StopEventBytes(T + 300, {3})}));
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "3 project records, 8 events: 0 damage, 0 notes\n");
+    unsetenv("TZ");
+}
+
+// An older history appended whole (each interval's start and stop together),
+// by hand or by vellmora import, lies in a gap of the project's intervals:
+// touching is no overlap, and nothing is noted.
+TEST(CliCheck, AnOlderHistoryAppendedWholeIsNoFinding) {
+    setenv("TZ", "UTC", 1);
+    CliRun r = check(cleanPro, Concat({cleanPrd, StartEventBytes(T - 100, 1), StopEventBytes(T - 50, {1}),
+                                       StartEventBytes(T - 50, 1), StopEventBytes(T, {1}),
+                                       StartEventBytes(T + 60, 1), StopEventBytes(T + 70, {1})}));
+    EXPECT_EQ(r.out, "2 project records, 9 events: 0 damage, 0 notes\n");
+    TempDir dir;
+    WriteFileBytes("client.pro", cleanPro);
+    WriteFileBytes("client.prd", cleanPrd);
+    WriteTextFile(
+        "older.csv",
+        "project,start,stop\nA,2026-03-27T08:00:00Z,2026-03-27T08:30:00Z\n"
+        "A,2026-03-27T08:30:00Z,2026-03-27T09:00:00Z\nA,2026-03-26T08:00:00Z,2026-03-26T09:00:00Z\n");
+    CliRun imported = RunCli({"import", "--dir", dir.path(), "older.csv"}, NOW);
+    EXPECT_EQ(imported.code, 0) << imported.err;
+    CliRun after = RunCli({"check", "--dir", dir.path()}, NOW);
+    EXPECT_EQ(after.code, 0);
+    EXPECT_EQ(after.out, "2 project records, 9 events: 0 damage, 0 notes\n");
     unsetenv("TZ");
 }
 

@@ -258,6 +258,11 @@ TEST(CliImport, RefusalsNameTheLineAndWriteNothing) {
          "input:1: a time before 1901-12-13 or after 2038-01-19"},
         {"before 1901", head + "Audit,1901-12-13T20:45:51Z,1901-12-13T21:00:00Z\n",
          "input:2: a time before 1901"},
+        {"a stop an hour ahead", head + "Audit,2026-03-30T09:00:00Z,2026-03-30T11:00:00Z\n",
+         "input:2: its stop 2026-03-30T13:00:00+02:00 lies in the future (now is 2026-03-30T12:00:00+02:00)"},
+        {"an interval a year ahead",
+         "[\n{\"start\":\"20270330T090000Z\",\"end\":\"20270330T100000Z\",\"tags\":[\"Audit\"]}]",
+         "input:2: its stop 2027-03-30T12:00:00+02:00 lies in the future"},
         {"a description that two projects share", head + "Twice,2026-03-27T09:00:00Z,2026-03-27T10:00:00Z\n",
          "input: 'Twice' is the description of more than one project"},
     };

@@ -279,3 +279,44 @@ TEST(CliProcess, FindsTheFilesBesideItsOwnFileAfterFollowingLinks) {
     EXPECT_NE(p.out.find("2 project records, 3 events"), std::string::npos) << p.out;
     ASSERT_EQ(chdir(".."), 0);
 }
+
+// Under a memory limit (RLIMIT_AS), an input that would take more memory
+// than it may have ends with its lines and exit code 2, never an abort on an
+// exception, and leaves the files as they were: deep nesting is refused at
+// its byte, a file too large to hold (sparse, 1 GiB) is said to be so.
+TEST(CliProcess, ImportUnderAMemoryLimitSaysWhyAndExitsTwo) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer maps far more than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer maps far more than the limit";
+#endif
+#endif
+    TempDir dir;
+    WriteFileBytes("client.pro", pro);
+    WriteFileBytes("client.prd", prd);
+    WriteTextFile("deep.json", std::string(10 << 20, '['));
+    FILE* sparse = std::fopen("large.csv", "wb");
+    ASSERT_TRUE(sparse && ftruncate(fileno(sparse), off_t(1) << 30) == 0);
+    std::fclose(sparse);
+    const struct {
+        const char* file;
+        std::string err;  // a line of stderr
+        long lines;       // on stderr
+    } cases[] = {
+        {"deep.json", "deep.json:1: nested deeper than 32 levels at byte 32: no export is\n", 2},
+        {"large.csv", "large.csv: too large to read into memory\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ProcessSpec spec = commandOf(VELLMORA_EXE, {"import", "--dir", dir.path(), c.file});
+        spec.addressSpace = size_t(256) << 20;
+        ProcessResult p = RunProcess(spec, 60);
+        EXPECT_EQ(p.code, 2) << p.err;
+        EXPECT_EQ(p.err.find("vellmora: "), 0u) << p.err;
+        EXPECT_NE(p.err.find(c.err), std::string::npos) << p.err;
+        EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), c.lines) << p.err;
+        EXPECT_EQ(ReadFileBytes("client.pro"), pro);
+        EXPECT_EQ(ReadFileBytes("client.prd"), prd);
+    }
+}

@@ -4,6 +4,7 @@
 #include "tests/support/temp_dir.h"
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
@@ -43,6 +44,10 @@ pid_t StartProcess(const ProcessSpec& spec, const std::string& outFile, const st
     dup2(err, 2);
     if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) _exit(126);
     setpgid(0, 0);  // its own group, so that ending it ends what it started
+    if (spec.addressSpace > 0) {
+        struct rlimit limit = {spec.addressSpace, spec.addressSpace};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    }
     execve(file, argv.data(), env.data());
     _exit(127);
 }

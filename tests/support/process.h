@@ -3,6 +3,7 @@
 // For tests of whole programs (the installed program, the window start).
 #pragma once
 #include <sys/types.h>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ struct ProcessSpec {
     std::vector<std::string> argv;  // argv[0] is the program's absolute path
     std::string cwd;                // "" keeps the test's own
     std::vector<std::string> env;   // the whole environment, "NAME=value"
+    size_t addressSpace = 0;        // bytes of address space it may map (RLIMIT_AS), 0 for no limit
 };
 
 struct ProcessResult {

@@ -214,10 +214,16 @@ TEST_P(EachCall, WritesWhatTheOperationWritesOnClosedFiles) {
     // Changed comes before the reply, and only when the files changed.
     Barrier();
     EXPECT_EQ(client->changed(), wrote ? 1 : 0);
-    if (std::string(c.member) == "StopAll" && !*c.error) {
-        ASSERT_EQ(a.args.size(), 1);
+    // StopAll answers what it stopped; Switch what it stopped and started.
+    const std::string member = c.member;
+    if ((member == "StopAll" || member == "Switch") && !*c.error) {
+        ASSERT_EQ(a.args.size(), member == "Switch" ? 2 : 1);
         QList<uint> stopped = qdbus_cast<QList<uint>>(a.args[0]);
         EXPECT_EQ(std::vector<uint32_t>(stopped.begin(), stopped.end()), closed.result.stopped);
+        if (member == "Switch") {
+            QList<uint> started = qdbus_cast<QList<uint>>(a.args[1]);
+            EXPECT_EQ(std::vector<uint32_t>(started.begin(), started.end()), closed.result.started);
+        }
     }
     ShutDownNow();
     if (!*c.error) {
