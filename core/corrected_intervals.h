@@ -41,7 +41,7 @@ struct Corrected {
     // events, then the added ones by serial). Removed intervals are left out.
     std::vector<CorrectedInterval> intervals;
     std::vector<CorrectionProblem> problems;  // by serial
-    std::vector<uint32_t> undoneBy;           // per record (index = serial - 1): the undo's serial, 0 for none
+    std::vector<uint32_t> undoneBy;  // per record (index = serial - 1): the undo's serial, 0 for none
 };
 
 // Lays corrections (every record of client.prc, as decoded) over raw.

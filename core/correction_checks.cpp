@@ -96,7 +96,8 @@ CorrectionCheck CheckRemove(const Corrected& c, int64_t index) {
     return r;
 }
 
-TimerOpResult CheckTimerMoment(const Corrected& c, const std::vector<uint32_t>& ids, int32_t at, int32_t now) {
+TimerOpResult CheckTimerMoment(const Corrected& c, const std::vector<uint32_t>& ids, int32_t at,
+                               int32_t now) {
     TimerOpResult r;
     r.at = at <= 0 ? now : at;
     if (at <= 0) return r;

@@ -46,10 +46,9 @@ std::string CorrectionRefusalText(const CorrectionCheck& r, const std::string& n
     case CX_NO_SUCH_PROJECT:
         return "no project has the id " + std::to_string(r.projectId);
     case CX_BAD_NOTE:
-        return r.noteFault == NOTE_TOO_LONG ? "a note has at most 500 characters"
-               : r.noteFault == NOTE_NOT_UTF8
-                   ? "a note is UTF-8 text"
-                   : "a note is one line without control characters";
+        return r.noteFault == NOTE_TOO_LONG   ? "a note has at most 500 characters"
+               : r.noteFault == NOTE_NOT_UTF8 ? "a note is UTF-8 text"
+                                              : "a note is one line without control characters";
     case CX_NOT_AFTER:
         return "the end " + TimerOpTimeText(r.to) + " must lie after the start " + TimerOpTimeText(r.from);
     case CX_FUTURE:
@@ -59,8 +58,8 @@ std::string CorrectionRefusalText(const CorrectionCheck& r, const std::string& n
         return (r.running ? "from " + TimerOpTimeText(r.from) : ctSpan(r.from, r.to)) + " overlaps @" +
                std::to_string(r.otherHandle) + " of " + project + ", " + ctSpan(r.other.start, r.other.stop);
     case CX_RUNNING_OVERLAP:
-        return project + " runs since " + TimerOpTimeText(r.other.start) +
-               " (@" + std::to_string(r.otherHandle) + "): an interval of it must end by then";
+        return project + " runs since " + TimerOpTimeText(r.other.start) + " (@" +
+               std::to_string(r.otherHandle) + "): an interval of it must end by then";
     case CX_RUNNING:
         return "@" + std::to_string(r.handle) + " of " + project +
                " is running: only its start may change (stop it first)";

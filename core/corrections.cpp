@@ -8,7 +8,9 @@ static void crPutI64(uint8_t* p, int64_t v) {
     PutU32(p, uint32_t(uint64_t(v)));
     PutU32(p + 4, uint32_t(uint64_t(v) >> 32));
 }
-static int64_t crGetI64(const uint8_t* p) { return int64_t(uint64_t(GetU32(p)) | uint64_t(GetU32(p + 4)) << 32); }
+static int64_t crGetI64(const uint8_t* p) {
+    return int64_t(uint64_t(GetU32(p)) | uint64_t(GetU32(p + 4)) << 32);
+}
 
 // The payload size of a kind with a fixed one, else 0 (note and add end in text).
 static uint32_t crPayloadSize(const Correction& c) {

@@ -6,7 +6,11 @@
 // The character at text[*i], moving *i past it; -1 for a malformed sequence.
 static int32_t ntNext(std::string_view text, size_t* i) {
     const uint8_t lead = uint8_t(text[*i]);
-    size_t len = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    size_t len = lead < 0x80             ? 1
+                 : (lead & 0xE0) == 0xC0 ? 2
+                 : (lead & 0xF0) == 0xE0 ? 3
+                 : (lead & 0xF8) == 0xF0 ? 4
+                                         : 0;
     if (len == 0 || text.size() - *i < len) return -1;
     int32_t value = len == 1 ? lead : len == 2 ? lead & 0x1F : len == 3 ? lead & 0x0F : lead & 0x07;
     for (size_t k = 1; k < len; k++) {

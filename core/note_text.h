@@ -10,9 +10,9 @@ constexpr size_t NOTE_MAX_CHARACTERS = 500;
 
 enum NoteFault {
     NOTE_OK = 0,
-    NOTE_NOT_UTF8,   // a byte sequence that is not well-formed UTF-8 (overlong, surrogate, cut short)
-    NOTE_TOO_LONG,   // more than NOTE_MAX_CHARACTERS characters
-    NOTE_CONTROL,    // C0 or C1 control characters, DEL, or the line and paragraph separators
+    NOTE_NOT_UTF8,  // a byte sequence that is not well-formed UTF-8 (overlong, surrogate, cut short)
+    NOTE_TOO_LONG,  // more than NOTE_MAX_CHARACTERS characters
+    NOTE_CONTROL,   // C0 or C1 control characters, DEL, or the line and paragraph separators
 };
 
 // What is wrong with text as a note; NOTE_OK for the empty text (a note that
