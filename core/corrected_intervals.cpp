@@ -1,14 +1,20 @@
 // The overlay: undos first (which corrections count), then every counted
-// correction in file order on a working list, then the sort by start.
+// correction in file order on the list itself (the log's intervals by
+// offset, then the added ones by serial), then the removed ones dropped and
+// the rest put oldest first. A note stays in its correction until then, so
+// only the notes kept are copied, once.
 #include "core/corrected_intervals.h"
 #include <algorithm>
 
 namespace {
 
 struct ciWork {
-    std::vector<CorrectedInterval> list;  // the log's intervals by offset, then the added ones by serial
-    std::vector<bool> removed;
-    std::vector<int32_t> addedAt;  // per serial - 1: its entry in list, -1 for none
+    std::vector<CorrectedInterval>& list;
+    std::vector<uint8_t> removed;  // per entry
+    std::vector<uint32_t>
+        noteBy;  // per entry: the serial of the note (or add) that gave its note, 0 for none
+    std::vector<int32_t> addedAt;   // per serial - 1: its entry in list, -1 for none
+    std::vector<uint32_t> offsets;  // of the log's entries, for a search that stays in the cache
     size_t logCount = 0;
 };
 
@@ -18,11 +24,11 @@ int64_t ciFind(const ciWork& w, const IntervalName& name) {
         if (name.ref == 0 || name.ref > w.addedAt.size()) return -1;
         return w.addedAt[name.ref - 1];
     }
-    auto first = w.list.begin(), last = w.list.begin() + int64_t(w.logCount);
-    auto it = std::lower_bound(first, last, name.ref,
-                               [](const CorrectedInterval& e, uint32_t off) { return e.name.ref < off; });
-    for (; it != last && it->name.ref == name.ref; ++it)
-        if (it->name == name) return it - first;
+    auto it = std::lower_bound(w.offsets.begin(), w.offsets.end(), name.ref);
+    for (; it != w.offsets.end() && *it == name.ref; ++it) {
+        const int64_t at = it - w.offsets.begin();
+        if (w.list[size_t(at)].name == name) return at;
+    }
     return -1;
 }
 
@@ -52,10 +58,10 @@ int ciApply(ciWork& w, const Correction& c, uint32_t serial) {
         e.start = c.from;
         e.stop = c.to;
         e.added = true;
-        e.note = c.note;
         w.addedAt[serial - 1] = int32_t(w.list.size());
-        w.list.push_back(std::move(e));
-        w.removed.push_back(false);
+        w.list.push_back(e);
+        w.removed.push_back(0);
+        w.noteBy.push_back(serial);
         return 0;
     }
     const int64_t at = ciFind(w, c.target);
@@ -64,11 +70,11 @@ int ciApply(ciWork& w, const Correction& c, uint32_t serial) {
     CorrectedInterval& e = w.list[size_t(at)];
     switch (c.kind) {
     case CK_NOTE:
-        e.note = c.note;
+        w.noteBy[size_t(at)] = serial;
         return 0;
     case CK_REMOVE:
         if (e.running) return CP_RUNNING;
-        w.removed[size_t(at)] = true;
+        w.removed[size_t(at)] = 1;
         return 0;
     case CK_CHANGE: {
         if (e.running && (c.fields & (CHANGE_TO | CHANGE_PROJECT))) return CP_RUNNING;
@@ -85,23 +91,66 @@ int ciApply(ciWork& w, const Correction& c, uint32_t serial) {
     return 0;
 }
 
+// Puts list oldest first by start, ties in list order: a sort of start and
+// index packed in one word.
+void ciSort(std::vector<CorrectedInterval>& list) {
+    std::vector<uint64_t> keys(list.size());
+    for (size_t i = 0; i < list.size(); i++)
+        keys[i] = uint64_t(uint32_t(list[i].start) ^ 0x80000000u) << 32 | i;
+    std::sort(keys.begin(), keys.end());
+    std::vector<CorrectedInterval> ordered(list.size());
+    for (size_t k = 0; k < keys.size(); k++) ordered[k] = list[uint32_t(keys[k])];
+    list.swap(ordered);
+}
+
+bool ciByStart(const CorrectedInterval& a, const CorrectedInterval& b) { return a.start < b.start; }
+
+// Drops the removed entries, gives the others their notes, and puts them
+// oldest first by start, ties in list order (file order). The log's part is
+// mostly in order already and the added part small: the added ones are
+// sorted and merged in, unless the log's part is out of order too.
+void ciFinish(ciWork& w, const std::vector<Correction>& cs, Corrected& out) {
+    std::vector<CorrectedInterval>& list = w.list;
+    size_t kept = 0, keptLog = 0;
+    for (size_t i = 0; i < list.size(); i++) {
+        if (i == w.logCount) keptLog = kept;
+        if (w.removed[i]) continue;
+        if (w.noteBy[i] && !cs[w.noteBy[i] - 1].note.empty()) {
+            list[i].note = uint32_t(out.notes.size());
+            out.notes.push_back(cs[w.noteBy[i] - 1].note);
+        }
+        list[kept++] = list[i];
+    }
+    if (list.size() == w.logCount) keptLog = kept;
+    list.resize(kept);
+    const auto added = list.begin() + int64_t(keptLog);
+    if (!std::is_sorted(list.begin(), added, ciByStart)) return ciSort(list);
+    if (added == list.end()) return;
+    std::stable_sort(added, list.end(), ciByStart);
+    std::inplace_merge(list.begin(), added, list.end(), ciByStart);
+}
+
 }  // namespace
 
 Corrected ApplyCorrections(const std::vector<LogInterval>& raw, const std::vector<Correction>& cs) {
     Corrected out;
-    ciWork w;
+    out.notes.reserve(cs.size() + 1);
+    ciWork w{out.intervals, {}, {}, {}, {}, 0};
     w.logCount = raw.size();
-    w.list.reserve(raw.size());
-    for (const LogInterval& r : raw) {
-        CorrectedInterval e;
+    w.list.resize(raw.size());
+    w.offsets.resize(raw.size());
+    for (size_t i = 0; i < raw.size(); i++) {
+        const LogInterval& r = raw[i];
+        CorrectedInterval& e = w.list[i];
         e.name = {BY_LOG, r.offset, r.projectId, r.start};
         e.projectId = r.projectId;
         e.start = r.start;
         e.stop = r.stop;
         e.running = r.running;
-        w.list.push_back(std::move(e));
+        w.offsets[i] = r.offset;
     }
-    w.removed.assign(raw.size(), false);
+    w.removed.assign(raw.size(), 0);
+    w.noteBy.assign(raw.size(), 0);
     w.addedAt.assign(cs.size(), -1);
     ciUndos(cs, out);
     for (size_t i = 0; i < cs.size(); i++) {
@@ -112,13 +161,7 @@ Corrected ApplyCorrections(const std::vector<LogInterval>& raw, const std::vecto
     }
     std::sort(out.problems.begin(), out.problems.end(),
               [](const CorrectionProblem& a, const CorrectionProblem& b) { return a.serial < b.serial; });
-
-    out.intervals.reserve(w.list.size());
-    for (size_t i = 0; i < w.list.size(); i++)
-        if (!w.removed[i]) out.intervals.push_back(std::move(w.list[i]));
-    auto byStart = [](const CorrectedInterval& a, const CorrectedInterval& b) { return a.start < b.start; };
-    if (!std::is_sorted(out.intervals.begin(), out.intervals.end(), byStart))
-        std::stable_sort(out.intervals.begin(), out.intervals.end(), byStart);
+    ciFinish(w, cs, out);
     return out;
 }
 

@@ -16,11 +16,11 @@ struct CorrectedInterval {
     IntervalName name;  // its stable name, as a correction of it names it
     uint32_t projectId = 0;
     int32_t start = 0;
-    int32_t stop = 0;  // 0 while running
+    int32_t stop = 0;   // 0 while running
+    uint32_t note = 0;  // its note in Corrected::notes; 0 for none
     bool running = false;
     bool added = false;    // made by an add
     bool changed = false;  // an edge or the project moved by a change
-    std::string note;      // "" for none
 };
 
 enum CorrectionProblemKind {
@@ -40,9 +40,13 @@ struct Corrected {
     // Oldest first by start; ties in file order (the log's by their start
     // events, then the added ones by serial). Removed intervals are left out.
     std::vector<CorrectedInterval> intervals;
+    std::vector<std::string> notes = {""};    // the notes the intervals hold; notes[0] is none
     std::vector<CorrectionProblem> problems;  // by serial
     std::vector<uint32_t> undoneBy;  // per record (index = serial - 1): the undo's serial, 0 for none
 };
+
+// The note of an interval, "" for none.
+inline const std::string& NoteOf(const Corrected& c, const CorrectedInterval& i) { return c.notes[i.note]; }
 
 // Lays corrections (every record of client.prc, as decoded) over raw.
 Corrected ApplyCorrections(const std::vector<LogInterval>& raw, const std::vector<Correction>& corrections);

@@ -94,6 +94,7 @@ static bool crPayload(Correction& c, const uint8_t* p, uint32_t size) {
 
 CorrectionFile DecodeCorrections(const uint8_t* buf, uint32_t size) {
     CorrectionFile f;
+    f.records.reserve(size / (CORRECTION_HEADER_SIZE + 16));  // about a note of a few words each
     uint32_t off = 0;
     while (off < size) {
         const uint32_t left = size - off;

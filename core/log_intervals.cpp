@@ -34,6 +34,7 @@ struct liSlots {
 std::vector<LogInterval> LogIntervalsIn(const uint8_t* log, uint32_t size) {
     std::vector<LogInterval> list;
     std::vector<bool> replaced;  // per entry: a later start took its place
+    list.reserve(size / 32);     // a start and a stop of 16 bytes each
     liSlots table;
     WalkTimeLog(log, size,
                 [&](uint32_t off, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids, uint32_t n) {
