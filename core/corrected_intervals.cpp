@@ -165,6 +165,14 @@ Corrected ApplyCorrections(const std::vector<LogInterval>& raw, const std::vecto
     return out;
 }
 
+Corrected CorrectedIntervalsIn(const uint8_t* log, uint32_t logSize, const uint8_t* prc, uint32_t prcSize,
+                               CorrectionFile* file) {
+    CorrectionFile decoded = DecodeCorrections(prc, prcSize);
+    Corrected c = ApplyCorrections(LogIntervalsIn(log, logSize), decoded.records);
+    if (file) *file = std::move(decoded);
+    return c;
+}
+
 int64_t FindHandle(const Corrected& c, uint32_t handle) {
     if (handle == 0 || handle > c.intervals.size()) return -1;
     return int64_t(c.intervals.size() - handle);

@@ -48,8 +48,15 @@ struct Corrected {
 // The note of an interval, "" for none.
 inline const std::string& NoteOf(const Corrected& c, const CorrectedInterval& i) { return c.notes[i.note]; }
 
-// Lays corrections (every record of client.prc, as decoded) over raw.
+// Lays corrections (every record of client.prc, as decoded) over raw, the
+// log's intervals in offset order as LogIntervalsIn gives them.
 Corrected ApplyCorrections(const std::vector<LogInterval>& raw, const std::vector<Correction>& corrections);
+// The whole overlay from the bytes of the two files, as a reader holds them:
+// the log's intervals, client.prc decoded (kept in *file when given: its
+// records, counts and end, for `check` and `log --changes`) and laid over
+// them. Without client.prc, prc is null and prcSize 0.
+Corrected CorrectedIntervalsIn(const uint8_t* log, uint32_t logSize, const uint8_t* prc, uint32_t prcSize,
+                               CorrectionFile* file = nullptr);
 
 // Handles: @1 is the latest by start, across all projects; intervals[i] has
 // the handle size - i. FindHandle gives the index of @handle, or -1.

@@ -1,6 +1,7 @@
 // client.prc records: the encoder, and the decoder that passes over what it
 // cannot take and stops where the log's walk would.
 #include "core/corrections.h"
+#include <algorithm>
 #include "core/bytes.h"
 #include "core/note_text.h"
 
@@ -94,7 +95,9 @@ static bool crPayload(Correction& c, const uint8_t* p, uint32_t size) {
 
 CorrectionFile DecodeCorrections(const uint8_t* buf, uint32_t size) {
     CorrectionFile f;
-    f.records.reserve(size / (CORRECTION_HEADER_SIZE + 16));  // about a note of a few words each
+    // About a note of a few words each; bounded, so that a large damaged file
+    // asks for no more than it holds records.
+    f.records.reserve(std::min<uint32_t>(size / (CORRECTION_HEADER_SIZE + 16), 1u << 16));
     uint32_t off = 0;
     while (off < size) {
         const uint32_t left = size - off;

@@ -3,7 +3,8 @@
 // client.prc and with 10,000 corrections (7,000 notes of a few words, 1,500
 // ends moved, 500 removals, 800 adds, 200 undos), beside `vellmora report
 // --format csv` of the same files as a whole process, for scale: what a
-// report will pay for its corrections is the overlay's time less the walk's.
+// report will pay for its corrections is the difference of the two overlays.
+// Each iteration's lists land on fresh pages, as they do in one run of a reader.
 // Files in a temporary directory; run by hand: ./corrections_bench
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -94,8 +95,9 @@ void BM_Overlay(benchmark::State& state) {
     const uint32_t prcSize = state.range(0) ? uint32_t(prcBytes.size()) : 0;
     size_t intervals = 0, corrections = 0;
     for (auto _ : state) {
-        CorrectionFile f = DecodeCorrections(prcBytes.data(), prcSize);
-        Corrected c = ApplyCorrections(LogIntervalsIn(logBytes.data(), uint32_t(logBytes.size())), f.records);
+        CorrectionFile f;
+        Corrected c =
+            CorrectedIntervalsIn(logBytes.data(), uint32_t(logBytes.size()), prcBytes.data(), prcSize, &f);
         intervals = c.intervals.size();
         corrections = f.records.size();
         benchmark::DoNotOptimize(c.intervals.data());

@@ -22,8 +22,8 @@ struct CorrectedFiles {
 };
 inline CorrectedFiles CorrectedOf(const Bytes& log, const Bytes& prc) {
     CorrectedFiles f;
-    f.file = DecodeCorrections(prc.data(), uint32_t(prc.size()));
-    f.corrected = ApplyCorrections(LogIntervalsIn(log.data(), uint32_t(log.size())), f.file.records);
+    f.corrected =
+        CorrectedIntervalsIn(log.data(), uint32_t(log.size()), prc.data(), uint32_t(prc.size()), &f.file);
     return f;
 }
 
