@@ -1,7 +1,7 @@
 // The corrections' overlay on the ten-year fixture (bench/cli, about 30,000
 // intervals): the log's intervals alone, then decoded and laid over with no
-// client.prc and with 10,000 corrections (7,000 notes of a few words, 1,500
-// ends moved, 500 removals, 800 adds, 200 undos), beside `vellmora report
+// client.prc and with 10,000 corrections (7,500 notes of a few words, 1,500
+// ends moved, 500 removals, 300 adds, 200 undos), beside `vellmora report
 // --format csv` of the same files as a whole process, for scale: what a
 // report will pay for its corrections is the difference of the two overlays.
 // Each iteration's lists land on fresh pages, as they do in one run of a reader.
