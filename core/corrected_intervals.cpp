@@ -1,0 +1,199 @@
+// The overlay: undos first (which corrections count), then every counted
+// correction in file order on the list itself (the log's intervals by
+// offset, then the added ones by serial), then the removed ones dropped and
+// the rest put oldest first. A note stays in its correction until then, so
+// only the notes kept are copied, once.
+#include "core/corrected_intervals.h"
+#include <algorithm>
+
+namespace {
+
+struct ciWork {
+    std::vector<CorrectedInterval>& list;
+    std::vector<uint8_t> removed;  // per entry
+    std::vector<uint32_t>
+        noteBy;  // per entry: the serial of the note (or add) that gave its note, 0 for none
+    std::vector<int32_t> addedAt;   // per serial - 1: its entry in list, -1 for none
+    std::vector<uint32_t> offsets;  // of the log's entries, for a search that stays in the cache
+    size_t logCount = 0;
+};
+
+// The entry the name refers to, or -1.
+int64_t ciFind(const ciWork& w, const IntervalName& name) {
+    if (name.by == BY_ADDED) {
+        if (name.ref == 0 || name.ref > w.addedAt.size()) return -1;
+        return w.addedAt[name.ref - 1];
+    }
+    auto it = std::lower_bound(w.offsets.begin(), w.offsets.end(), name.ref);
+    for (; it != w.offsets.end() && *it == name.ref; ++it) {
+        const int64_t at = it - w.offsets.begin();
+        if (w.list[size_t(at)].name == name) return at;
+    }
+    return -1;
+}
+
+// Marks in undoneBy what each valid undo reverts; lists the invalid ones.
+void ciUndos(const std::vector<Correction>& cs, Corrected& out) {
+    out.undoneBy.assign(cs.size(), 0);
+    for (size_t i = 0; i < cs.size(); i++) {
+        const Correction& u = cs[i];
+        if (u.status != CS_OK || u.kind != CK_UNDO) continue;
+        const uint32_t serial = uint32_t(i + 1), k = u.undoes;
+        const bool valid = k >= 1 && k < serial && cs[k - 1].status == CS_OK && cs[k - 1].kind != CK_UNDO &&
+                           out.undoneBy[k - 1] == 0;
+        if (valid)
+            out.undoneBy[k - 1] = serial;
+        else
+            out.problems.push_back({serial, CP_BAD_UNDO});
+    }
+}
+
+// Applies one counted correction; its problem, or 0.
+int ciApply(ciWork& w, const Correction& c, uint32_t serial) {
+    if (c.kind == CK_ADD) {
+        if (c.to <= c.from) return CP_BACKWARDS;
+        CorrectedInterval e;
+        e.name = {BY_ADDED, serial, 0, 0};
+        e.projectId = c.projectId;
+        e.start = c.from;
+        e.stop = c.to;
+        e.added = true;
+        w.addedAt[serial - 1] = int32_t(w.list.size());
+        w.list.push_back(e);
+        w.removed.push_back(0);
+        w.noteBy.push_back(serial);
+        return 0;
+    }
+    const int64_t at = ciFind(w, c.target);
+    if (at < 0) return CP_NOT_FOUND;
+    if (w.removed[size_t(at)]) return CP_REMOVED;
+    CorrectedInterval& e = w.list[size_t(at)];
+    switch (c.kind) {
+    case CK_NOTE:
+        w.noteBy[size_t(at)] = serial;
+        return 0;
+    case CK_REMOVE:
+        if (e.running) return CP_RUNNING;
+        w.removed[size_t(at)] = 1;
+        return 0;
+    case CK_CHANGE: {
+        if (e.running && (c.fields & (CHANGE_TO | CHANGE_PROJECT))) return CP_RUNNING;
+        const int32_t from = c.fields & CHANGE_FROM ? c.from : e.start;
+        const int32_t to = c.fields & CHANGE_TO ? c.to : e.stop;
+        if (!e.running && to <= from) return CP_BACKWARDS;
+        e.start = from;
+        e.stop = to;
+        if (c.fields & CHANGE_PROJECT) e.projectId = c.projectId;
+        e.changed = true;
+        return 0;
+    }
+    }
+    return 0;
+}
+
+// Puts list oldest first by start, ties in list order: a sort of start and
+// index packed in one word.
+void ciSort(std::vector<CorrectedInterval>& list) {
+    std::vector<uint64_t> keys(list.size());
+    for (size_t i = 0; i < list.size(); i++)
+        keys[i] = uint64_t(uint32_t(list[i].start) ^ 0x80000000u) << 32 | i;
+    std::sort(keys.begin(), keys.end());
+    std::vector<CorrectedInterval> ordered(list.size());
+    for (size_t k = 0; k < keys.size(); k++) ordered[k] = list[uint32_t(keys[k])];
+    list.swap(ordered);
+}
+
+bool ciByStart(const CorrectedInterval& a, const CorrectedInterval& b) { return a.start < b.start; }
+
+// Drops the removed entries, gives the others their notes, and puts them
+// oldest first by start, ties in list order (file order). The log's part is
+// mostly in order already and the added part small: the added ones are
+// sorted and merged in, unless the log's part is out of order too.
+void ciFinish(ciWork& w, const std::vector<Correction>& cs, Corrected& out) {
+    std::vector<CorrectedInterval>& list = w.list;
+    size_t kept = 0, keptLog = 0;
+    for (size_t i = 0; i < list.size(); i++) {
+        if (i == w.logCount) keptLog = kept;
+        if (w.removed[i]) continue;
+        if (w.noteBy[i] && !cs[w.noteBy[i] - 1].note.empty()) {
+            list[i].note = uint32_t(out.notes.size());
+            out.notes.push_back(cs[w.noteBy[i] - 1].note);
+        }
+        list[kept++] = list[i];
+    }
+    if (list.size() == w.logCount) keptLog = kept;
+    list.resize(kept);
+    const auto added = list.begin() + int64_t(keptLog);
+    if (!std::is_sorted(list.begin(), added, ciByStart)) return ciSort(list);
+    if (added == list.end()) return;
+    std::stable_sort(added, list.end(), ciByStart);
+    std::inplace_merge(list.begin(), added, list.end(), ciByStart);
+}
+
+}  // namespace
+
+Corrected ApplyCorrections(const std::vector<LogInterval>& raw, const std::vector<Correction>& cs) {
+    Corrected out;
+    out.notes.reserve(cs.size() + 1);
+    ciWork w{out.intervals, {}, {}, {}, {}, 0};
+    w.logCount = raw.size();
+    w.list.resize(raw.size());
+    w.offsets.resize(raw.size());
+    for (size_t i = 0; i < raw.size(); i++) {
+        const LogInterval& r = raw[i];
+        CorrectedInterval& e = w.list[i];
+        e.name = {BY_LOG, r.offset, r.projectId, r.start};
+        e.projectId = r.projectId;
+        e.start = r.start;
+        e.stop = r.stop;
+        e.running = r.running;
+        w.offsets[i] = r.offset;
+    }
+    w.removed.assign(raw.size(), 0);
+    w.noteBy.assign(raw.size(), 0);
+    w.addedAt.assign(cs.size(), -1);
+    ciUndos(cs, out);
+    for (size_t i = 0; i < cs.size(); i++) {
+        const Correction& c = cs[i];
+        if (c.status != CS_OK || c.kind == CK_UNDO || out.undoneBy[i] != 0) continue;
+        if (int problem = ciApply(w, c, uint32_t(i + 1)))
+            out.problems.push_back({uint32_t(i + 1), CorrectionProblemKind(problem)});
+    }
+    std::sort(out.problems.begin(), out.problems.end(),
+              [](const CorrectionProblem& a, const CorrectionProblem& b) { return a.serial < b.serial; });
+    ciFinish(w, cs, out);
+    return out;
+}
+
+Corrected CorrectedIntervalsIn(const uint8_t* log, uint32_t logSize, const uint8_t* prc, uint32_t prcSize,
+                               CorrectionFile* file) {
+    CorrectionFile decoded = DecodeCorrections(prc, prcSize);
+    Corrected c = ApplyCorrections(LogIntervalsIn(log, logSize), decoded.records);
+    if (file) *file = std::move(decoded);
+    return c;
+}
+
+int64_t FindHandle(const Corrected& c, uint32_t handle) {
+    if (handle == 0 || handle > c.intervals.size()) return -1;
+    return int64_t(c.intervals.size() - handle);
+}
+
+int64_t FindCovering(const Corrected& c, uint32_t projectId, int32_t when) {
+    for (size_t i = c.intervals.size(); i-- > 0;) {
+        const CorrectedInterval& e = c.intervals[i];
+        if (e.projectId == projectId && e.start <= when && (e.running || when < e.stop)) return int64_t(i);
+    }
+    return -1;
+}
+
+int64_t FindRunning(const Corrected& c, uint32_t projectId) {
+    for (size_t i = c.intervals.size(); i-- > 0;)
+        if (c.intervals[i].running && c.intervals[i].projectId == projectId) return int64_t(i);
+    return -1;
+}
+
+uint32_t NextUndo(const Corrected& c, const std::vector<Correction>& cs) {
+    for (size_t i = cs.size(); i-- > 0;)
+        if (cs[i].status == CS_OK && cs[i].kind != CK_UNDO && c.undoneBy[i] == 0) return uint32_t(i + 1);
+    return 0;
+}

@@ -1,0 +1,72 @@
+// The one function that lays client.prc over the time log: every reader and
+// every check of a moment takes its intervals from here. The log's intervals
+// come as LogIntervalsIn pairs them; the corrections are applied in file
+// order, each against what the ones before it left, except those an undo
+// reverted. A correction that cannot apply (its interval not found, removed,
+// or running where it may not be; an undo of nothing it may revert) is listed
+// as a problem and changes nothing.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "core/corrections.h"
+#include "core/log_intervals.h"
+
+struct CorrectedInterval {
+    IntervalName name;  // its stable name, as a correction of it names it
+    uint32_t projectId = 0;
+    int32_t start = 0;
+    int32_t stop = 0;   // 0 while running
+    uint32_t note = 0;  // its note in Corrected::notes; 0 for none
+    bool running = false;
+    bool added = false;    // made by an add
+    bool changed = false;  // an edge or the project moved by a change
+};
+
+enum CorrectionProblemKind {
+    CP_NOT_FOUND = 1,  // the interval it names is neither in the log nor added
+    CP_REMOVED,        // the interval it names was removed before it
+    CP_RUNNING,        // the end, the project or a removal of a running interval
+    CP_BACKWARDS,      // the interval would end at or before its start
+    CP_BAD_UNDO,       // an undo of no earlier correction, of an undo, or of one undone already
+};
+
+struct CorrectionProblem {
+    uint32_t serial = 0;  // of the correction
+    CorrectionProblemKind kind = CP_NOT_FOUND;
+};
+
+struct Corrected {
+    // Oldest first by start; ties in file order (the log's by their start
+    // events, then the added ones by serial). Removed intervals are left out.
+    std::vector<CorrectedInterval> intervals;
+    std::vector<std::string> notes = {""};    // the notes the intervals hold; notes[0] is none
+    std::vector<CorrectionProblem> problems;  // by serial
+    std::vector<uint32_t> undoneBy;  // per record (index = serial - 1): the undo's serial, 0 for none
+};
+
+// The note of an interval, "" for none.
+inline const std::string& NoteOf(const Corrected& c, const CorrectedInterval& i) { return c.notes[i.note]; }
+
+// Lays corrections (every record of client.prc, as decoded) over raw, the
+// log's intervals in offset order as LogIntervalsIn gives them.
+Corrected ApplyCorrections(const std::vector<LogInterval>& raw, const std::vector<Correction>& corrections);
+// The whole overlay from the bytes of the two files, as a reader holds them:
+// the log's intervals, client.prc decoded (kept in *file when given: its
+// records, counts and end, for `check` and `log --changes`) and laid over
+// them. Without client.prc, prc is null and prcSize 0.
+Corrected CorrectedIntervalsIn(const uint8_t* log, uint32_t logSize, const uint8_t* prc, uint32_t prcSize,
+                               CorrectionFile* file = nullptr);
+
+// Handles: @1 is the latest by start, across all projects; intervals[i] has
+// the handle size - i. FindHandle gives the index of @handle, or -1.
+inline uint32_t HandleOf(const Corrected& c, size_t index) { return uint32_t(c.intervals.size() - index); }
+int64_t FindHandle(const Corrected& c, uint32_t handle);
+// The index of the interval of projectId that covers when (start <= when <
+// stop; for a running one start <= when), the latest by start; -1 for none.
+int64_t FindCovering(const Corrected& c, uint32_t projectId, int32_t when);
+// The index of projectId's running interval, or -1.
+int64_t FindRunning(const Corrected& c, uint32_t projectId);
+// The serial an undo would revert: the latest correction not undone yet that
+// is not itself an undo (unknown and malformed records are none); 0 for none.
+uint32_t NextUndo(const Corrected& c, const std::vector<Correction>& corrections);
