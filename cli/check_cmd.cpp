@@ -318,17 +318,40 @@ bool ckLog(const CliContext& ctx, Findings& out, const Snapshot& snap, LogCheck&
     return true;
 }
 
+// A running interval runs on to the end of time: an id whose open start
+// lies before its reach overlaps an interval of its own, and is looked at
+// with the others. Called once after the walk, off its path.
+void ckRunningBeforeReach(LogCheck& c) {
+    auto look = [&](uint32_t id, int32_t s) {
+        if (s >= 0 && c.table.slots[size_t(s)].open && c.table.slots[size_t(s)].start < c.reach[size_t(s)])
+            c.mayOverlap.push_back(id);
+    };
+    for (uint32_t id = 0; id < PROJECT_ID_LIMIT; id++) look(id, c.table.low[id]);
+    for (const auto& [id, s] : c.table.high) look(id, s);
+}
+
+// One interval of an id for the overlap check: closed, noted at its stop, or
+// the one still running (to the end of time), noted at its start.
+struct CkSpan {
+    int32_t start, stop;
+    uint32_t stopOffset;  // the running one's: its start's
+    bool running;
+};
+
+std::string ckSpanText(const CkSpan& x) {
+    return x.running ? "running interval from " + ckTime(x.start)
+                     : "interval " + ckTime(x.start) + " to " + ckTime(x.stop);
+}
+
 // Phase 2b: the intervals of each id that may overlap one of its own,
 // gathered in a second walk (rare: history in order never needs it),
 // sorted by start and each compared with the one reaching furthest before
-// it. Each overlap is noted at the stop of the interval appended later.
-// False, after one line on stderr, when the log could not be read.
+// it. Each overlap is noted at the stop of the interval appended later (a
+// running one at its start). False, after one line on stderr, when the log
+// could not be read.
 bool ckOverlaps(const CliContext& ctx, Findings& out, const Snapshot& snap, LogCheck& check) {
     if (check.mayOverlap.empty()) return true;
-    struct Span {
-        int32_t start, stop;
-        uint32_t stopOffset;
-    };
+    using Span = CkSpan;
     PairTable table;
     for (uint32_t id : check.mayOverlap) PairTableAdd(table, id);
     std::vector<std::vector<Span>> spans(table.slots.size());
@@ -338,7 +361,7 @@ bool ckOverlaps(const CliContext& ctx, Findings& out, const Snapshot& snap, LogC
         [&](uint32_t off, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids, uint32_t idCount) {
             at = off;
             PairRecord(table, kind, time, ids, idCount, [&](int32_t slot, int32_t start, int32_t stop) {
-                if (stop >= start) spans[size_t(slot)].push_back({start, stop, at});
+                if (stop >= start) spans[size_t(slot)].push_back({start, stop, at, false});
             });
         });
     if (w.end == LOG_READ_ERROR) {
@@ -347,6 +370,10 @@ bool ckOverlaps(const CliContext& ctx, Findings& out, const Snapshot& snap, LogC
     }
     std::vector<uint32_t> ids(table.slots.size());
     for (uint32_t id : check.mayOverlap) ids[size_t(PairTableFind(table, id))] = id;
+    for (size_t slot = 0; slot < spans.size(); slot++)
+        if (table.slots[slot].open)
+            spans[slot].push_back({table.slots[slot].start, INT32_MAX,
+                                   check.startEvent[size_t(PairTableFind(check.table, ids[slot]))], true});
     for (size_t slot = 0; slot < spans.size(); slot++) {
         std::vector<Span>& s = spans[slot];
         std::sort(s.begin(), s.end(), [](const Span& a, const Span& b) {
@@ -358,9 +385,9 @@ bool ckOverlaps(const CliContext& ctx, Findings& out, const Snapshot& snap, LogC
                 const Span& later = x.stopOffset > furthest->stopOffset ? x : *furthest;
                 const Span& earlier = &later == &x ? *furthest : x;
                 out.say(R_BACKWARDS, snap.prdPath, later.stopOffset, false, [&] {
-                    return "time goes backwards for id " + std::to_string(ids[slot]) + ": the interval " +
-                           ckTime(later.start) + " to " + ckTime(later.stop) + " overlaps its interval " +
-                           ckTime(earlier.start) + " to " + ckTime(earlier.stop) + ", stopped at " +
+                    return "time goes backwards for id " + std::to_string(ids[slot]) + ": the " +
+                           ckSpanText(later) + " overlaps its " + ckSpanText(earlier) +
+                           (earlier.running ? ", begun at " : ", stopped at ") +
                            std::to_string(earlier.stopOffset);
                 });
             }
@@ -414,7 +441,9 @@ int RunCheck(const CliContext& ctx, bool listAll) {
     std::vector<uint32_t> startEvent(table.slots.size(), NO_RECORD);
     std::vector<int32_t> reach(table.slots.size(), INT32_MIN);
     LogCheck check{out, snap.prdPath, ctx.now, table, lastEvent, startEvent, reach};
-    const bool walked = ckLog(ctx, out, snap, check) && ckOverlaps(ctx, out, snap, check);
+    bool walked = ckLog(ctx, out, snap, check);
+    if (walked) ckRunningBeforeReach(check);
+    walked = walked && ckOverlaps(ctx, out, snap, check);
     CloseSnapshot(snap);
     if (!walked) return CLI_FAILED;
     ckRunning(ctx, out, snap, records, check);

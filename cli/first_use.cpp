@@ -33,26 +33,55 @@ std::string fuShown(std::string folder) {
     return folder;
 }
 
-}  // namespace
+// The line for a file first use cannot make, by the failed open's code.
+std::string fuCannotMake(const std::string& path, APIRET rc) {
+    const char* why = rc == ERROR_PATH_NOT_FOUND || rc == ERROR_FILE_NOT_FOUND ? "no such folder"
+                      : rc == ERROR_ACCESS_DENIED                              ? "permission denied"
+                                                                               : "the open failed";
+    return path + ": cannot be made (" + why + ")";
+}
 
-bool MakeDataFilesOnFirstUse(const CliContext& ctx) {
+// True with at empty when a data file is found; true with the first-use
+// places in at when none is; false after one line when there is no place.
+bool fuLook(const CliContext& ctx, DataFilePaths& at) {
+    at = {};
     DataFilePaths found = FindDataFilesFor(ctx.dir);
     if (!found.projectFile.empty() || !found.timeLog.empty()) return true;
-    DataFilePaths at = fuPlaces(ctx.dir);
-    if (at.projectFile.empty()) {
-        CliError(ctx,
-                 "no data files yet, and no client.exe along PATH or beside vellmora to make them "
-                 "beside: name their folder with --dir DIR");
+    at = fuPlaces(ctx.dir);
+    if (!at.projectFile.empty()) return true;
+    CliError(ctx,
+             "no data files yet, and no client.exe along PATH or beside vellmora to make them "
+             "beside: name their folder with --dir DIR");
+    return false;
+}
+
+}  // namespace
+
+bool LookForDataFilesOnFirstUse(const CliContext& ctx, bool& none) {
+    DataFilePaths at;
+    none = false;
+    if (!fuLook(ctx, at)) return false;
+    if (at.projectFile.empty()) return true;
+    const std::string folder = fuFolderOf(at.projectFile);
+    if (!folder.empty() && DosQueryPathExists(folder.c_str()) != NO_ERROR) {
+        CliError(ctx, fuCannotMake(at.projectFile, ERROR_PATH_NOT_FOUND));
         return false;
     }
+    none = true;
+    CliError(ctx, std::string("no data files yet: the import would make ") + PROJECT_FILE_NAME + " and " +
+                      TIME_LOG_NAME + " in " + fuShown(folder) + "; nothing made (--dry-run)");
+    return true;
+}
+
+bool MakeDataFilesOnFirstUse(const CliContext& ctx) {
+    DataFilePaths at;
+    if (!fuLook(ctx, at)) return false;
+    if (at.projectFile.empty()) return true;
     APIRET rc = NO_ERROR;
     int failed = OpenFirstUseDataFiles(at, &rc);
     CloseDataFiles();
     if (failed) {
-        const char* why = rc == ERROR_PATH_NOT_FOUND || rc == ERROR_FILE_NOT_FOUND ? "no such folder"
-                          : rc == ERROR_ACCESS_DENIED                              ? "permission denied"
-                                                                                   : "the open failed";
-        CliError(ctx, (failed == 1 ? at.projectFile : at.timeLog) + ": cannot be made (" + why + ")");
+        CliError(ctx, fuCannotMake(failed == 1 ? at.projectFile : at.timeLog, rc));
         return false;
     }
     CliError(ctx, std::string("made ") + PROJECT_FILE_NAME + " and " + TIME_LOG_NAME + " in " +

@@ -88,24 +88,29 @@ int RunImport(const CliContext& ctx, const ImportOptions& opt) {
         return CLI_FAILED;
     }
     std::string().swap(text);  // the parsed intervals are all that is needed now: free the input
-    if (!MakeDataFilesOnFirstUse(ctx)) return CLI_FAILED;
+    // A dry run with no data files yet plans against empty ones and makes none.
+    ImportOptions planned = opt;
+    if (!(opt.dryRun ? LookForDataFilesOnFirstUse(ctx, planned.noDataFiles) : MakeDataFilesOnFirstUse(ctx)))
+        return CLI_FAILED;
 
     WriteFiles files;
     // An import is no call of the window's: when the window holds the files,
     // say so at once rather than after the wait for another writer.
-    int rc = OpenWriteFiles(
-        ctx, files,
-        [&] {
-            BusExpectDataFiles(files.proPath, files.prdPath);
-            if (!BusWindowHoldsTheFiles()) return -1;
-            CliError(ctx, files.proPath + ", " + files.prdPath +
-                              ": held by the running window: close the window first");
-            return int(CLI_REFUSED);
-        },
-        "held by the window or another program for 2 s: close the window first");
+    int rc = CLI_OK;
+    if (!planned.noDataFiles)
+        rc = OpenWriteFiles(
+            ctx, files,
+            [&] {
+                BusExpectDataFiles(files.proPath, files.prdPath);
+                if (!BusWindowHoldsTheFiles()) return -1;
+                CliError(ctx, files.proPath + ", " + files.prdPath +
+                                  ": held by the running window: close the window first");
+                return int(CLI_REFUSED);
+            },
+            "held by the window or another program for 2 s: close the window first");
     if (rc != CLI_OK) return rc;
     ImportPlan plan;
-    if (!PlanImport(in, opt, plan, error)) {
+    if (!PlanImport(in, planned, plan, error)) {
         CloseWriteFiles(files);
         CliError(ctx, error);
         return CLI_FAILED;

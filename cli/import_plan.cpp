@@ -70,11 +70,12 @@ void ipOverlaps(std::vector<ipSpan>& s, const std::string& name, std::vector<Imp
 // dialog draws them, none twice. A new project whose every interval was
 // skipped is left out, unless the input lists its projects (vellmora's
 // JSON). False, with a refusal, when no id is free.
-bool ipNewRecords(ImportPlan& plan, ImportFormat format) {
+bool ipNewRecords(ImportPlan& plan, const ImportOptions& opt, ImportFormat format) {
     // An id missed in a file that could not be read could be given twice,
     // and the new project would take over that id's history.
     bool unread = false;
-    std::vector<bool> taken = TakenProjectIds(&unread);
+    std::vector<bool> taken =
+        opt.noDataFiles ? std::vector<bool>(PROJECT_ID_LIMIT, false) : TakenProjectIds(&unread);
     if (unread) {
         plan.refusals.push_back({0, "the data files could not be read to draw new project ids"});
         return false;
@@ -156,7 +157,7 @@ bool PlanImport(const ImportInput& in, const ImportOptions& opt, ImportPlan& pla
     // 2. The project file: each target is the project of that description,
     // or new. A description that records of different ids share is no target.
     bool failed = false;
-    DosBuffer pro = ReadWholeFile(dataFiles.projectFile, &failed);
+    DosBuffer pro = opt.noDataFiles ? DosBuffer{} : ReadWholeFile(dataFiles.projectFile, &failed);
     if (failed) return error = "client.pro: cannot be read", false;
     dataFiles.projectFileSize = pro.size;
     std::vector<bool> running(plan.targets.size(), false);
@@ -201,7 +202,7 @@ bool PlanImport(const ImportInput& in, const ImportOptions& opt, ImportPlan& pla
     for (size_t k = plan.targets.size(); k-- > 0;)
         groupName[groupOf[k]] = ipQuoted(plan.targets[k].description);
     ULONG logSize = 0;
-    if (DosQueryFileSize(dataFiles.timeLog, &logSize) != NO_ERROR)
+    if (!opt.noDataFiles && DosQueryFileSize(dataFiles.timeLog, &logSize) != NO_ERROR)
         return error = "client.prd: cannot be read", false;
     // The whole log is walked, also when no project of the input is in it:
     // events appended behind a damaged record are seen by no reader, so an
@@ -275,7 +276,7 @@ bool PlanImport(const ImportInput& in, const ImportOptions& opt, ImportPlan& pla
 
     // 6. The new projects' records.
     for (uint32_t i : accepted) plan.targets[targetOf[in.intervals[i].project]].intervals++;
-    if (!ipNewRecords(plan, in.format)) return true;
+    if (!ipNewRecords(plan, opt, in.format)) return true;
 
     // 7. The events, in time order.
     std::vector<ipEvent> events;

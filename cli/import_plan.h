@@ -16,6 +16,8 @@ struct ImportOptions {
     bool truncate = false;    // cut long descriptions, '?' for characters the code page lacks
     bool skipOpen = false;    // pass over open intervals instead of refusing them
     int64_t now = INT64_MAX;  // an interval that ends after it is refused (the command sets its clock)
+    // No data files yet (a dry run's first use): planned against empty ones, none open.
+    bool noDataFiles = false;
 };
 
 // One project of the files that the import adds to.

@@ -102,6 +102,20 @@ TEST(CliCheck, EachPlantedProblemIsTheOneFinding) {
          "(2026-03-27T08:58:20+00:00) "
          "to 1774601990 (2026-03-27T08:59:50+00:00), stopped at 16",
          0},
+        // A running interval runs on to the end of time: begun inside an
+        // older interval of its project, or before it, it overlaps it.
+        {"a running interval begun inside an older one", cleanPro,
+         Concat({cleanPrd, StartEventBytes(T + 30, 1)}),
+         "client.prd:48: note: time goes backwards for id 1: the running interval from 1774602030 "
+         "(2026-03-27T09:00:30+00:00) overlaps its interval 1774602000 (2026-03-27T09:00:00+00:00) "
+         "to 1774602060 (2026-03-27T09:01:00+00:00), stopped at 16",
+         0},
+        {"a running interval begun before an older one", cleanPro,
+         Concat({cleanPrd, StartEventBytes(T - 30, 1)}),
+         "client.prd:48: note: time goes backwards for id 1: the running interval from 1774601970 "
+         "(2026-03-27T08:59:30+00:00) overlaps its interval 1774602000 (2026-03-27T09:00:00+00:00) "
+         "to 1774602060 (2026-03-27T09:01:00+00:00), stopped at 16",
+         0},
         {"a stop before its start, in a stop of two", Concat({cleanPro, ProjectBytes("C", 0, 3)}),
          Concat({cleanPrd, StartEventBytes(T + 130, 3), StartEventBytes(T + 131, 1),
                  StopEventBytes(T + 130, {3, 1})}),
@@ -151,6 +165,13 @@ TEST(CliCheck, AnOlderHistoryAppendedWholeIsNoFinding) {
                                        StartEventBytes(T - 50, 1), StopEventBytes(T, {1}),
                                        StartEventBytes(T + 60, 1), StopEventBytes(T + 70, {1})}));
     EXPECT_EQ(r.out, "2 project records, 9 events: 0 damage, 0 notes\n");
+    // Begun where the last interval stopped, or replaced by a later start,
+    // a running interval overlaps nothing either.
+    CliRun running = check(cleanPro, Concat({cleanPrd, StartEventBytes(T + 60, 1)}));
+    EXPECT_EQ(running.out, "2 project records, 4 events: 0 damage, 0 notes\n");
+    CliRun replaced =
+        check(cleanPro, Concat({cleanPrd, StartEventBytes(T + 30, 1), StartEventBytes(T + 200, 1)}));
+    EXPECT_EQ(replaced.out, "2 project records, 5 events: 0 damage, 0 notes\n");
     TempDir dir;
     WriteFileBytes("client.pro", cleanPro);
     WriteFileBytes("client.prd", cleanPrd);

@@ -109,17 +109,19 @@ TEST(CliFirstUse, NewMakesBothFilesWhereTheWindowWouldAndSaysSoOnce) {
     }
 }
 
-// The example of vellmora(1): a look at what would be added, then the import.
+// The example of vellmora(1): a look at what would be added, which makes
+// nothing, then the import, which makes the files and says so.
 TEST(CliFirstUse, ImportMakesBothFilesAndImportsIntoThem) {
     Tree t;
     ProcessResult dry = t.run("prog/vellmora", "/nonexistent", {"import", "--dry-run", "history.json"});
     EXPECT_EQ(dry.code, 0) << dry.err;
-    EXPECT_EQ(dry.err, "vellmora: made client.pro and client.prd in " + t.root + "/prog\n");
+    EXPECT_EQ(dry.err, "vellmora: no data files yet: the import would make client.pro and client.prd in " +
+                           t.root + "/prog; nothing made (--dry-run)\n");
     EXPECT_NE(dry.out.find("Acme audit: 1 interval, 1.00 hours (new project)"), std::string::npos) << dry.out;
-    EXPECT_EQ(ReadFileBytes(t.root + "/prog/client.pro").size(), 0u);
+    EXPECT_EQ(t.dataFiles(), std::vector<std::string>{});
     ProcessResult done = t.run("prog/vellmora", "/nonexistent", {"import", "history.json"});
     EXPECT_EQ(done.code, 0) << done.err;
-    EXPECT_EQ(done.err, "");
+    EXPECT_EQ(done.err, "vellmora: made client.pro and client.prd in " + t.root + "/prog\n");
     ProcessResult report = t.run("prog/vellmora", "/nonexistent", {"report", "--format", "csv"});
     EXPECT_EQ(report.code, 0) << report.err;
     EXPECT_NE(report.out.find("Acme audit,"), std::string::npos) << report.out;
@@ -137,6 +139,7 @@ TEST(CliFirstUse, WithNoDataFilesEveryOtherCommandChangesNothingAndSaysHowToBegi
     } cases[] = {
         {{"new", "Acme audit"}, NO_PLACE},
         {{"import", "history.json"}, NO_PLACE},
+        {{"import", "--dry-run", "history.json"}, NO_PLACE},
         {{"status"}, NO_FILES_YET},
         {{"report"}, NO_FILES_YET},
         {{"check"}, NO_FILES_YET},
@@ -149,6 +152,8 @@ TEST(CliFirstUse, WithNoDataFilesEveryOtherCommandChangesNothingAndSaysHowToBegi
         {{"--dir", data, "start", "Acme audit"},
          "vellmora: no data files yet in " + data + ": begin with vellmora --dir " + data + " new NAME\n"},
         {{"--dir", t.root + "/missing", "new", "Acme audit"},
+         "vellmora: " + t.root + "/missing/client.pro: cannot be made (no such folder)\n"},
+        {{"--dir", t.root + "/missing", "import", "--dry-run", "history.json"},
          "vellmora: " + t.root + "/missing/client.pro: cannot be made (no such folder)\n"},
     };
     for (const auto& c : cases) {
