@@ -342,6 +342,37 @@ TEST_F(BusFlow, DataFilesNamesTheFilesTheWindowHolds) {
     EXPECT_NE(pro, prd);
 }
 
+// ---- A method the window does not have ----
+
+struct MemberCase {
+    const char* name;
+    const char* interface;  // "" for a call that names none
+    const char* member;
+    const char* error;      // "" for a reply
+    friend void PrintTo(const MemberCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnknownMember : public BusFlow, public ::testing::WithParamInterface<MemberCase> {};
+
+TEST_P(UnknownMember, IsAnsweredByItsStandardErrorAndWritesNothing) {
+    const MemberCase& c = GetParam();
+    StartWindow();
+    QString interface = QString::fromLatin1(c.interface);
+    BusAnswer a = client->Call(QString::fromLatin1(c.member), {}, &interface);
+    EXPECT_EQ(a.error.toStdString(), c.error) << a.message.toStdString();
+    EXPECT_EQ(Log(), fixtureLog());
+    EXPECT_EQ(Projects(), fixturePro());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnknownMember,
+    ::testing::Values(MemberCase{"OfTheWindowsInterface", BUS_INTERFACE, "Restart", BUSERR_UNKNOWNMETHOD},
+                      MemberCase{"WithoutAnInterface", "", "Restart", BUSERR_UNKNOWNMETHOD},
+                      MemberCase{"OfAnotherInterface", "org.example.Other", "Restart",
+                                 "org.freedesktop.DBus.Error.UnknownInterface"},
+                      MemberCase{"IntrospectWithoutAnInterface", "", "Introspect", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Busy while a dialog or a message box is up ----
 
 TEST_F(BusFlow, EveryChangeIsBusyWhileTheTimerDialogIsUpButStatusAnswers) {
