@@ -47,6 +47,8 @@ struct SeenNotification {
     std::vector<std::string> actions; // key, label, key, label, ...
 };
 std::vector<SeenNotification> PeersNotifications();
+// The ids the program withdrew (CloseNotification), in order.
+std::vector<uint32_t> PeersClosedNotifications();
 // The server says the user picked the action with this key.
 void PeersInvokeAction(uint32_t id, const std::string& key);
 
