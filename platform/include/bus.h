@@ -55,8 +55,8 @@ struct BusProject {
 
 // mp1 of the message sent to the window: the call's arguments, and the
 // answer the procedure fills in. Texts are the program's single bytes
-// (Latin-1), as the project file holds them; the service converts them from
-// and to the bus's UTF-8.
+// (Windows-1252), as the project file holds them; the service converts them
+// from and to the bus's UTF-8.
 struct BusRequest {
     BusMethod method = BUSM_STATUS;
     std::vector<uint32_t> ids;  // Start, Stop; Switch: the one id

@@ -80,6 +80,8 @@ struct PmDecorations {
     HWND keptAbove = 0;
 };
 bool PmInputDecorations(HWND top, PmDecorations* d);
+// Whether the top-level window flashes (WinFlashWindow), until it is active.
+bool PmInputFlashing(HWND top);
 // The newest message box still up (shown and not yet answered), or 0.
 HWND PmInputMessageBox();
 // A click on the button of a message box that bears this text; false when

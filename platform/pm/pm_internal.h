@@ -38,6 +38,9 @@ struct PmWindow {
     bool placed = false;          // given a position already (else shell position)
     QRect pendingPlace;           // placed while hidden: placed again once the
     bool hasPendingPlace = false; // window manager's decorations are known
+    // Top-level window: WinFlashWindow asked for the urgency hint, and the
+    // window has not been active since.
+    bool flashing = false;
     // Dialog and message box
     bool dismissed = false;
     ULONG result = 0;

@@ -1,6 +1,7 @@
 // Window placement in PM coordinates (origin at the desktop's bottom left,
 // y the bottom edge) both ways, so that a placement read and set again lands
 // in the same place; the restore words of frames; keeping frames on a screen.
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -65,6 +66,32 @@ void PmRaise(QWidget* w)
     // The headless platform has no stacking and warns on every raise.
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         w->raise();
+}
+
+BOOL WinFlashWindow(HWND hwnd, BOOL fFlash)
+{
+    QWidget* wd = PmWidget(hwnd);
+    PmWindow* top = wd ? PmFromWidget(wd->window()) : nullptr;
+    if (!top || !top->widget)
+        return FALSE;
+    if (!fFlash || top->flashing || top->widget->isActiveWindow())
+        return TRUE;
+    top->flashing = true;
+    // Qt sets the hint (X11: WM_HINTS urgency and _NET_WM_STATE_DEMANDS_ATTENTION)
+    // and takes it back when the window becomes active; the flag follows.
+    QApplication::alert(top->widget, 0);
+    if (QWindow* window = top->widget->windowHandle()) {
+        HWND h = top->hwnd;
+        auto* once = new QObject(window);
+        QObject::connect(window, &QWindow::activeChanged, once, [h, window, once] {
+            if (!window->isActive())
+                return;
+            if (PmWindow* w = PmFind(h))
+                w->flashing = false;
+            once->deleteLater();
+        });
+    }
+    return TRUE;
 }
 
 void PmSetTransient(QWidget* w, HWND owner)

@@ -4,8 +4,11 @@
 // nothing written, Busy while a dialog or a message box is up and success
 // after it, Changed after the dialogs' commits and after the calls, Status
 // always, and the window's own summary counting what was done from outside.
+#include <QApplication>
 #include <QDBusArgument>
 #include <QDBusMetaType>
+#include <QTest>
+#include <QWidget>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -415,6 +418,42 @@ TEST_F(BusFlow, EveryChangeIsBusyWhileAMessageBoxIsUp) {
     EXPECT_EQ(Log(), fixtureLog() + StopEventBytes(kNow32, {7}));
     EXPECT_TRUE(client->Call("Start", {ids({8}), at(0)}).error.isEmpty());
     EXPECT_EQ(Log(), fixtureLog() + StopEventBytes(kNow32, {7}) + StartEventBytes(kNow32, 8));
+}
+
+// A Busy call (a key bound to vellmora has no terminal to say it on) brings
+// the dialog or box up top and flashes it; the focus stays with the window
+// that had it, here a stand-in for the terminal.
+TEST_F(BusFlow, ABusyCallFlashesTheDialogUpAndLeavesTheFocusWhereItWas) {
+    StartWindow();
+    bool dialogFlashed = false, boxFlashed = false, focusKept = false;
+    QWidget terminal;
+    auto busyCall = [&](HWND modal, bool* flashed) {
+        terminal.show();
+        terminal.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&terminal));
+        EXPECT_FALSE(PmInputFlashing(modal));
+        EXPECT_EQ(client->Call("Switch", {QVariant(uint(8)), at(0)}).error, err(BUSERR_BUSY));
+        *flashed = PmInputFlashing(modal);
+        focusKept = QApplication::activeWindow() == &terminal;
+        terminal.hide();
+    };
+    script.ExpectDialog(IDD_TIMERCONTROL, [&](HWND dlg) {
+        busyCall(dlg, &dialogFlashed);
+        ClickButton(dlg, DID_CANCEL);
+    });
+    Command(IDM_TIMERCONTROL);
+    EXPECT_TRUE(dialogFlashed);
+    EXPECT_TRUE(focusKept);
+    script.ExpectBox({" All Timers Stopped Successfully ", "", 0, MB_OK, 0});  // shown for real
+    PmInputSoon([&] {
+        HWND box = PmInputMessageBox();
+        busyCall(box, &boxFlashed);
+        EXPECT_TRUE(PmInputPressBoxButton(box, "OK"));
+    });
+    Command(IDM_STOPALL);
+    EXPECT_TRUE(boxFlashed);
+    EXPECT_TRUE(focusKept);
+    EXPECT_EQ(Log(), fixtureLog() + StopEventBytes(kNow32, {7}));
 }
 
 // ---- Changed after the window's own changes ----
