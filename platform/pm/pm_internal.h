@@ -98,6 +98,9 @@ ULONG PmCallModalHook(const PmModalStart& start);
 QString PmQText(const char* s);        // program text (Windows-1252) to Qt
 std::string PmCText(const QString& s); // Qt text to program text
 QString PmMnemonic(const char* s);     // "~X" to "&X", "&" kept literal
+// A window title as it stands: Qt would take "[*]" for the mark of unsaved
+// changes (and show a doubled one as one).
+QString PmTitleText(const char* s);
 
 // Placement (PM coordinates: origin at the screen's bottom left).
 QRect PmDesktop();                  // the desktop in Qt coordinates
