@@ -428,6 +428,8 @@ TEST_F(BusFlow, ABusyCallFlashesTheDialogUpAndLeavesTheFocusWhereItWas) {
     bool dialogFlashed = false, boxFlashed = false, focusKept = false;
     QWidget terminal;
     auto busyCall = [&](HWND modal, bool* flashed) {
+        // The dialog or box takes the focus as it comes up; then the terminal does.
+        QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; });
         terminal.show();
         terminal.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&terminal));

@@ -291,8 +291,6 @@ class TrayPlainText : public Tray, public ::testing::WithParamInterface<MarkupCa
 TEST_P(TrayPlainText, DescriptionsAreShownAsTheyStandAndOpenNothing)
 {
     const MarkupCase& c = GetParam();
-    FifoGuard fifo(sandbox.here("fifo"));
-    ASSERT_TRUE(fifo.made());
     StartOn(ProjectBytes(c.description, 1, kAudit), StartEventBytes(int32_t(kNow), kAudit));
     SniItem item = ItemWhen([](const SniItem& i) { return i.menu.size() == 6; });
     std::string description = c.shown ? c.shown : c.description;
@@ -300,7 +298,10 @@ TEST_P(TrayPlainText, DescriptionsAreShownAsTheyStandAndOpenNothing)
     EXPECT_EQ(Labels(item).front(), "Stop " + description);
     QString tip = QString::fromStdString(item.toolTip);
     EXPECT_FALSE(Qt::mightBeRichText(tip));
-    // As QToolTip shows it: a label that guesses the format.
+    // As QToolTip shows it: a label that guesses the format. (The guard notes
+    // whatever is still under way when its time is up: it starts here.)
+    FifoGuard fifo(sandbox.here("fifo"), 10);
+    ASSERT_TRUE(fifo.made());
     QLabel shown;
     shown.setText(tip);
     shown.adjustSize();
