@@ -15,6 +15,7 @@
 #include <deque>
 #include <iterator>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 #include "bus.h"
@@ -49,7 +50,8 @@ void ntCloseCall(uint id, QDBus::CallMode mode)
 class NtListener : public QObject {
     Q_OBJECT
 public:
-    std::map<uint, NtShown> shown; // by the server's notification id
+    std::map<uint, NtShown> shown; // by the server's notification id, until closed
+    std::set<uint> answered;       // their action came (and was posted) already
     // Actions on ids not yet known: the signal can overtake the reply of our
     // Notify call on its way through Qt. The newest few are kept.
     std::deque<std::pair<uint, QString>> early;
@@ -65,14 +67,15 @@ public:
             ntCloseCall(id, QDBus::NoBlock);
             return;
         }
+        shown[id] = s;
         for (auto it = early.begin(); it != early.end(); ++it)
             if (it->first == id) {
                 QString key = it->second;
                 early.erase(it);
+                answered.insert(id);
                 post(s, key);
                 return;
             }
-        shown[id] = s;
     }
     static void post(const NtShown& s, const QString& key)
     {
@@ -91,11 +94,14 @@ public Q_SLOTS:
                 early.pop_front();
             return;
         }
-        NtShown s = it->second;
-        shown.erase(it);
-        post(s, key);
+        if (answered.insert(id).second)
+            post(it->second, key);
     }
-    void closed(uint id, uint) { shown.erase(id); }
+    void closed(uint id, uint)
+    {
+        shown.erase(id);
+        answered.erase(id);
+    }
 };
 
 NtListener* listener = nullptr;
@@ -160,6 +166,7 @@ void NotifyClose(HWND hwnd, ULONG tag)
         if (it->second == NtShown{hwnd, tag}) {
             uint id = it->first;
             listener->shown.erase(it);
+            listener->answered.erase(id);
             ntCloseCall(id, QDBus::NoBlock);
             return;
         }

@@ -362,12 +362,14 @@ std::vector<uint32_t> PeersClosedNotifications()
     return closedNotifications;
 }
 
-void PeersInvokeAction(uint32_t id, const std::string& key)
+void PeersInvokeAction(uint32_t id, const std::string& key, bool closes)
 {
     onPeers([&] {
         QDBusMessage signal = QDBusMessage::createSignal(NOTIFY_PATH, NOTIFY_NAME, "ActionInvoked");
         signal << uint(id) << QString::fromStdString(key);
         peersBus().send(signal);
+        if (!closes)
+            return;
         QDBusMessage closed = QDBusMessage::createSignal(NOTIFY_PATH, NOTIFY_NAME, "NotificationClosed");
         closed << uint(id) << uint(2);
         peersBus().send(closed);

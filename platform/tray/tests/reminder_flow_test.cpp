@@ -258,6 +258,25 @@ INSTANTIATE_TEST_SUITE_P(
         WithdrawCase{"WindowEnds", [](Reminder* r) { static_cast<Withdrawn*>(r)->ShutDownNow(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A server that keeps the notification after "Keep running" (a resident one):
+// it is still withdrawn once the timer stops.
+TEST_F(Reminder, AKeptNotificationIsWithdrawnWhenItsTimerStopsLater)
+{
+    const Bytes log = LogStartedAt(kNow32 - 11 * 3600);
+    StartOn(RunningPro(), log);
+    ASSERT_TRUE(PeersWaitPumping([&] { return Seen().size() == 1; }));
+    uint32_t id = Seen()[0].id;
+    PeersInvokeAction(id, "1", false);
+    TimePasses(1);
+    EXPECT_EQ(Log(), log);
+    EXPECT_EQ(PeersCallWindowStop({kAudit}, 0), "");
+    std::vector<uint32_t> closed;
+    EXPECT_TRUE(PeersWaitPumping([&] {
+        closed = PeersClosedNotifications();
+        return std::find(closed.begin(), closed.end(), id) != closed.end();
+    })) << "the notification stayed";
+}
+
 TEST(ReminderText, SaysSinceWhenAndHowLongInHoursAndMinutes)
 {
     setenv("TZ", "UTC", 1);
