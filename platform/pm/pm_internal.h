@@ -114,6 +114,9 @@ void PmSetTransient(QWidget* w, HWND owner);
 // Types a dialog or box for the X11 window manager, before it is shown, so
 // that it gets a title bar and border but no minimise or maximise button.
 void PmTypeModalWindow(QWidget* w);
+// Sets or clears the X11 urgency hint (WM_HINTS) of a top-level window; Qt's
+// own alert says only _NET_WM_STATE_DEMANDS_ATTENTION. Nothing off X11.
+void PmSetUrgencyHint(QWidget* w, bool on);
 // Tracks a frame's restore rectangle; sizes it again once decorations show.
 void PmFrameGeometryChanged(PmWindow* w);
 

@@ -77,17 +77,21 @@ BOOL WinFlashWindow(HWND hwnd, BOOL fFlash)
     if (!fFlash || top->flashing || top->widget->isActiveWindow())
         return TRUE;
     top->flashing = true;
-    // Qt sets the hint (X11: WM_HINTS urgency and _NET_WM_STATE_DEMANDS_ATTENTION)
-    // and takes it back when the window becomes active; the flag follows.
+    // Qt's alert (X11: _NET_WM_STATE_DEMANDS_ATTENTION) ends by itself when
+    // the window becomes active; the urgency hint and the flag end with it.
     QApplication::alert(top->widget, 0);
+    PmSetUrgencyHint(top->widget, true);
     if (QWindow* window = top->widget->windowHandle()) {
         HWND h = top->hwnd;
         auto* once = new QObject(window);
         QObject::connect(window, &QWindow::activeChanged, once, [h, window, once] {
             if (!window->isActive())
                 return;
-            if (PmWindow* w = PmFind(h))
+            if (PmWindow* w = PmFind(h)) {
                 w->flashing = false;
+                if (w->widget)
+                    PmSetUrgencyHint(w->widget, false);
+            }
             once->deleteLater();
         });
     }

@@ -3,9 +3,12 @@
 // look and menu follow every change of the data files, whoever makes it; its
 // stops write what the session bus's Stop writes; and the items that change
 // files are off while a dialog is up.
+#include <QGuiApplication>
 #include <QLabel>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 #include <algorithm>
 #include "core/project_file.h"
 #include "pm_qt.h"
@@ -59,6 +62,23 @@ std::vector<std::string> Labels(const SniItem& item)
     for (const SniMenuItem& m : item.menu)
         labels.push_back(m.separator ? "--" : m.label);
     return labels;
+}
+
+// Whether a window of the program asks for attention by the ICCCM urgency
+// hint (bit 8 of WM_HINTS' flags), read from the X server.
+bool UrgencyHint(QWidget* w)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !w)
+        return false;
+    xcb_connection_t* c = x11->connection();
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, xcb_window_t(w->winId()), XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9),
+        nullptr);
+    bool urgent = r && xcb_get_property_value_length(r) >= 4 &&
+                  (*static_cast<const uint32_t*>(xcb_get_property_value(r)) & (1u << 8)) != 0;
+    free(r);
+    return urgent;
 }
 
 const SniMenuItem* Entry(const SniItem& item, const std::string& label)
@@ -318,6 +338,36 @@ INSTANTIATE_TEST_SUITE_P(
                       // One line each: a line break or a tab (a menu's shortcut column) is a blank.
                       MarkupCase{"LineBreakAndTab", "Line\n<b>two</b>\tcolumn", "Line <b>two</b> column"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// On X, a call refused as Busy (a key bound to vellmora while the timer
+// dialog is up) sets the dialog's urgency hint, leaves the focus where it
+// was, and the hint goes once the user turns to the dialog.
+TEST_F(Tray, ABusyCallSetsTheDialogsUrgencyHintUntilItIsActive)
+{
+    StartOn(kBothPro, kBothLog);
+    ItemWhen([](const SniItem& i) { return i.menu.size() == 7; });
+    bool urgent = false, focusKept = false, cleared = false;
+    script.ExpectDialog(IDD_TIMERCONTROL, [&](HWND dlg) {
+        QTest::qWaitForWindowActive(PmWidget(dlg));
+        QWidget terminal;
+        terminal.show();
+        terminal.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&terminal));
+        EXPECT_FALSE(UrgencyHint(PmWidget(dlg)));
+        EXPECT_EQ(PeersCallWindowStop({kAudit}, 0), "org.vellmora.Vellmora1.Error.Busy");
+        urgent = UrgencyHint(PmWidget(dlg));
+        focusKept = QApplication::activeWindow() == &terminal;
+        terminal.hide();
+        WinSetWindowPos(dlg, HWND_TOP, 0, 0, 0, 0, SWP_ACTIVATE);
+        cleared = PeersWaitPumping([&] { return !UrgencyHint(PmWidget(dlg)); });
+        ClickButton(dlg, DID_CANCEL);
+    });
+    Command(IDM_TIMERCONTROL);
+    EXPECT_TRUE(urgent);
+    EXPECT_TRUE(focusKept);
+    EXPECT_TRUE(cleared);
+    EXPECT_EQ(Log(), kBothLog);
+}
 
 TEST_F(Tray, TimerControlEntryOpensTheDialogAndALeftClickShowsTheWindow)
 {
