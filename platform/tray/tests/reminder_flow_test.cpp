@@ -100,6 +100,7 @@ TEST_P(Forgotten, NotifiesOncePerOpenInterval)
         std::vector<SeenNotification> seen = Seen();
         EXPECT_EQ(seen[0].summary, c.text);
         EXPECT_EQ(seen[0].appName, "Vellmora");
+        EXPECT_EQ(seen[0].body, ""); // most servers read the body as markup
         EXPECT_EQ(seen[0].actions, (std::vector<std::string>{"0", "Stop now", "1", "Keep running"}));
     }
     TimePasses(3);
@@ -257,6 +258,16 @@ INSTANTIATE_TEST_SUITE_P(
                      }},
         WithdrawCase{"WindowEnds", [](Reminder* r) { static_cast<Withdrawn*>(r)->ShutDownNow(); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The description goes, as it stands, into the summary, which the protocol
+// keeps plain text; the body, which most servers read as markup, stays empty.
+TEST_F(Reminder, AMarkupDescriptionIsPlainTextInTheSummary)
+{
+    StartOn(ProjectBytes("<b>Bold</b> &amp; <img src=fifo>", 1, kAudit), LogStartedAt(kNow32 - 11 * 3600));
+    ASSERT_TRUE(PeersWaitPumping([&] { return Seen().size() == 1; }));
+    EXPECT_EQ(Seen()[0].summary, "<b>Bold</b> &amp; <img src=fifo> has been running since 08:33 (11:00 h)");
+    EXPECT_EQ(Seen()[0].body, "");
+}
 
 // A server that keeps the notification after "Keep running" (a resident one):
 // it is still withdrawn once the timer stops.
