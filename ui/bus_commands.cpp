@@ -26,13 +26,18 @@ std::string bcName(uint32_t id) {
     return "";
 }
 
+// The answer of a call whose files could not be read.
+void bcReadFailed(BusRequest* r) {
+    TimerOpResult failed;
+    failed.error = TOP_READ_FAILED;
+    r->error = BUSERR_READFAILED;
+    r->message = TimerOpErrorText(failed, "");
+}
+
 void bcStatus(BusRequest* r) {
     std::vector<TimerProject> projects;
     if (!ReadTimerProjects(&projects)) {
-        TimerOpResult failed;
-        failed.error = TOP_READ_FAILED;
-        r->error = BUSERR_READFAILED;
-        r->message = TimerOpErrorText(failed, "");
+        bcReadFailed(r);
         return;
     }
     for (const TimerProject& p : projects)
@@ -61,6 +66,29 @@ TimerOpResult bcChange(const BusRequest* r) {
     return TimerOpResult{};
 }
 
+// Refused while a dialog or message box is up: that window comes to the top
+// and flashes, so that a caller with no terminal (a key bound to vellmora)
+// sees why; the keyboard focus stays with whoever has it.
+void bcBusy(BusRequest* r) {
+    r->error = BUSERR_BUSY;
+    r->message = BUSY_TEXT;
+    HWND modal = WinQueryModalWindow();
+    WinSetWindowPos(modal, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    WinFlashWindow(modal, TRUE);
+}
+
+// Which files the window holds, so that a caller can tell them from its own.
+void bcDataFiles(BusRequest* r) {
+    FILEID pro, prd;
+    if (DosQueryFileId(dataFiles.projectFile, &pro) != NO_ERROR ||
+        DosQueryFileId(dataFiles.timeLog, &prd) != NO_ERROR) {
+        bcReadFailed(r);
+        return;
+    }
+    uint64_t ids[4] = {pro.device, pro.inode, prd.device, prd.inode};
+    std::copy(ids, ids + 4, r->files);
+}
+
 }  // namespace
 
 void OpenBusService() {
@@ -68,21 +96,6 @@ void OpenBusService() {
 }
 
 void CloseBusService() { BusCloseService(); }
-
-// Which files the window holds, so that a caller can tell them from its own.
-void bcDataFiles(BusRequest* r) {
-    FILEID pro, prd;
-    if (DosQueryFileId(dataFiles.projectFile, &pro) != NO_ERROR ||
-        DosQueryFileId(dataFiles.timeLog, &prd) != NO_ERROR) {
-        TimerOpResult failed;
-        failed.error = TOP_READ_FAILED;
-        r->error = BUSERR_READFAILED;
-        r->message = TimerOpErrorText(failed, "");
-        return;
-    }
-    uint64_t ids[4] = {pro.device, pro.inode, prd.device, prd.inode};
-    std::copy(ids, ids + 4, r->files);
-}
 
 void ServeBusRequest(BusRequest* r) {
     if (r->method == BUSM_STATUS) {
@@ -94,8 +107,7 @@ void ServeBusRequest(BusRequest* r) {
         return;
     }
     if (WinQueryModalActive()) {
-        r->error = BUSERR_BUSY;
-        r->message = BUSY_TEXT;
+        bcBusy(r);
         return;
     }
     TimerOpResult res = bcChange(r);

@@ -1,6 +1,7 @@
 // The work of the calls the window serves on the session bus: each one a
 // timer operation of core/ on the window's own open data files, refused as
-// busy while a dialog or message box of the window is up. Status always answers.
+// busy while a dialog or message box of the window is up (that window then
+// comes to the top and flashes, the focus left where it is). Status always answers.
 #pragma once
 #include "bus.h"
 

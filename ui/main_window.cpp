@@ -17,6 +17,7 @@
 #include "ui/main_window.h"
 #include "ui/new_project_dialog.h"
 #include "ui/product_info_dialog.h"
+#include "ui/stop_failed_box.h"
 #include "ui/summary_command.h"
 #include "ui/timer_control_dialog.h"
 #include "ui/tray_icon.h"
@@ -181,10 +182,6 @@ void mwPaint(HWND hwnd) {
 }
 
 }  // namespace
-
-void ShowStopAllFailed(HWND owner) {
-    WinMessageBox(HWND_DESKTOP, owner, " ERROR", "  Timers Stopped Unsuccessfully ", ID_STOPALLFAILED, MB_OK);
-}
 
 MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {

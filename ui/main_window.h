@@ -5,6 +5,3 @@
 #include "pm.h"
 
 MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-// The box that says the stop of every timer failed (Stop all Timers, and the
-// summary, which stops them first).
-void ShowStopAllFailed(HWND owner);

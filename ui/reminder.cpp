@@ -4,8 +4,8 @@
 // run of the window; its notification's tag is its index in the list below.
 // "Stop now" stops that interval at the moment of the click, and only while it
 // is still open; picked while a dialog is up, it waits for the dialog to end.
+// A notification stays only while its interval is open.
 #include "ui/reminder.h"
-#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@
 #include "prf.h"
 #include "tray.h"
 #include "ui/app_state.h"
-#include "ui/tray_icon.h"
+#include "ui/elapsed_text.h"
 
 namespace {
 
@@ -24,6 +24,7 @@ struct rmInterval {
     int32_t openStart;
     bool stopAsked = false;  // "Stop now" picked while a dialog was up
     int32_t stopAt = 0;      // the moment it was picked
+    bool withdrawn = false;  // its notification was taken away
 };
 
 struct rmState {
@@ -31,6 +32,7 @@ struct rmState {
     LONG bootTime = 0;                                             // 0: unknown
     std::vector<rmInterval> notified;                              // tag = index
     std::vector<TimerProject> projects;                            // as last checked
+    HWND hwnd = 0;                                                 // the notifications' window
 };
 rmState reminder;
 
@@ -51,6 +53,16 @@ bool rmStillOpen(const rmInterval& n) {
     for (const TimerProject& p : reminder.projects)
         if (p.id == n.id) return p.running && p.openStart == n.openStart;
     return false;
+}
+
+// Takes away the notification of every interval that is no longer open.
+void rmWithdrawEnded() {
+    for (size_t i = 0; i < reminder.notified.size(); ++i) {
+        rmInterval& n = reminder.notified[i];
+        if (n.withdrawn || rmStillOpen(n)) continue;
+        n.withdrawn = true;
+        NotifyClose(reminder.hwnd, ULONG(i));
+    }
 }
 
 }  // namespace
@@ -82,6 +94,8 @@ void ReminderStart() {
 
 void ReminderCheck(HWND hwnd, const std::vector<TimerProject>& projects, int32_t now) {
     reminder.projects = projects;
+    reminder.hwnd = hwnd;
+    rmWithdrawEnded();
     if (reminder.thresholdSeconds == 0) return;
     for (const TimerProject& p : projects) {
         if (!rmForgotten(p, now) || rmNotified(p.id, p.openStart)) continue;
@@ -91,25 +105,27 @@ void ReminderCheck(HWND hwnd, const std::vector<TimerProject>& projects, int32_t
     }
 }
 
-void ReminderAction(HWND hwnd, ULONG tag, ULONG action, int32_t now) {
-    if (tag >= reminder.notified.size() || action != ACTION_STOP_NOW) return;  // "Keep running": nothing
+bool ReminderAction(ULONG tag, ULONG action, int32_t now, ReminderStop* stop) {
+    if (tag >= reminder.notified.size() || action != ACTION_STOP_NOW) return false;  // "Keep running": nothing
     rmInterval& n = reminder.notified[tag];
-    if (!rmStillOpen(n)) return;
+    if (!rmStillOpen(n)) return false;
     if (WinQueryModalActive()) {
         n.stopAsked = true;
         n.stopAt = now;
-        return;
+        return false;
     }
-    TrayStopProject(hwnd, n.id, now);
+    *stop = {n.id, now};
+    return true;
 }
 
-void ReminderModalEnded(HWND hwnd) {
-    for (size_t i = 0; i < reminder.notified.size(); ++i) {
-        rmInterval n = reminder.notified[i];
+std::vector<ReminderStop> ReminderModalEnded() {
+    std::vector<ReminderStop> stops;
+    for (rmInterval& n : reminder.notified) {
         if (!n.stopAsked) continue;
-        reminder.notified[i].stopAsked = false;
-        if (rmStillOpen(n)) TrayStopProject(hwnd, n.id, n.stopAt);
+        n.stopAsked = false;
+        if (rmStillOpen(n)) stops.push_back({n.id, n.stopAt});
     }
+    return stops;
 }
 
 void ReminderEnd() {

@@ -9,7 +9,7 @@
 #include "report/viewer.h"
 #include "res/client.h"
 #include "ui/files_changed.h"
-#include "ui/main_window.h"
+#include "ui/stop_failed_box.h"
 #include "ui/summary_dialog.h"
 
 namespace {

@@ -1,11 +1,12 @@
 // The tray icon's content: its look and tooltip from the running projects
 // (elapsed time H:MM, counted from the open start read at the last change),
-// its menu, and the work behind the menu. Every stop goes through the timer
+// its menu, and the work behind the menu. Descriptions are plain text: Qt and
+// the panels built on it guess rich text from a tooltip's first line, so that
+// line is always the program's own. Every stop goes through the timer
 // operations that the session bus uses, and the items that change files are
 // off while a dialog or message box is up (the timer control dialog holds the
 // project list in memory; a change under it would be lost at its commit).
 #include "ui/tray_icon.h"
-#include <cstdio>
 #include <string>
 #include <vector>
 #include "core/data_files.h"
@@ -15,13 +16,14 @@
 #include "res/tray_icons.h"
 #include "tray.h"
 #include "ui/app_state.h"
+#include "ui/elapsed_text.h"
 #include "ui/files_changed.h"
-#include "ui/main_window.h"
 #include "ui/reminder.h"
+#include "ui/stop_failed_box.h"
 
 namespace {
 
-constexpr ULONG TRAY_MINUTE_MS = 60 * 1000;
+constexpr int32_t TRAY_MINUTE = 60;
 constexpr const char* TRAY_BUSY_LINE = "A dialog is open in the window: finish it first to stop timers here";
 
 struct TrayState {
@@ -33,30 +35,59 @@ struct TrayState {
 };
 TrayState tray;
 
-bool trAnyRunning() {
+size_t trRunningCount() {
+    size_t n = 0;
     for (const TimerProject& p : tray.projects)
-        if (p.running) return true;
-    return false;
+        if (p.running) ++n;
+    return n;
 }
 
+// A description on one line of the tooltip or the menu: a control character
+// (a line break, a tab, which a menu takes for its shortcut column) is a blank.
+std::string trOneLine(const std::string& description) {
+    std::string line = description;
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return line;
+}
+
+// The first line says what the rest lists, in the program's words; each
+// running project follows on a line of its own.
 std::string trToolTip(int32_t now, bool busy) {
+    size_t running = trRunningCount();
     std::string tip;
-    if (tray.readFailed) tip = "The data files could not be read";
+    if (tray.readFailed)
+        tip = "The data files could not be read";
+    else if (running == 0)
+        tip = "No timer running";
+    else
+        tip = std::to_string(running) + (running == 1 ? " timer running" : " timers running");
     for (const TimerProject& p : tray.projects) {
         if (!p.running) continue;
-        if (!tip.empty()) tip += '\n';
-        tip += p.description;
+        tip += '\n' + trOneLine(p.description);
         if (p.openStart != 0) tip += ": " + ElapsedText(p.openStart, now);
     }
-    if (tip.empty()) tip = "No timer running";
     if (busy) tip += std::string("\n") + TRAY_BUSY_LINE;
     return tip;
+}
+
+// Milliseconds to the next minute boundary of a running interval (where its
+// shown time moves on), at most a minute.
+ULONG trNextMinuteMs(int32_t now) {
+    long long next = TRAY_MINUTE;
+    for (const TimerProject& p : tray.projects) {
+        if (!p.running || p.openStart == 0) continue;
+        long long ran = static_cast<long long>(now) - p.openStart;
+        long long left = ran < 0 ? TRAY_MINUTE - ran : TRAY_MINUTE - ran % TRAY_MINUTE;
+        if (left < next) next = left;
+    }
+    return ULONG(next * 1000);
 }
 
 std::vector<TRAYITEM> trMenu(bool busy) {
     std::vector<TRAYITEM> items;
     for (const TimerProject& p : tray.projects)
-        if (p.running) items.push_back({IDM_TRAYSTOP, p.id, "Stop " + p.description, !busy});
+        if (p.running) items.push_back({IDM_TRAYSTOP, p.id, "Stop " + trOneLine(p.description), !busy});
     if (!items.empty()) items.push_back({});
     items.push_back({IDM_TRAYSTOPALL, 0, "Stop all timers", !busy});
     items.push_back({IDM_TIMERCONTROL, 0, "Timer control...", !busy});
@@ -65,14 +96,17 @@ std::vector<TRAYITEM> trMenu(bool busy) {
     return items;
 }
 
-// Shows what the window knows now: look, tooltip, menu; then the reminder.
+// Shows what the window knows now: look, tooltip, menu; then the reminder,
+// and the minute set to run out where the next shown time moves on.
 void trShow() {
     int32_t now = DosTimeNow();
     bool busy = WinQueryModalActive();
-    TraySetLook(trAnyRunning() ? &trayRunningLook : &trayIdleLook);
+    TraySetLook(trRunningCount() != 0 ? &trayRunningLook : &trayIdleLook);
     TraySetToolTip(trToolTip(now, busy));
     TraySetMenu(trMenu(busy));
-    ReminderCheck(tray.client, tray.projects, now);
+    // A failed read is no stop: the notifications stay as they are.
+    if (!tray.readFailed) ReminderCheck(tray.client, tray.projects, now);
+    WinStartTimer(habMain, tray.client, TID_TRAYMINUTE, trNextMinuteMs(now));
 }
 
 // After a change of the data files: read them again, then show.
@@ -110,6 +144,16 @@ void trStopAll(HWND hwnd) {
     if (r.error != TOP_OK) ShowStopAllFailed(hwnd);
 }
 
+// The stops the reminder hands back, each as the tray's own Stop.
+void trReminderStops(HWND hwnd, const std::vector<ReminderStop>& stops) {
+    for (const ReminderStop& s : stops) TrayStopProject(hwnd, s.id, s.at);
+}
+
+void trNotifyAction(HWND hwnd, ULONG tag, ULONG action) {
+    ReminderStop stop;
+    if (ReminderAction(tag, action, DosTimeNow(), &stop)) trReminderStops(hwnd, {stop});
+}
+
 void trCommand(HWND hwnd, USHORT command, ULONG value) {
     switch (command) {
     case IDM_TRAYSTOP:
@@ -131,13 +175,6 @@ void trCommand(HWND hwnd, USHORT command, ULONG value) {
 
 }  // namespace
 
-std::string ElapsedText(int32_t start, int32_t now) {
-    long long minutes = now > start ? (static_cast<long long>(now) - start) / 60 : 0;
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld:%02lld", minutes / 60, minutes % 60);
-    return text;
-}
-
 void TrayStart(HWND client) {
     // Without both data files the program is on its way out: no icon.
     if (!dataFiles.projectFile || !dataFiles.timeLog) return;
@@ -146,7 +183,6 @@ void TrayStart(HWND client) {
     ReminderStart();
     tray.listener = AddFilesChangedListener(trPostRefresh);
     WinSetModalNotify(client, WM_MODALCHANGED);
-    WinStartTimer(habMain, client, TID_TRAYMINUTE, TRAY_MINUTE_MS);
     trFilesChanged();
 }
 
@@ -157,7 +193,7 @@ void TrayEnd() {
     RemoveFilesChangedListener(tray.listener);
     // A "Stop now" picked under a dialog whose Done ended the program is
     // written before the files close, not lost with the modal change notice.
-    if (!WinQueryModalActive()) ReminderModalEnded(tray.client);
+    if (!WinQueryModalActive()) trReminderStops(tray.client, ReminderModalEnded());
     ReminderEnd();
     TrayDestroy();
     tray = TrayState{};
@@ -182,7 +218,7 @@ MRESULT TrayMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         trCommand(hwnd, SHORT1FROMMP(mp1), ULONGFROMMP(mp2));
         return 0;
     case WM_NOTIFYACTION:
-        ReminderAction(hwnd, ULONGFROMMP(mp1), ULONGFROMMP(mp2), DosTimeNow());
+        trNotifyAction(hwnd, ULONGFROMMP(mp1), ULONGFROMMP(mp2));
         return 0;
     case WM_TRAYREFRESH:
         tray.refreshPosted = false;
@@ -190,7 +226,7 @@ MRESULT TrayMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return 0;
     case WM_MODALCHANGED:
         trShow();
-        if (!WinQueryModalActive()) ReminderModalEnded(hwnd);
+        if (!WinQueryModalActive()) trReminderStops(hwnd, ReminderModalEnded());
         return 0;
     case WM_TIMER:
         if (SHORT1FROMMP(mp1) == TID_TRAYMINUTE) trShow();

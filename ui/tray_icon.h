@@ -1,9 +1,11 @@
 // The tray icon and the reminder of a forgotten timer, while the window runs.
 // Both work from what the window read at the last change of the data files
 // (every project and the start the log leaves open for it): a change reads
-// the files again, the once-a-minute update reads nothing. The tray's clicks,
+// the files again, the minute's update reads nothing. The tray's clicks,
 // its menu, the reminder's actions, the minute and every start and end of a
 // dialog or message box reach the main window, which hands them to TrayMessage.
+// Calls go one way: the main window calls the tray, the tray the reminder; the
+// reminder hands the stops it is asked for back to the tray.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -14,7 +16,9 @@ constexpr ULONG WM_MODALCHANGED = WM_USER + 0x43;
 // The files changed: read them again. Posted, so that the reading waits until
 // the command that changed them is done (its own reads come first).
 constexpr ULONG WM_TRAYREFRESH = WM_USER + 0x44;
-// The once-a-minute timer of the main window.
+// The main window's timer of the tooltip's minute: it runs out on the next
+// minute boundary of a running interval (at most a minute away), so that the
+// running times shown are never a minute behind.
 constexpr ULONG TID_TRAYMINUTE = 1;
 // The tray menu's own commands (WM_TRAYCOMMAND); its "Timer control..." and
 // "Exit" are the main menu's IDM_TIMERCONTROL and IDM_EXIT.
@@ -35,7 +39,3 @@ MRESULT TrayMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Nothing happens while a dialog or message box is up. True when the stop
 // could not be saved (a read or write failed).
 bool TrayStopProject(HWND hwnd, uint32_t id, int32_t at);
-
-// "H:MM" of the time from start to now, whole minutes ("0:00" for a start
-// in the future): the tooltip's and the reminder's one way of saying it.
-std::string ElapsedText(int32_t start, int32_t now);

@@ -2,10 +2,10 @@
 // socket that a per-user bus makes at $XDG_RUNTIME_DIR/bus, is used: the
 // D-Bus library's own fallback ("autolaunch:") would start a bus of its own
 // for a program that merely looks, which neither the window nor vellmora wants.
-#include <sys/stat.h>
 #include <cstdlib>
 #include <string>
 #include "bus.h"
+#include "dos.h"
 
 std::string BusSessionAddress() {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -13,8 +13,7 @@ std::string BusSessionAddress() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (!runtime || *runtime != '/') return "";
     std::string socket = std::string(runtime) + "/bus";
-    struct stat st {};
-    if (::stat(socket.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return "";
+    if (!DosIsSocket(socket.c_str())) return "";
     // The D-Bus address syntax escapes every byte outside [-0-9A-Za-z_/.\*].
     std::string escaped;
     static const char hex[] = "0123456789abcdef";

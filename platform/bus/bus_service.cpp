@@ -172,7 +172,14 @@ public:
             connection.send(busReply(call, request));
             return true;
         }
-        return false;
+        // Not a method of ours: named so (Qt's own answer would call the
+        // interface unknown). Without an interface, the standard methods
+        // (Introspect, Ping, Get...) are Qt's.
+        if (call.interface().isEmpty()) return false;
+        connection.send(call.createErrorReply(QLatin1String(BUSERR_UNKNOWNMETHOD),
+                                              QStringLiteral("%1 has no method %2")
+                                                  .arg(QLatin1String(BUS_INTERFACE), call.member())));
+        return true;
     }
 };
 

@@ -215,3 +215,8 @@ bool DosIsExecutable(const char* path) {
     if (!path || !*path || dosSyscalls.stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     return dosSyscalls.access(path, X_OK) == 0;
 }
+
+bool DosIsSocket(const char* path) {
+    struct stat st;
+    return path && *path && dosSyscalls.stat(path, &st) == 0 && S_ISSOCK(st.st_mode);
+}

@@ -18,7 +18,8 @@ constexpr const char* BUS_PATH = "/org/vellmora/Vellmora";
 constexpr const char* BUS_INTERFACE = "org.vellmora.Vellmora1";
 // The errors a call can end with: the interface's own (the last part of each
 // is the timer operations' own name, core/timer_op_text.h), and the standard
-// one for a call whose arguments are not the method's.
+// ones for a call whose arguments are not the method's and for a method the
+// interface does not have.
 constexpr const char* BUS_ERROR_PREFIX = "org.vellmora.Vellmora1.Error.";
 constexpr const char* BUSERR_BUSY = "org.vellmora.Vellmora1.Error.Busy";
 constexpr const char* BUSERR_NOTRUNNING = "org.vellmora.Vellmora1.Error.NotRunning";
@@ -30,6 +31,7 @@ constexpr const char* BUSERR_WRITEFAILED = "org.vellmora.Vellmora1.Error.WriteFa
 constexpr const char* BUSERR_BADDESCRIPTION = "org.vellmora.Vellmora1.Error.BadDescription";
 constexpr const char* BUSERR_READFAILED = "org.vellmora.Vellmora1.Error.ReadFailed";
 constexpr const char* BUSERR_INVALIDARGS = "org.freedesktop.DBus.Error.InvalidArgs";
+constexpr const char* BUSERR_UNKNOWNMETHOD = "org.freedesktop.DBus.Error.UnknownMethod";
 
 enum BusMethod {
     BUSM_STATUS,
@@ -53,8 +55,8 @@ struct BusProject {
 
 // mp1 of the message sent to the window: the call's arguments, and the
 // answer the procedure fills in. Texts are the program's single bytes
-// (Latin-1), as the project file holds them; the service converts them from
-// and to the bus's UTF-8.
+// (Windows-1252), as the project file holds them; the service converts them
+// from and to the bus's UTF-8.
 struct BusRequest {
     BusMethod method = BUSM_STATUS;
     std::vector<uint32_t> ids;  // Start, Stop; Switch: the one id

@@ -129,6 +129,8 @@ bool DosIsFile(const char* path);
 // True when path is a regular file (links followed) that this process may
 // execute, as a shell's command search asks.
 bool DosIsExecutable(const char* path);
+// True when path is a socket once links are followed (a per-user bus's).
+bool DosIsSocket(const char* path);
 // The current directory into buffer (at most cb bytes with its NUL); on
 // failure an empty string and the mapped errno (ERANGE, a longer path, is
 // ERROR_GEN_FAILURE; a removed directory is ERROR_FILE_NOT_FOUND).

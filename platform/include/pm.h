@@ -307,6 +307,14 @@ ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dlgProc, HMODULE module, ULONG dl
 // session bus, the tray) asks this first: the timer control dialog holds the
 // project list in memory, and a change made under it would be lost at its commit.
 BOOL WinQueryModalActive(void);
+// The newest dialog or message box still up (the one that takes the input
+// while the program's other windows wait), or 0 when none is.
+HWND WinQueryModalWindow(void);
+// Flashes the top-level window of hwnd: the urgency hint, so that the task
+// bar marks it, until the user turns to it (at once nothing when it is the
+// active window). It neither raises the window nor takes the keyboard focus.
+// fFlash FALSE changes nothing: the hint ends when the window becomes active.
+BOOL WinFlashWindow(HWND hwnd, BOOL fFlash);
 // Posts msg to hwnd each time a modal loop starts or ends (mp1: the loops
 // running now), so that a window can show what WinQueryModalActive answers;
 // hwnd 0 stops it.

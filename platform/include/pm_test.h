@@ -21,6 +21,9 @@ struct PmModalStart {
 // return value is ignored.
 typedef std::function<ULONG(const PmModalStart&)> PmModalHook;
 void PmSetModalHook(PmModalHook hook);  // an empty hook removes it
+// The timeout in milliseconds that a running timer of hwnd was last started
+// with, 0 when it does not run: the timer's seam, so that no test waits on it.
+ULONG PmTimerTimeout(HWND hwnd, ULONG idTimer);
 
 // ---- Real input and what the user sees, for headless tests (library
 // vm_pm_input). Each call sends the events a user's mouse or keys make to
@@ -77,6 +80,8 @@ struct PmDecorations {
     HWND keptAbove = 0;
 };
 bool PmInputDecorations(HWND top, PmDecorations* d);
+// Whether the top-level window flashes (WinFlashWindow), until it is active.
+bool PmInputFlashing(HWND top);
 // The newest message box still up (shown and not yet answered), or 0.
 HWND PmInputMessageBox();
 // A click on the button of a message box that bears this text; false when

@@ -5,7 +5,8 @@
 //
 // Both only report what the user did, as messages posted to the window named
 // when they were made; the window's procedure does the work. Texts are program
-// text (single bytes, Latin-1), as everywhere in the window layer.
+// text (single bytes, Windows-1252), as everywhere in the window layer, and are
+// shown as plain text: no markup, no mnemonic.
 #pragma once
 #include <string>
 #include <vector>
@@ -39,7 +40,9 @@ struct TRAYITEM {
 // X the icon still comes when a tray appears later.
 BOOL TrayCreate(HWND hwnd, const TRAYLOOK* look);
 // The icon's look, its tooltip (lines split by '\n') and its menu; nothing
-// while no icon exists.
+// while no icon exists. Qt, and the panels built on it, take a tooltip for rich
+// text by what comes before its first line break: that first line must be the
+// program's own words, never text from the data files.
 void TraySetLook(const TRAYLOOK* look);
 void TraySetToolTip(const std::string& text);
 void TraySetMenu(const std::vector<TRAYITEM>& items);
@@ -52,8 +55,12 @@ BOOL TrayShown();
 // bus) with a summary line and actions (their labels, in order); when the user
 // picks one, WM_NOTIFYACTION (tag, index) is posted to hwnd. Nothing happens,
 // and nothing is posted, when there is no session bus or no notification
-// server answers. Never waits for the server.
+// server answers. Never waits for the server. The summary is plain text by the
+// protocol; the body, which most servers read as markup, stays empty.
 void NotifyShow(HWND hwnd, ULONG tag, const std::string& summary, const std::vector<std::string>& actions);
-// Forgets every notification shown (no action of theirs is posted any more)
-// and hangs up.
+// Withdraws the notification shown for hwnd with that tag (CloseNotification),
+// as soon as the server has said its id; no action of it is posted any more.
+void NotifyClose(HWND hwnd, ULONG tag);
+// Withdraws every notification still shown, waiting a moment for the server
+// to take the calls, then hangs up.
 void NotifyEnd();

@@ -135,7 +135,7 @@ HWND pmCreateDialog(HWND parent, HWND owner, PFNWP proc, const DLGTEMPLATEDEF* t
     w->text = t->title ? t->title : "";
     auto* d = new PmDialogWidget(dlg, PmFrameFlags(t->frameFlags, Qt::Dialog));
     w->widget = d;
-    d->setWindowTitle(PmQText(w->text.c_str()));
+    d->setWindowTitle(PmTitleText(w->text.c_str()));
     d->setFont(pmDialogFont());
     d->setFocusPolicy(Qt::ClickFocus); // may hold the focus, but Tab walks only the controls
     PmApplyColors(d, t->foreground, t->background);

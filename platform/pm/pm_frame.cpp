@@ -203,7 +203,7 @@ HWND WinCreateStdWindow(HWND parent, ULONG flStyle, ULONG* pflCreateFlags, const
     w->style = flStyle & ~WS_VISIBLE;
     w->text = title ? title : "";
     f->setWindowFlags(PmFrameFlags(fl, Qt::Window));
-    f->setWindowTitle(PmQText(w->text.c_str()));
+    f->setWindowTitle(PmTitleText(w->text.c_str()));
     pmFrameResources(w, f, frame, fl, resId);
     if (clientProc && !pmFrameClient(frame, f, clientProc, clientStyle, phwndClient))
         return 0;

@@ -242,6 +242,12 @@ bool PmInputDecorations(HWND top, PmDecorations* d)
     return true;
 }
 
+bool PmInputFlashing(HWND top)
+{
+    PmWindow* w = PmFind(top);
+    return w && w->flashing;
+}
+
 HWND PmInputMessageBox()
 {
     HWND box = 0;

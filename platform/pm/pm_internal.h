@@ -38,6 +38,9 @@ struct PmWindow {
     bool placed = false;          // given a position already (else shell position)
     QRect pendingPlace;           // placed while hidden: placed again once the
     bool hasPendingPlace = false; // window manager's decorations are known
+    // Top-level window: WinFlashWindow asked for the urgency hint, and the
+    // window has not been active since.
+    bool flashing = false;
     // Dialog and message box
     bool dismissed = false;
     ULONG result = 0;
@@ -95,6 +98,9 @@ ULONG PmCallModalHook(const PmModalStart& start);
 QString PmQText(const char* s);        // program text (Windows-1252) to Qt
 std::string PmCText(const QString& s); // Qt text to program text
 QString PmMnemonic(const char* s);     // "~X" to "&X", "&" kept literal
+// A window title as it stands: Qt would take "[*]" for the mark of unsaved
+// changes (and show a doubled one as one).
+QString PmTitleText(const char* s);
 
 // Placement (PM coordinates: origin at the screen's bottom left).
 QRect PmDesktop();                  // the desktop in Qt coordinates
@@ -108,6 +114,9 @@ void PmSetTransient(QWidget* w, HWND owner);
 // Types a dialog or box for the X11 window manager, before it is shown, so
 // that it gets a title bar and border but no minimise or maximise button.
 void PmTypeModalWindow(QWidget* w);
+// Sets or clears the X11 urgency hint (WM_HINTS) of a top-level window; Qt's
+// own alert says only _NET_WM_STATE_DEMANDS_ATTENTION. Nothing off X11.
+void PmSetUrgencyHint(QWidget* w, bool on);
 // Tracks a frame's restore rectangle; sizes it again once decorations show.
 void PmFrameGeometryChanged(PmWindow* w);
 

@@ -150,7 +150,7 @@ QStyle::StandardPixmap pmIconOf(ULONG style, bool* has)
 void pmBuildBox(PmBoxWidget* box, HWND hwnd, const char* text, const char* caption, ULONG style)
 {
     // Qt puts the program's name into an empty title; a blank keeps it empty.
-    box->setWindowTitle(*caption ? PmQText(caption) : QStringLiteral(" "));
+    box->setWindowTitle(*caption ? PmTitleText(caption) : QStringLiteral(" "));
     auto* outer = new QVBoxLayout(box);
     auto* body = new QHBoxLayout;
     bool hasIcon = false;

@@ -1,6 +1,7 @@
 // Window placement in PM coordinates (origin at the desktop's bottom left,
 // y the bottom edge) both ways, so that a placement read and set again lands
 // in the same place; the restore words of frames; keeping frames on a screen.
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -65,6 +66,36 @@ void PmRaise(QWidget* w)
     // The headless platform has no stacking and warns on every raise.
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         w->raise();
+}
+
+BOOL WinFlashWindow(HWND hwnd, BOOL fFlash)
+{
+    QWidget* wd = PmWidget(hwnd);
+    PmWindow* top = wd ? PmFromWidget(wd->window()) : nullptr;
+    if (!top || !top->widget)
+        return FALSE;
+    if (!fFlash || top->flashing || top->widget->isActiveWindow())
+        return TRUE;
+    top->flashing = true;
+    // Qt's alert (X11: _NET_WM_STATE_DEMANDS_ATTENTION) ends by itself when
+    // the window becomes active; the urgency hint and the flag end with it.
+    QApplication::alert(top->widget, 0);
+    PmSetUrgencyHint(top->widget, true);
+    if (QWindow* window = top->widget->windowHandle()) {
+        HWND h = top->hwnd;
+        auto* once = new QObject(window);
+        QObject::connect(window, &QWindow::activeChanged, once, [h, window, once] {
+            if (!window->isActive())
+                return;
+            if (PmWindow* w = PmFind(h)) {
+                w->flashing = false;
+                if (w->widget)
+                    PmSetUrgencyHint(w->widget, false);
+            }
+            once->deleteLater();
+        });
+    }
+    return TRUE;
 }
 
 void PmSetTransient(QWidget* w, HWND owner)

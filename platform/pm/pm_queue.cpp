@@ -53,14 +53,20 @@ bool pmStaysEnabled(const PmWindow* w)
 
 // The modal window still up that should have the input once another ends:
 // the newest shown, enabled and not yet dismissed dialog or box.
-QWidget* pmModalStillUp(HWND ending)
+PmWindow* pmNewestModal(HWND ending)
 {
-    QWidget* top = nullptr;
+    PmWindow* top = nullptr;
     for (PmWindow* w : PmTopLevels())
         if (w->hwnd != ending && (w->kind == PmKind::Dialog || w->kind == PmKind::MessageBox) &&
             !w->dismissed && w->widget && w->widget->isVisible() && w->widget->isEnabled())
-            top = w->widget;
+            top = w;
     return top;
+}
+
+QWidget* pmModalStillUp(HWND ending)
+{
+    PmWindow* w = pmNewestModal(ending);
+    return w ? w->widget.data() : nullptr;
 }
 
 } // namespace
@@ -193,6 +199,12 @@ MRESULT WinDispatchMsg(HAB, QMSG* pqmsg)
 }
 
 BOOL WinQueryModalActive(void) { return modalDepth > 0 ? TRUE : FALSE; }
+
+HWND WinQueryModalWindow(void)
+{
+    PmWindow* w = modalDepth > 0 ? pmNewestModal(0) : nullptr;
+    return w ? w->hwnd : 0;
+}
 
 void WinSetModalNotify(HWND hwnd, ULONG msg)
 {

@@ -37,3 +37,9 @@ BOOL WinStopTimer(HAB, HWND hwnd, ULONG idTimer)
     timers.erase(it);
     return TRUE;
 }
+
+ULONG PmTimerTimeout(HWND hwnd, ULONG idTimer)
+{
+    auto it = timers.find({hwnd, idTimer});
+    return it != timers.end() && it->second->isActive() ? ULONG(it->second->interval()) : 0;
+}

@@ -139,6 +139,13 @@ std::string PmCText(const QString& s)
     return out;
 }
 
+QString PmTitleText(const char* s)
+{
+    QString title = PmQText(s);
+    title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    return title;
+}
+
 QString PmMnemonic(const char* s)
 {
     QString out;
@@ -320,7 +327,7 @@ BOOL WinSetWindowText(HWND hwnd, const char* text)
     if (w->kind == PmKind::Control) {
         PmControlSetText(w);
     } else if (w->widget && w->widget->isWindow()) {
-        w->widget->setWindowTitle(PmQText(w->text.c_str()));
+        w->widget->setWindowTitle(PmTitleText(w->text.c_str()));
     }
     return TRUE;
 }

@@ -3,8 +3,12 @@
 // window whatever its size hints and Motif hints ask; it leaves them off only
 // windows typed as toolbars. So under Openbox a dialog names the toolbar type
 // first and the dialog type after it; elsewhere Qt's own typing stands.
+// Qt's alert sets only the EWMH attention state; the ICCCM urgency hint, which
+// other window managers and task bars read, is set here.
 #include <QGuiApplication>
 #include <QWidget>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <xcb/xcb.h>
@@ -50,6 +54,23 @@ std::string pmWindowManagerName(xcb_connection_t* c)
 }
 
 } // namespace
+
+void PmSetUrgencyHint(QWidget* w, bool on)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c || !w->windowHandle())
+        return;
+    // WM_HINTS: nine 32-bit words, the first the flags; UrgencyHint is bit 8.
+    constexpr uint32_t URGENCY_HINT = 1u << 8;
+    xcb_window_t window = xcb_window_t(w->winId());
+    std::string value = pmProperty(c, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS);
+    uint32_t hints[9] = {};
+    std::memcpy(hints, value.data(), std::min(value.size(), sizeof hints));
+    hints[0] = on ? hints[0] | URGENCY_HINT : hints[0] & ~URGENCY_HINT;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+    xcb_flush(c);
+}
 
 void PmTypeModalWindow(QWidget* w)
 {

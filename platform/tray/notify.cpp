@@ -2,6 +2,7 @@
 // on a connection of their own. The Notify call is never waited for: its
 // reply gives the notification's id, and only an ActionInvoked signal from
 // the server's own name for an id of ours is posted to the window, once.
+// A notification withdrawn before its id came is withdrawn when it comes.
 // No session bus, or no server answering: nothing is shown, nothing posted.
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -10,9 +11,13 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
+#include <algorithm>
 #include <deque>
+#include <iterator>
 #include <map>
+#include <set>
 #include <utility>
+#include <vector>
 #include "bus.h"
 #include "codepage.h"
 #include "tray.h"
@@ -27,28 +32,50 @@ constexpr const char* NT_CONNECTION = "vellmora-notifications";
 struct NtShown {
     HWND hwnd;
     ULONG tag;
+    bool operator==(const NtShown&) const = default;
 };
+
+void ntCloseCall(uint id, QDBus::CallMode mode)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(NT_SERVICE, NT_PATH, NT_INTERFACE, "CloseNotification");
+    call << id;
+    QDBusConnection c(NT_CONNECTION);
+    if (mode == QDBus::NoBlock)
+        c.send(call);
+    else
+        c.call(call, mode, 1000); // the last at the end: the calls before it are taken then too
+}
 
 // Receives the server's signals (QtDBus delivers them to slots only).
 class NtListener : public QObject {
     Q_OBJECT
 public:
-    std::map<uint, NtShown> shown; // by the server's notification id
+    std::map<uint, NtShown> shown; // by the server's notification id, until closed
+    std::set<uint> answered;       // their action came (and was posted) already
     // Actions on ids not yet known: the signal can overtake the reply of our
     // Notify call on its way through Qt. The newest few are kept.
     std::deque<std::pair<uint, QString>> early;
+    // Notify sent, no reply yet; and those of them withdrawn meanwhile.
+    std::vector<NtShown> pending, closeAsked;
 
     // The reply to Notify came: the id is ours.
     void known(uint id, NtShown s)
     {
+        auto asked = std::find(closeAsked.begin(), closeAsked.end(), s);
+        if (asked != closeAsked.end()) {
+            closeAsked.erase(asked);
+            ntCloseCall(id, QDBus::NoBlock);
+            return;
+        }
+        shown[id] = s;
         for (auto it = early.begin(); it != early.end(); ++it)
             if (it->first == id) {
                 QString key = it->second;
                 early.erase(it);
+                answered.insert(id);
                 post(s, key);
                 return;
             }
-        shown[id] = s;
     }
     static void post(const NtShown& s, const QString& key)
     {
@@ -67,11 +94,14 @@ public Q_SLOTS:
                 early.pop_front();
             return;
         }
-        NtShown s = it->second;
-        shown.erase(it);
-        post(s, key);
+        if (answered.insert(id).second)
+            post(it->second, key);
     }
-    void closed(uint id, uint) { shown.erase(id); }
+    void closed(uint id, uint)
+    {
+        shown.erase(id);
+        answered.erase(id);
+    }
 };
 
 NtListener* listener = nullptr;
@@ -113,17 +143,46 @@ void NotifyShow(HWND hwnd, ULONG tag, const std::string& summary, const std::vec
     call << QStringLiteral("Vellmora") << uint(0) << QStringLiteral(VELLMORA_APP_ID)
          << QString::fromStdString(Cp1252ToUtf8(summary)) << QString() << keyed << hints << int(0);
     QDBusConnection c(NT_CONNECTION);
+    listener->pending.push_back({hwnd, tag});
     auto* watcher = new QDBusPendingCallWatcher(c.asyncCall(call), listener);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [hwnd, tag](QDBusPendingCallWatcher* w) {
         QDBusPendingReply<uint> reply = *w;
-        if (!reply.isError() && listener)
-            listener->known(reply.value(), NtShown{hwnd, tag});
+        if (listener) {
+            std::erase(listener->pending, NtShown{hwnd, tag});
+            if (!reply.isError())
+                listener->known(reply.value(), NtShown{hwnd, tag});
+            else
+                std::erase(listener->closeAsked, NtShown{hwnd, tag});
+        }
         w->deleteLater();
     });
 }
 
+void NotifyClose(HWND hwnd, ULONG tag)
+{
+    if (!listener)
+        return;
+    for (auto it = listener->shown.begin(); it != listener->shown.end(); ++it)
+        if (it->second == NtShown{hwnd, tag}) {
+            uint id = it->first;
+            listener->shown.erase(it);
+            listener->answered.erase(id);
+            ntCloseCall(id, QDBus::NoBlock);
+            return;
+        }
+    if (std::find(listener->pending.begin(), listener->pending.end(), NtShown{hwnd, tag}) !=
+        listener->pending.end())
+        listener->closeAsked.push_back({hwnd, tag});
+}
+
 void NotifyEnd()
 {
+    if (listener && !listener->shown.empty()) {
+        auto last = std::prev(listener->shown.end());
+        for (auto it = listener->shown.begin(); it != last; ++it)
+            ntCloseCall(it->first, QDBus::NoBlock);
+        ntCloseCall(last->first, QDBus::Block);
+    }
     delete listener;
     listener = nullptr;
     if (connected)

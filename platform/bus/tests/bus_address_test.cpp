@@ -4,11 +4,13 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <gtest/gtest.h>
 #include "bus.h"
+#include "dos_syscalls.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -77,4 +79,24 @@ TEST(BusSessionAddress, TakesTheVariableThenTheRuntimeSocketElseNothing) {
         EnvValue run("XDG_RUNTIME_DIR", c.runtime.empty() ? nullptr : c.runtime.c_str());
         EXPECT_EQ(BusSessionAddress(), c.address);
     }
+}
+
+// The socket is looked at through the file layer's system-call table, so a
+// failed stat there is no bus (and the call is counted like every other).
+TEST(BusSessionAddress, LooksAtTheSocketThroughTheFileLayer) {
+    TempDir dir;
+    std::string runtime = dir.file("run");
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    ASSERT_TRUE(MakeSocketFile(runtime + "/bus"));
+    EnvValue var("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    EnvValue run("XDG_RUNTIME_DIR", runtime.c_str());
+    DosFaultInstall();
+    DosFaultArm(DOS_STAT, 1, EACCES, DOS_FAULT_ONCE);
+    std::string failed = BusSessionAddress();
+    std::string found = BusSessionAddress();
+    int stats = DosFaultCount(DOS_STAT);
+    DosFaultUninstall();
+    EXPECT_EQ(failed, "");
+    EXPECT_EQ(found, "unix:path=" + runtime + "/bus");
+    EXPECT_EQ(stats, 2);
 }

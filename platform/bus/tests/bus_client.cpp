@@ -24,10 +24,11 @@ BusTestClient::BusTestClient()
 BusTestClient::~BusTestClient() { QDBusConnection::disconnectFromBus(QLatin1String(clientName)); }
 
 std::shared_ptr<BusAnswer> BusTestClient::Send(const QString& member, const QList<QVariant>& args,
-                                               std::function<void()> then) {
+                                               std::function<void()> then, const QString* interface) {
     auto answer = std::make_shared<BusAnswer>();
     QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(BUS_NAME), QLatin1String(BUS_PATH),
-                                                       QLatin1String(BUS_INTERFACE), member);
+                                                       interface ? *interface : QLatin1String(BUS_INTERFACE),
+                                                       member);
     call.setArguments(args);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, 20000), this);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this,
@@ -46,8 +47,8 @@ std::shared_ptr<BusAnswer> BusTestClient::Send(const QString& member, const QLis
     return answer;
 }
 
-BusAnswer BusTestClient::Call(const QString& member, const QList<QVariant>& args) {
-    auto answer = Send(member, args);
+BusAnswer BusTestClient::Call(const QString& member, const QList<QVariant>& args, const QString* interface) {
+    auto answer = Send(member, args, {}, interface);
     EXPECT_TRUE(PumpWindowUntil([&] { return answer->answered; }))
         << member.toStdString() << " got no answer";
     return *answer;

@@ -24,10 +24,11 @@ public:
     bool connected() const { return bus_.isConnected(); }
     // Starts a call; its answer fills in the returned record when it comes,
     // then then() runs (inside whatever loop takes it).
+    // The interface is the window's own unless given ("" for none).
     std::shared_ptr<BusAnswer> Send(const QString& member, const QList<QVariant>& args,
-                                    std::function<void()> then = {});
+                                    std::function<void()> then = {}, const QString* interface = nullptr);
     // Calls and runs the window's loop until the answer came (fails after 10 s).
-    BusAnswer Call(const QString& member, const QList<QVariant>& args = {});
+    BusAnswer Call(const QString& member, const QList<QVariant>& args = {}, const QString* interface = nullptr);
     int changed() const { return changed_; }
     // Whether someone owns the window's bus name.
     bool NameOwned();

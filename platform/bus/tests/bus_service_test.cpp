@@ -4,8 +4,11 @@
 // nothing written, Busy while a dialog or a message box is up and success
 // after it, Changed after the dialogs' commits and after the calls, Status
 // always, and the window's own summary counting what was done from outside.
+#include <QApplication>
 #include <QDBusArgument>
 #include <QDBusMetaType>
+#include <QTest>
+#include <QWidget>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -348,6 +351,37 @@ TEST_F(BusFlow, DataFilesNamesTheFilesTheWindowHolds) {
     EXPECT_NE(pro, prd);
 }
 
+// ---- A method the window does not have ----
+
+struct MemberCase {
+    const char* name;
+    const char* interface;  // "" for a call that names none
+    const char* member;
+    const char* error;      // "" for a reply
+    friend void PrintTo(const MemberCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnknownMember : public BusFlow, public ::testing::WithParamInterface<MemberCase> {};
+
+TEST_P(UnknownMember, IsAnsweredByItsStandardErrorAndWritesNothing) {
+    const MemberCase& c = GetParam();
+    StartWindow();
+    QString interface = QString::fromLatin1(c.interface);
+    BusAnswer a = client->Call(QString::fromLatin1(c.member), {}, &interface);
+    EXPECT_EQ(a.error.toStdString(), c.error) << a.message.toStdString();
+    EXPECT_EQ(Log(), fixtureLog());
+    EXPECT_EQ(Projects(), fixturePro());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnknownMember,
+    ::testing::Values(MemberCase{"OfTheWindowsInterface", BUS_INTERFACE, "Restart", BUSERR_UNKNOWNMETHOD},
+                      MemberCase{"WithoutAnInterface", "", "Restart", BUSERR_UNKNOWNMETHOD},
+                      MemberCase{"OfAnotherInterface", "org.example.Other", "Restart",
+                                 "org.freedesktop.DBus.Error.UnknownInterface"},
+                      MemberCase{"IntrospectWithoutAnInterface", "", "Introspect", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Busy while a dialog or a message box is up ----
 
 TEST_F(BusFlow, EveryChangeIsBusyWhileTheTimerDialogIsUpButStatusAnswers) {
@@ -390,6 +424,44 @@ TEST_F(BusFlow, EveryChangeIsBusyWhileAMessageBoxIsUp) {
     EXPECT_EQ(Log(), fixtureLog() + StopEventBytes(kNow32, {7}));
     EXPECT_TRUE(client->Call("Start", {ids({8}), at(0)}).error.isEmpty());
     EXPECT_EQ(Log(), fixtureLog() + StopEventBytes(kNow32, {7}) + StartEventBytes(kNow32, 8));
+}
+
+// A Busy call (a key bound to vellmora has no terminal to say it on) brings
+// the dialog or box up top and flashes it; the focus stays with the window
+// that had it, here a stand-in for the terminal.
+TEST_F(BusFlow, ABusyCallFlashesTheDialogUpAndLeavesTheFocusWhereItWas) {
+    StartWindow();
+    bool dialogFlashed = false, boxFlashed = false, focusKept = false;
+    QWidget terminal;
+    auto busyCall = [&](HWND modal, bool* flashed) {
+        // The dialog or box takes the focus as it comes up; then the terminal does.
+        QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; });
+        terminal.show();
+        terminal.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&terminal));
+        EXPECT_FALSE(PmInputFlashing(modal));
+        EXPECT_EQ(client->Call("Switch", {QVariant(uint(8)), at(0)}).error, err(BUSERR_BUSY));
+        *flashed = PmInputFlashing(modal);
+        focusKept = QApplication::activeWindow() == &terminal;
+        terminal.hide();
+    };
+    script.ExpectDialog(IDD_TIMERCONTROL, [&](HWND dlg) {
+        busyCall(dlg, &dialogFlashed);
+        ClickButton(dlg, DID_CANCEL);
+    });
+    Command(IDM_TIMERCONTROL);
+    EXPECT_TRUE(dialogFlashed);
+    EXPECT_TRUE(focusKept);
+    script.ExpectBox({" All Timers Stopped Successfully ", "", 0, MB_OK, 0});  // shown for real
+    PmInputSoon([&] {
+        HWND box = PmInputMessageBox();
+        busyCall(box, &boxFlashed);
+        EXPECT_TRUE(PmInputPressBoxButton(box, "OK"));
+    });
+    Command(IDM_STOPALL);
+    EXPECT_TRUE(boxFlashed);
+    EXPECT_TRUE(focusKept);
+    EXPECT_EQ(Log(), fixtureLog() + StopEventBytes(kNow32, {7}));
 }
 
 // ---- Changed after the window's own changes ----

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include "pm_test_support.h"
 
 using PmFrameTest = PmLayerTest;
@@ -54,6 +55,21 @@ TEST_F(PmFrameTest, ClientCreateRunsInsideTheCallAndTheFrameStartsHidden)
     char title[16];
     EXPECT_EQ(WinQueryWindowText(frame, sizeof title, title), 8);
     EXPECT_STREQ(title, "Vellmora");
+}
+
+// A title is shown as it stands: "[*]", Qt's mark of unsaved changes, too.
+TEST_F(PmFrameTest, TheTitleIsShownAsItStands)
+{
+    HWND frame = MakeFrame();
+    for (const char* title : {"Fees [*] 2027", "[*][*]", "<b>x</b> & y"}) {
+        SCOPED_TRACE(title);
+        ASSERT_TRUE(WinSetWindowText(frame, title));
+        ASSERT_NE(PmWidget(frame)->windowHandle(), nullptr);
+        EXPECT_EQ(PmWidget(frame)->windowHandle()->title().toStdString(), title);
+        char back[64] = {};
+        WinQueryWindowText(frame, sizeof back, back);
+        EXPECT_STREQ(back, title);
+    }
 }
 
 TEST_F(PmFrameTest, ARefusedCreateGivesNoWindow)

@@ -2,6 +2,7 @@
 // ends, input is kept from every other window while a dialog or message box
 // is up, the modal-start hook, message boxes and their Help button, and
 // windows destroyed inside their own message handling.
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -150,6 +151,49 @@ TEST_F(PmModalTest, TheModalQueryHoldsWhileADialogOrAShownBoxIsUpAndEndsWithIt)
     WinMessageBox(HWND_DESKTOP, client_, "", " None Marked", 0, MB_OK);
     EXPECT_TRUE(inBox);
     EXPECT_FALSE(WinQueryModalActive());
+}
+
+// The modal window is the newest one up: the dialog, a box over it, the
+// dialog again; none outside. Flashed while another program's window has the
+// focus, it asks for attention without taking the focus, and stops once the
+// user turns to it.
+TEST_F(PmModalTest, TheNewestModalWindowFlashesWithoutTakingTheFocus)
+{
+    MakeFrame();
+    EXPECT_EQ(WinQueryModalWindow(), 0u);
+    HWND inDialog = 0, inBox = 0, box = 0, afterBox = 0;
+    bool flashing = false, focusKept = false, flashingWhenActive = true;
+    RunDialog([&](HWND dlg) {
+        inDialog = WinQueryModalWindow();
+        whenBoxIsUp([&] {
+            box = PmInputMessageBox();
+            inBox = WinQueryModalWindow();
+            ClickBoxButton("OK");
+        });
+        WinMessageBox(HWND_DESKTOP, dlg, "", "Nested", 0, MB_OK);
+        afterBox = WinQueryModalWindow();
+        QWidget other; // the terminal of whoever typed the command
+        other.show();
+        other.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+        EXPECT_TRUE(WinFlashWindow(dlg, TRUE));
+        flashing = PmInputFlashing(dlg);
+        focusKept = QApplication::activeWindow() == &other;
+        other.hide();
+        WinSetWindowPos(dlg, HWND_TOP, 0, 0, 0, 0, SWP_ACTIVATE);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(PmWidget(dlg)));
+        flashingWhenActive = PmInputFlashing(dlg);
+        WinDismissDlg(dlg, 1);
+    });
+    EXPECT_NE(inDialog, 0u);
+    EXPECT_NE(box, 0u);
+    EXPECT_EQ(inBox, box);
+    EXPECT_EQ(afterBox, inDialog);
+    EXPECT_EQ(WinQueryModalWindow(), 0u);
+    EXPECT_TRUE(flashing);
+    EXPECT_TRUE(focusKept);
+    EXPECT_FALSE(flashingWhenActive);
+    EXPECT_FALSE(WinFlashWindow(0, TRUE));
 }
 
 TEST_F(PmModalTest, TheModalHookSeesEveryBoxAndItsAnswerIsReturnedUnshown)

@@ -30,6 +30,7 @@ constexpr const char* NOTIFY_NAME = "org.freedesktop.Notifications";
 QMutex seenLock;
 QStringList registered;
 std::vector<SeenNotification> notifications;
+std::vector<uint32_t> closedNotifications;
 std::function<void()> pump;
 
 std::string utf8(const QString& s)
@@ -84,7 +85,11 @@ public Q_SLOTS:
         return n.id;
     }
     QStringList GetCapabilities() { return {QStringLiteral("actions")}; }
-    void CloseNotification(uint) {}
+    void CloseNotification(uint id)
+    {
+        QMutexLocker hold(&seenLock);
+        closedNotifications.push_back(id);
+    }
 };
 
 namespace {
@@ -351,12 +356,20 @@ std::vector<SeenNotification> PeersNotifications()
     return notifications;
 }
 
-void PeersInvokeAction(uint32_t id, const std::string& key)
+std::vector<uint32_t> PeersClosedNotifications()
+{
+    QMutexLocker hold(&seenLock);
+    return closedNotifications;
+}
+
+void PeersInvokeAction(uint32_t id, const std::string& key, bool closes)
 {
     onPeers([&] {
         QDBusMessage signal = QDBusMessage::createSignal(NOTIFY_PATH, NOTIFY_NAME, "ActionInvoked");
         signal << uint(id) << QString::fromStdString(key);
         peersBus().send(signal);
+        if (!closes)
+            return;
         QDBusMessage closed = QDBusMessage::createSignal(NOTIFY_PATH, NOTIFY_NAME, "NotificationClosed");
         closed << uint(id) << uint(2);
         peersBus().send(closed);

@@ -47,8 +47,11 @@ struct SeenNotification {
     std::vector<std::string> actions; // key, label, key, label, ...
 };
 std::vector<SeenNotification> PeersNotifications();
-// The server says the user picked the action with this key.
-void PeersInvokeAction(uint32_t id, const std::string& key);
+// The ids the program withdrew (CloseNotification), in order.
+std::vector<uint32_t> PeersClosedNotifications();
+// The server says the user picked the action with this key, and that the
+// notification closed (unless it keeps it, as a resident one stays).
+void PeersInvokeAction(uint32_t id, const std::string& key, bool closes = true);
 
 // The window's own service: Stop(au ids, x at); "" on success, else the error's name.
 std::string PeersCallWindowStop(const std::vector<uint32_t>& ids, int64_t at);

@@ -3,10 +3,13 @@
 // past the threshold or began before the machine's last boot (boot time set
 // through the file layer's system-call table), "Stop now" writes the stop at
 // the moment of the click, "Keep running" and no server write nothing.
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include "core/project_file.h"
 #include "res/client.h"
+#include "tests/support/dialog_controls.h"
+#include "tray.h"
 #include "tray_flow.h"
 #include "ui/app_state.h"
 #include "ui/files_changed.h"
@@ -97,6 +100,7 @@ TEST_P(Forgotten, NotifiesOncePerOpenInterval)
         std::vector<SeenNotification> seen = Seen();
         EXPECT_EQ(seen[0].summary, c.text);
         EXPECT_EQ(seen[0].appName, "Vellmora");
+        EXPECT_EQ(seen[0].body, ""); // most servers read the body as markup
         EXPECT_EQ(seen[0].actions, (std::vector<std::string>{"0", "Stop now", "1", "Keep running"}));
     }
     TimePasses(3);
@@ -189,6 +193,99 @@ TEST_F(Reminder, WithoutANotificationServerNothingHappens)
     script.ExpectBox({" All Timers Stopped Successfully ", "", 0, MB_OK});
     Command(IDM_STOPALL);
     EXPECT_EQ(Log(), log + StopEventBytes(kNow32 + 180, {kAudit}));
+}
+
+// The notification stays only while its timer runs: whoever stops it (a
+// terminal's vellmora over the bus, the tray, the timer dialog, Stop all
+// Timers) or the window's end withdraws it; a change that leaves it running
+// does not.
+struct WithdrawCase {
+    const char* name;
+    std::function<void(Reminder*)> stop;
+    friend void PrintTo(const WithdrawCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Withdrawn : public Reminder, public ::testing::WithParamInterface<WithdrawCase> {
+public:
+    using Reminder::Command;
+    using Reminder::script;
+    using Reminder::ShutDownNow;
+    bool Closed(uint32_t id)
+    {
+        std::vector<uint32_t> closed = PeersClosedNotifications();
+        return std::find(closed.begin(), closed.end(), id) != closed.end();
+    }
+};
+
+TEST_P(Withdrawn, WhenItsTimerStopsOrTheWindowEnds)
+{
+    const Bytes log = LogStartedAt(kNow32 - 11 * 3600);
+    StartOn(RunningPro(), log);
+    ASSERT_TRUE(PeersWaitPumping([&] { return Seen().size() == 1; }));
+    uint32_t id = Seen()[0].id;
+    // A refused stop and a read of the files that find Audit still running.
+    EXPECT_EQ(PeersCallWindowStop({kBilling}, 0), "org.vellmora.Vellmora1.Error.NotRunning");
+    FilesChanged();
+    PeersWaitPumping([] { return false; }, 1);
+    EXPECT_FALSE(Closed(id));
+    GetParam().stop(this);
+    EXPECT_TRUE(PeersWaitPumping([&] { return Closed(id); })) << "the notification stayed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, Withdrawn,
+    ::testing::Values(
+        WithdrawCase{"BusStop", [](Reminder*) { EXPECT_EQ(PeersCallWindowStop({kAudit}, 0), ""); }},
+        WithdrawCase{"TrayMenu",
+                     [](Reminder*) {
+                         WinPostMsg(hwndClient, WM_TRAYCOMMAND, MPFROMSHORT(IDM_TRAYSTOP), MPFROMLONG(kAudit));
+                     }},
+        WithdrawCase{"TimerDialog",
+                     [](Reminder* r) {
+                         auto* w = static_cast<Withdrawn*>(r);
+                         w->script.ExpectDialog(IDD_TIMERCONTROL, [](HWND dlg) {
+                             ClickListItem(dlg, IDC_TIMEDLIST, 0);  // Audit, the one running
+                             Settle(dlg);
+                             ClickButton(dlg, DID_OK);
+                         });
+                         w->Command(IDM_TIMERCONTROL);
+                     }},
+        WithdrawCase{"StopAllTimers",
+                     [](Reminder* r) {
+                         auto* w = static_cast<Withdrawn*>(r);
+                         w->script.ExpectBox({" All Timers Stopped Successfully ", "", 0, MB_OK});
+                         w->Command(IDM_STOPALL);
+                     }},
+        WithdrawCase{"WindowEnds", [](Reminder* r) { static_cast<Withdrawn*>(r)->ShutDownNow(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The description goes, as it stands, into the summary, which the protocol
+// keeps plain text; the body, which most servers read as markup, stays empty.
+TEST_F(Reminder, AMarkupDescriptionIsPlainTextInTheSummary)
+{
+    StartOn(ProjectBytes("<b>Bold</b> &amp; <img src=fifo>", 1, kAudit), LogStartedAt(kNow32 - 11 * 3600));
+    ASSERT_TRUE(PeersWaitPumping([&] { return Seen().size() == 1; }));
+    EXPECT_EQ(Seen()[0].summary, "<b>Bold</b> &amp; <img src=fifo> has been running since 08:33 (11:00 h)");
+    EXPECT_EQ(Seen()[0].body, "");
+}
+
+// A server that keeps the notification after "Keep running" (a resident one):
+// it is still withdrawn once the timer stops.
+TEST_F(Reminder, AKeptNotificationIsWithdrawnWhenItsTimerStopsLater)
+{
+    const Bytes log = LogStartedAt(kNow32 - 11 * 3600);
+    StartOn(RunningPro(), log);
+    ASSERT_TRUE(PeersWaitPumping([&] { return Seen().size() == 1; }));
+    uint32_t id = Seen()[0].id;
+    PeersInvokeAction(id, "1", false);
+    TimePasses(1);
+    EXPECT_EQ(Log(), log);
+    EXPECT_EQ(PeersCallWindowStop({kAudit}, 0), "");
+    std::vector<uint32_t> closed;
+    EXPECT_TRUE(PeersWaitPumping([&] {
+        closed = PeersClosedNotifications();
+        return std::find(closed.begin(), closed.end(), id) != closed.end();
+    })) << "the notification stayed";
 }
 
 TEST(ReminderText, SaysSinceWhenAndHowLongInHoursAndMinutes)

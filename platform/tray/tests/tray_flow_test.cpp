@@ -3,14 +3,20 @@
 // look and menu follow every change of the data files, whoever makes it; its
 // stops write what the session bus's Stop writes; and the items that change
 // files are off while a dialog is up.
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 #include <algorithm>
 #include "core/project_file.h"
 #include "pm_qt.h"
+#include "pm_test.h"
 #include "res/client.h"
 #include "res/tray_icons.h"
 #include "tests/support/dialog_controls.h"
+#include "tests/support/fifo_guard.h"
 #include "tray_flow.h"
 #include "ui/app_state.h"
 #include "ui/tray_icon.h"
@@ -58,6 +64,23 @@ std::vector<std::string> Labels(const SniItem& item)
     return labels;
 }
 
+// Whether a window of the program asks for attention by the ICCCM urgency
+// hint (bit 8 of WM_HINTS' flags), read from the X server.
+bool UrgencyHint(QWidget* w)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !w)
+        return false;
+    xcb_connection_t* c = x11->connection();
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, xcb_window_t(w->winId()), XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9),
+        nullptr);
+    bool urgent = r && xcb_get_property_value_length(r) >= 4 &&
+                  (*static_cast<const uint32_t*>(xcb_get_property_value(r)) & (1u << 8)) != 0;
+    free(r);
+    return urgent;
+}
+
 const SniMenuItem* Entry(const SniItem& item, const std::string& label)
 {
     for (const SniMenuItem& m : item.menu)
@@ -100,27 +123,45 @@ TEST_F(Tray, ListsEachRunningProjectWithItsElapsedTimeAndAStopEntry)
 {
     StartOn(kBothPro, kBothLog);
     SniItem item = ItemWhen([](const SniItem& i) { return i.menu.size() == 7; });
-    EXPECT_EQ(item.toolTip, "Audit: 1:02\nR&D \xe2\x82\xac Billing: 0:01");
+    EXPECT_EQ(item.toolTip, "2 timers running\nAudit: 1:02\nR&D \xe2\x82\xac Billing: 0:01");
     EXPECT_TRUE(Looks(item.icon16, trayRunningLook));
     EXPECT_FALSE(Looks(Pixels(trayRunningLook), trayIdleLook));
     EXPECT_EQ(Labels(item), (std::vector<std::string>{"Stop Audit", "Stop R&D \xe2\x82\xac Billing", "--",
                                                       "Stop all timers", "Timer control...", "--", "Exit"}));
-    // A minute later the tooltip has moved on, with no change of the files
-    // and not one read or seek of them.
-    DosFaultInstall();
-    dosSyscalls.sysinfo = fixedUptime;
-    SetNow(kNow + 60);
-    WinPostMsg(hwndClient, WM_TIMER, MPFROMSHORT(TID_TRAYMINUTE), MPVOID);
-    PumpUntilIdle();
-    EXPECT_EQ(DosFaultCount(DOS_READ), 0);
-    EXPECT_EQ(DosFaultCount(DOS_LSEEK), 0);
-    EXPECT_EQ(DosFaultCount(DOS_FSTAT), 0);
-    DosFaultUninstall();
-    dosSyscalls.sysinfo = fixedUptime;
-    SetNow(kNow + 60);
-    item =
-        ItemWhen([](const SniItem& i) { return i.toolTip != "Audit: 1:02\nR&D \xe2\x82\xac Billing: 0:01"; });
-    EXPECT_EQ(item.toolTip, "Audit: 1:03\nR&D \xe2\x82\xac Billing: 0:02");
+}
+
+// The minute runs out where the next shown time moves on: Audit's 63rd minute
+// begins 55 s after kNow, Billing's 2nd 60 s after. Each update reads nothing.
+TEST_F(Tray, TheRunningTimesMoveOnAtEachIntervalsOwnMinute)
+{
+    StartOn(kBothPro, kBothLog);
+    ItemWhen([](const SniItem& i) { return i.menu.size() == 7; });
+    EXPECT_EQ(PmTimerTimeout(hwndClient, TID_TRAYMINUTE), 55000u);
+    struct Step {
+        int after;          // seconds after kNow that the minute runs out
+        const char* tip;    // the tooltip then
+        ULONG nextTimeout;  // the minute's next run, in milliseconds
+    } steps[] = {
+        {55, "2 timers running\nAudit: 1:03\nR&D \xe2\x82\xac Billing: 0:01", 5000},
+        {60, "2 timers running\nAudit: 1:03\nR&D \xe2\x82\xac Billing: 0:02", 55000},
+        {115, "2 timers running\nAudit: 1:04\nR&D \xe2\x82\xac Billing: 0:02", 5000},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.after);
+        DosFaultInstall();
+        dosSyscalls.sysinfo = fixedUptime;
+        SetNow(kNow + st.after);
+        WinPostMsg(hwndClient, WM_TIMER, MPFROMSHORT(TID_TRAYMINUTE), MPVOID);
+        PumpUntilIdle();
+        EXPECT_EQ(DosFaultCount(DOS_READ), 0);
+        EXPECT_EQ(DosFaultCount(DOS_LSEEK), 0);
+        EXPECT_EQ(DosFaultCount(DOS_FSTAT), 0);
+        DosFaultUninstall();
+        dosSyscalls.sysinfo = fixedUptime;
+        SetNow(kNow + st.after);
+        EXPECT_EQ(ItemWhen([&](const SniItem& i) { return i.toolTip == st.tip; }).toolTip, st.tip);
+        EXPECT_EQ(PmTimerTimeout(hwndClient, TID_TRAYMINUTE), st.nextTimeout);
+    }
 }
 
 // Each way the files change moves the icon: the timer control dialog's
@@ -135,7 +176,7 @@ TEST_F(Tray, FollowsADialogsCommitABusStopAndStopAllTimers)
         ClickButton(dlg, DID_OK);
     });
     Command(IDM_TIMERCONTROL);
-    SniItem item = ItemWhen([](const SniItem& i) { return i.toolTip == "Audit: 0:00"; });
+    SniItem item = ItemWhen([](const SniItem& i) { return i.toolTip == "1 timer running\nAudit: 0:00"; });
     EXPECT_TRUE(Looks(item.icon16, trayRunningLook));
     EXPECT_EQ(Labels(item).front(), "Stop Audit");
 
@@ -150,7 +191,7 @@ TEST_F(Tray, FollowsADialogsCommitABusStopAndStopAllTimers)
         ClickButton(dlg, DID_OK);
     });
     Command(IDM_TIMERCONTROL);
-    ItemWhen([](const SniItem& i) { return i.toolTip == "R&D \xe2\x82\xac Billing: 0:00"; });
+    ItemWhen([](const SniItem& i) { return i.toolTip == "1 timer running\nR&D \xe2\x82\xac Billing: 0:00"; });
     script.ExpectBox({" All Timers Stopped Successfully ", "", 0, MB_OK});
     Command(IDM_STOPALL);
     item = ItemWhen([](const SniItem& i) { return i.toolTip == "No timer running"; });
@@ -223,7 +264,7 @@ TEST_F(Tray, EntriesThatChangeFilesAreOffWhileADialogIsUp)
         return !i.menu.empty() && i.menu[0].enabled &&
                i.toolTip.find("A dialog is open") == std::string::npos;
     });
-    EXPECT_EQ(item.toolTip, "Audit: 1:02\nR&D \xe2\x82\xac Billing: 0:01");
+    EXPECT_EQ(item.toolTip, "2 timers running\nAudit: 1:02\nR&D \xe2\x82\xac Billing: 0:01");
     EXPECT_EQ(Log(), kBothLog);
     EXPECT_EQ(Projects(), kBothPro);
 }
@@ -251,6 +292,81 @@ TEST_F(Tray, EntriesThatChangeFilesAreOffWhileAMessageBoxIsUp)
     EXPECT_TRUE(pressed);
     SniItem item = ItemWhen([](const SniItem& i) { return !i.menu.empty() && i.menu[0].enabled; });
     EXPECT_EQ(item.toolTip, "No timer running");
+}
+
+// Descriptions are plain text in the tray: the tooltip and the menu carry
+// them as they stand, the tooltip's first line keeps Qt (and any panel built
+// on it) from taking the whole for rich text, and showing it the way Qt shows
+// a tooltip opens no file. The FIFO, which the guard releases, would hang a
+// reader; /dev/zero would be read until memory runs out.
+struct MarkupCase {
+    const char* name;
+    const char* description;
+    const char* shown;  // as the tray shows it, where not as it stands
+    friend void PrintTo(const MarkupCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TrayPlainText : public Tray, public ::testing::WithParamInterface<MarkupCase> {};
+
+TEST_P(TrayPlainText, DescriptionsAreShownAsTheyStandAndOpenNothing)
+{
+    const MarkupCase& c = GetParam();
+    StartOn(ProjectBytes(c.description, 1, kAudit), StartEventBytes(int32_t(kNow), kAudit));
+    SniItem item = ItemWhen([](const SniItem& i) { return i.menu.size() == 6; });
+    std::string description = c.shown ? c.shown : c.description;
+    EXPECT_EQ(item.toolTip, "1 timer running\n" + description + ": 0:00");
+    EXPECT_EQ(Labels(item).front(), "Stop " + description);
+    QString tip = QString::fromStdString(item.toolTip);
+    EXPECT_FALSE(Qt::mightBeRichText(tip));
+    // As QToolTip shows it: a label that guesses the format. (The guard notes
+    // whatever is still under way when its time is up: it starts here.)
+    FifoGuard fifo(sandbox.here("fifo"), 10);
+    ASSERT_TRUE(fifo.made());
+    QLabel shown;
+    shown.setText(tip);
+    shown.adjustSize();
+    shown.grab();
+    EXPECT_FALSE(fifo.blocked()) << "the tooltip opened the FIFO";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptions, TrayPlainText,
+    ::testing::Values(MarkupCase{"Bold", "<b>Bold</b>", nullptr}, MarkupCase{"Entity", "&amp;", nullptr},
+                      MarkupCase{"ImageOfAFile", "<img src=file:///etc/passwd>", nullptr},
+                      MarkupCase{"ImageOfDevZero", "<img src=/dev/zero>", nullptr},
+                      MarkupCase{"ImageOfAFifo", "<img src=fifo>", nullptr},
+                      // One line each: a line break or a tab (a menu's shortcut column) is a blank.
+                      MarkupCase{"LineBreakAndTab", "Line\n<b>two</b>\tcolumn", "Line <b>two</b> column"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// On X, a call refused as Busy (a key bound to vellmora while the timer
+// dialog is up) sets the dialog's urgency hint, leaves the focus where it
+// was, and the hint goes once the user turns to the dialog.
+TEST_F(Tray, ABusyCallSetsTheDialogsUrgencyHintUntilItIsActive)
+{
+    StartOn(kBothPro, kBothLog);
+    ItemWhen([](const SniItem& i) { return i.menu.size() == 7; });
+    bool urgent = false, focusKept = false, cleared = false;
+    script.ExpectDialog(IDD_TIMERCONTROL, [&](HWND dlg) {
+        QTest::qWaitForWindowActive(PmWidget(dlg));
+        QWidget terminal;
+        terminal.show();
+        terminal.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&terminal));
+        EXPECT_FALSE(UrgencyHint(PmWidget(dlg)));
+        EXPECT_EQ(PeersCallWindowStop({kAudit}, 0), "org.vellmora.Vellmora1.Error.Busy");
+        urgent = UrgencyHint(PmWidget(dlg));
+        focusKept = QApplication::activeWindow() == &terminal;
+        terminal.hide();
+        WinSetWindowPos(dlg, HWND_TOP, 0, 0, 0, 0, SWP_ACTIVATE);
+        cleared = PeersWaitPumping([&] { return !UrgencyHint(PmWidget(dlg)); });
+        ClickButton(dlg, DID_CANCEL);
+    });
+    Command(IDM_TIMERCONTROL);
+    EXPECT_TRUE(urgent);
+    EXPECT_TRUE(focusKept);
+    EXPECT_TRUE(cleared);
+    EXPECT_EQ(Log(), kBothLog);
 }
 
 TEST_F(Tray, TimerControlEntryOpensTheDialogAndALeftClickShowsTheWindow)
