@@ -2,9 +2,13 @@
 // a call to the window over the session bus, each traced by strace, open no
 // name-service file (nsswitch.conf, passwd, group, hosts) and no libnss_
 // module, which a static program could only load from the C library it was
-// built with.
+// built with. On a bus that takes only cookie authentication, with no HOME
+// to find the keyring by, it still ends with its one line.
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
 #include <sstream>
 #include "tests/support/private_bus.h"
 #include "tests/support/temp_dir.h"
@@ -60,4 +64,28 @@ TEST(NoNameService, StatusAndABusCallOpenNoNameServiceFile) {
     EXPECT_EQ(nameServiceOpens(opened), "");
     window.End();
     EXPECT_EQ(ReadFileBytes(dir.file("client.pro")), ProjectBytes("P1", 1, 1) + ProjectBytes("P2", 0, 2));
+}
+
+TEST(NoNameService, ACookieOnlyBusWithoutHomeEndsWithOneLine) {
+    TempDir dir;
+    PrivateBus bus("DBUS_COOKIE_SHA1");
+    ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
+    ASSERT_TRUE(WriteFileBytes(dir.file("client.pro"), ProjectBytes("P1", 0, 1)));
+    ASSERT_TRUE(WriteFileBytes(dir.file("client.prd"), {}));
+    // Held as a window holds them, so vellmora asks the bus.
+    int held[2];
+    for (int k = 0; k < 2; k++) {
+        held[k] = open(dir.file(k == 0 ? "client.pro" : "client.prd").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(held[k], 0);
+        ASSERT_EQ(flock(held[k], LOCK_EX | LOCK_NB), 0);
+    }
+    std::vector<std::string> env = BusTestEnv(dir.path(), bus.address());
+    env.erase(std::remove_if(env.begin(), env.end(), [](const std::string& e) { return e.rfind("HOME=", 0) == 0; }),
+              env.end());
+    ProcessResult r = RunProcess({{VELLMORA_EXE, "start", "P1"}, dir.path(), env}, 30);  // a loop in libdbus never ends
+    for (int fd : held) close(fd);
+    EXPECT_EQ(r.code, 1) << r.err.substr(0, 1000);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err.substr(0, 1000);
+    EXPECT_NE(r.err.find("no window could be reached"), std::string::npos) << r.err.substr(0, 1000);
+    EXPECT_EQ(ReadFileBytes(dir.file("client.prd")), Bytes{});
 }
