@@ -109,10 +109,15 @@ TEST(CliProcess, BadArgumentsAndDatesGiveExitTwoAndOneLine) {
     EXPECT_EQ(ReadFileBytes("client.prd"), prd);
 }
 
+// Run from a copy in a folder of its own: the build folder may hold data
+// files (scripts/run makes them there), which vellmora would find beside itself.
 TEST(CliProcess, MissingFilesNameTheFileAndGiveExitTwo) {
     TempDir dir;
+    mkdir("prog", 0755);
+    std::filesystem::copy_file(VELLMORA_EXE, "prog/vellmora");
+    chmod("prog/vellmora", 0755);
     WriteFileBytes("client.pro", pro);
-    ProcessResult p = run(VELLMORA_EXE, {"status"});
+    ProcessResult p = run(dir.path() + "/prog/vellmora", {"status"});
     EXPECT_EQ(p.code, 2);
     EXPECT_EQ(p.err.rfind("vellmora: client.prd: not found", 0), 0u) << p.err;
 }

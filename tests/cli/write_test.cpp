@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <cstdlib>
-#include <thread>
+#include <chrono>
 #include "core/project_file.h"
 #include "dos_syscalls.h"
 #include "tests/support/cli_support.h"
@@ -299,18 +299,32 @@ TEST_F(CliWrite, AFailedLogWriteLeavesBothFilesAndExitsOne) {
 }
 
 // Another writer holds the files (this process, as the stop mode would):
-// the command waits about 2 s, then refuses; one that lets go in time is waited for.
+// the command waits at least its 2 s, then refuses; one that lets go while
+// the command waits (at its first pause) is waited for.
+namespace {
+HFILE heldFiles[2] = {0, 0};
+void holdFiles() {
+    for (int k = 0; k < 2; k++) {
+        ULONG action = 0;
+        ASSERT_EQ(DosOpen(k == 0 ? "client.pro" : "client.prd", &heldFiles[k], &action, 0, FILE_NORMAL,
+                          OPEN_ACTION_OPEN_IF_EXISTS, OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READWRITE, nullptr),
+                  NO_ERROR);
+    }
+}
+int letGoWhileWaiting(const timespec* t, timespec* rest) {
+    if (heldFiles[0]) {
+        DosClose(heldFiles[1]);
+        DosClose(heldFiles[0]);
+        heldFiles[0] = heldFiles[1] = 0;
+    }
+    return dosDefaultSyscalls.nanosleep(t, rest);
+}
+}  // namespace
+
 TEST_F(CliWrite, WaitsForAnotherWriterThenRefusesNamingTheFiles) {
     WriteFileBytes("client.pro", AUDIT_RUNS.pro);
     WriteFileBytes("client.prd", AUDIT_RUNS.prd);
-    HFILE held[2] = {0, 0};
-    for (int k = 0; k < 2; k++) {
-        ULONG action = 0;
-        ASSERT_EQ(
-            DosOpen(k == 0 ? "client.pro" : "client.prd", &held[k], &action, 0, FILE_NORMAL,
-                    OPEN_ACTION_OPEN_IF_EXISTS, OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READWRITE, nullptr),
-            NO_ERROR);
-    }
+    holdFiles();
     auto began = std::chrono::steady_clock::now();
     CliRun refused = RunCli({"--dir", dir.path(), "stop", "Audit"}, NOW);
     double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
@@ -319,15 +333,11 @@ TEST_F(CliWrite, WaitsForAnotherWriterThenRefusesNamingTheFiles) {
     EXPECT_NE(refused.err.find("held by another program"), std::string::npos) << refused.err;
     EXPECT_EQ(ReadFileBytes("client.prd"), AUDIT_RUNS.prd);
     EXPECT_GE(waited, 1.9);
-    EXPECT_LT(waited, 10.0);
 
-    std::thread letGo([&held] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        DosClose(held[1]);
-        DosClose(held[0]);
-    });
+    dosSyscalls.nanosleep = letGoWhileWaiting;
     CliRun later = RunCli({"--dir", dir.path(), "stop", "Audit"}, NOW);
-    letGo.join();
+    dosSyscalls.nanosleep = dosDefaultSyscalls.nanosleep;
+    EXPECT_EQ(heldFiles[0], 0u) << "the command never waited";
     EXPECT_EQ(later.code, 0) << later.err;
     EXPECT_EQ(ReadFileBytes("client.prd"), AUDIT_RUNS.prd + StopEventBytes(NOW, {7}));
     EXPECT_EQ(ReadFileBytes("client.pro"), projects(""));

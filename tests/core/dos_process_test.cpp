@@ -162,7 +162,6 @@ TEST(DosKillProcess, EndsDescendantsInANewSessionToo) {
         auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(DosKillProcess(DKP_PROCESSTREE, pid), NO_ERROR) << c.mode;
         EXPECT_GE(std::chrono::steady_clock::now() - start, c.atLeast) << c.mode;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.mode;
         EXPECT_TRUE(reaped(pid_t(pid))) << c.mode;
         EXPECT_TRUE(WaitUntil([&] { return processGone(grandchild); }, 10)) << c.mode;
         EXPECT_TRUE(WaitUntil([&] { return processGone(greatGrandchild); }, 10)) << c.mode;

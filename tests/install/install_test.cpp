@@ -153,6 +153,7 @@ std::vector<Row> installedRows() {
         {"share/man/man1/client.exe.1", 0644, true, ""},
         {"share/man/man1/epm.exe.1", 0644, VM_HAVE_EPM, ""},
         {"share/man/man1/vellmora.1", 0644, VM_HAVE_CLI, ""},
+        {"share/doc/vellmora/LICENSE", 0644, true, ""},
         {"share/dbus-1/interfaces/org.vellmora.Vellmora1.xml", 0644, true, ""},
     };
     for (int size : ICON_SIZES) {
@@ -319,25 +320,35 @@ TEST(Metainfo, ValidatesAndCarriesTheProgramsVersion) {
     EXPECT_NE(xml.find("<release version=\"" VELLMORA_VERSION "\""), std::string::npos);
     EXPECT_NE(xml.find("<content_rating"), std::string::npos);
     EXPECT_EQ(xml.find("<screenshot"), std::string::npos);
+    EXPECT_NE(xml.find("<project_license>GPL-3.0-or-later</project_license>"), std::string::npos);
     if (access("/usr/bin/appstreamcli", X_OK) != 0) GTEST_SKIP() << "appstreamcli is not installed";
     Scratch s;
-    ProcessResult v =
-        RunProcess({{"/usr/bin/appstreamcli", "validate", "--no-net", path}, "", baseEnv(s.path)});
+    ProcessResult v = RunProcess(
+        {{"/usr/bin/appstreamcli", "validate", "--pedantic", "--no-net", path}, "", baseEnv(s.path)});
     EXPECT_EQ(v.code, 0) << v.out << v.err;
     for (const char* level : {"E: ", "W: ", "I: "})
         EXPECT_EQ((v.out + v.err).find(level), std::string::npos) << v.out << v.err;
+    // The one pedantic note is the id's capital letter, kept: a new id would
+    // leave the installed menu entry, icon and metainfo of the old one behind.
+    std::istringstream lines(v.out + v.err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("P: ", 0) == 0) {
+            EXPECT_NE(line.find("cid-contains-uppercase-letter"), std::string::npos) << line;
+        }
 }
 
 TEST(ManPages, AreCleanUnderMandocLint) {
     ASSERT_TRUE(shared().ok);
     if (access("/usr/bin/mandoc", X_OK) != 0) GTEST_SKIP() << "mandoc is not installed";
-    // mandoc resolves the pages' cross references in the current directory.
+    // Run from elsewhere, as a user would: the prefix's man folder is not on
+    // mandoc's manual path, so a cross reference to a page there is a note.
     std::string man1 = shared().prefix + "/share/man/man1";
+    Scratch s;
     int pages = 0;
     for (const Row& row : installedRows()) {
         if (!row.built || row.path.rfind("share/man/man1/", 0) != 0) continue;
         std::string page = fs::path(row.path).filename().string();
-        ProcessResult v = RunProcess({{"/usr/bin/mandoc", "-T", "lint", page}, man1, baseEnv(man1)});
+        ProcessResult v = RunProcess({{"/usr/bin/mandoc", "-T", "lint", man1 + "/" + page}, s.path, baseEnv(s.path)});
         EXPECT_EQ(v.code, 0) << page << ": " << v.out << v.err;
         EXPECT_EQ(v.out + v.err, "") << page;
         EXPECT_NE(ReadTextFile(man1 + "/" + page).find(VELLMORA_VERSION), std::string::npos) << page;

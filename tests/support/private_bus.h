@@ -8,9 +8,13 @@
 
 class PrivateBus {
 public:
-    PrivateBus();   // starts the daemon; address() is "" when it did not start
+    // Starts the daemon; address() is "" when it did not start. With an
+    // authMechanism ("DBUS_COOKIE_SHA1"), the bus takes only that one, and
+    // the daemon's HOME (where it keeps a cookie keyring) is its own folder.
+    explicit PrivateBus(const std::string& authMechanism = "");
     ~PrivateBus();  // ends it
     const std::string& address() const { return address_; }
+    const std::string& dir() const { return dir_; }
 
 private:
     pid_t pid_ = 0;

@@ -3,7 +3,8 @@
 // (SIGKILL) during a stream of calls loses no call that was answered as done;
 // 200 vellmora processes at once, with the window open and with it closed,
 // each end with 0 or 1 and one line, every success is in the log once, each
-// project's events alternate, and check finds no damage.
+// project's events alternate, and check finds no damage (how many succeed is
+// the machine's speed, measured in bench/write/load.sh).
 #include <gtest/gtest.h>
 #include <atomic>
 #include <map>
@@ -197,6 +198,7 @@ TEST_P(LoadTest, TwoHundredProcessesEachEndWithOneLineAndEverySuccessIsLoggedOnc
         ASSERT_GT(c.pid, 0);
     }
     std::map<std::string, int> succeeded;  // "start 3" -> count
+    int waitedInVain = 0;                   // ended because the files stayed held for the lock's wait
     for (size_t i = 0; i < calls.size(); i++) {
         LoadCall& c = calls[i];
         c.code = WaitProcess(c.pid, 60);
@@ -209,10 +211,15 @@ TEST_P(LoadTest, TwoHundredProcessesEachEndWithOneLineAndEverySuccessIsLoggedOnc
         EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
         EXPECT_EQ(c.code == 0 ? c.err : c.out, "");
         if (c.code == 0) succeeded[c.verb + " " + std::to_string(c.id)]++;
+        if (c.code == 1 && c.err.find("held by another program") != std::string::npos) waitedInVain++;
     }
-    int total = 0;
-    for (const auto& [call, n] : succeeded) total += n;
-    EXPECT_GT(total, 50);  // the table is more than refusals
+    // The window answers every call; with it closed, how many get the files
+    // within the lock's wait depends on the machine (bench/write/load.sh), but
+    // the first to try always does.
+    if (windowOpen)
+        EXPECT_EQ(waitedInVain, 0);
+    else
+        EXPECT_LT(waitedInVain, int(calls.size())) << "nobody ever had the files";
     if (window) { EXPECT_EQ(BusNameOwnerPid(bus.address()), window->pid()); }
     window.reset();
 

@@ -435,7 +435,7 @@ TEST_F(BusFlow, ABusyCallFlashesTheDialogUpAndLeavesTheFocusWhereItWas) {
     QWidget terminal;
     auto busyCall = [&](HWND modal, bool* flashed) {
         // The dialog or box takes the focus as it comes up; then the terminal does.
-        QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; });
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }));
         terminal.show();
         terminal.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&terminal));

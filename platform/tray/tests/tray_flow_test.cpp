@@ -348,7 +348,7 @@ TEST_F(Tray, ABusyCallSetsTheDialogsUrgencyHintUntilItIsActive)
     ItemWhen([](const SniItem& i) { return i.menu.size() == 7; });
     bool urgent = false, focusKept = false, cleared = false;
     script.ExpectDialog(IDD_TIMERCONTROL, [&](HWND dlg) {
-        QTest::qWaitForWindowActive(PmWidget(dlg));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(PmWidget(dlg)));
         QWidget terminal;
         terminal.show();
         terminal.activateWindow();
