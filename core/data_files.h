@@ -8,6 +8,9 @@ struct DataFiles {
     HFILE projectFile = 0;      // client.pro
     HFILE timeLog = 0;          // client.prd
     ULONG projectFileSize = 0;  // as last queried
+    // The paths they were opened by, where the opener gives them ("" else):
+    // a path longer than the system names for an open file stays usable.
+    std::string projectFilePath, timeLogPath;
 };
 extern DataFiles dataFiles;
 
@@ -16,6 +19,10 @@ extern DataFiles dataFiles;
 HFILE OpenDataFile(const std::string& path, ULONG openAction);
 // Closes the time log, then the project file, where open; both become 0.
 void CloseDataFiles();
+// The path of the open project file / time log: the one it was opened by,
+// else the system's name for it; "" when neither is known.
+std::string ProjectFilePath();
+std::string TimeLogPath();
 // Queries the project file's size into projectFileSize; returns it.
 ULONG RefreshProjectFileSize();
 

@@ -59,6 +59,8 @@ void mwOpenDataFiles(HWND hwnd) {
         dataFiles.projectFile = OpenDataFile(found.projectFile, OPEN_EXISTING_ONLY);
         if (!dataFiles.projectFile) RequestQuit();
         dataFiles.timeLog = OpenDataFile(found.timeLog, OPEN_EXISTING_ONLY);
+        dataFiles.projectFilePath = found.projectFile;
+        dataFiles.timeLogPath = found.timeLog;
         if (!dataFiles.timeLog) {
             mwBox(HWND_DESKTOP, "Terminating Program... Missing Client.prd ", " Vellmora", 0, MB_OK);
             RequestQuit();
@@ -70,6 +72,8 @@ void mwOpenDataFiles(HWND hwnd) {
     dataFiles.projectFile = OpenDataFile(beside.projectFile, OPEN_OR_CREATE);
     if (!dataFiles.projectFile) mwInvalidPath(hwnd, 1);
     dataFiles.timeLog = OpenDataFile(beside.timeLog, OPEN_OR_CREATE);
+    dataFiles.projectFilePath = beside.projectFile;
+    dataFiles.timeLogPath = beside.timeLog;
     if (!dataFiles.timeLog) mwInvalidPath(hwnd, 2);
     mwPostCommand(hwnd, IDM_NEWPROJECT);
 }

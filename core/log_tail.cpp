@@ -1,0 +1,132 @@
+// Walking the log's record lengths, and cutting its end off into a file of its own.
+#include "core/log_tail.h"
+#include <vector>
+#include "core/bytes.h"
+#include "core/time_log.h"
+
+namespace {
+
+constexpr uint32_t ltBlock = 64 * 1024;
+
+// A header that a writer makes: 12 plus a multiple of 4, a kind of 0 or 1.
+bool ltHeaderSound(uint32_t length, uint32_t kind) {
+    return length >= EVENT_HEADER_SIZE && (length - EVENT_HEADER_SIZE) % 4 == 0 && kind <= EVENT_START;
+}
+
+// The verdict on the record at off of a log of size bytes, whose header is at
+// h (left bytes of it there, fewer than a header only at the end). True when
+// the record is whole and the walk goes on.
+bool ltJudge(LogExamination& ex, const uint8_t* h, uint32_t left, uint32_t off) {
+    ex.at = off;
+    if (left < EVENT_HEADER_SIZE) {
+        ex.shape = LOG_TORN_TAIL;
+        return false;
+    }
+    ex.length = GetU32(h);
+    ex.kind = GetU32(h + 4);
+    if (!ltHeaderSound(ex.length, ex.kind)) {
+        ex.shape = LOG_DAMAGED;
+        return false;
+    }
+    if (ex.length > left) {
+        ex.shape = LOG_TORN_TAIL;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+LogExamination ExamineLogBytes(const uint8_t* bytes, uint32_t size) {
+    LogExamination ex;
+    ex.size = size;
+    uint32_t off = 0;
+    while (off < size) {
+        if (!ltJudge(ex, bytes + off, size - off, off)) return ex;
+        off += ex.length;
+    }
+    ex = LogExamination{};
+    ex.size = size;
+    ex.at = size;
+    return ex;
+}
+
+LogExamination ExamineTimeLog(HFILE hf) {
+    LogExamination ex;
+    ex.shape = LOG_UNREAD;
+    ULONG size = 0;
+    if (DosQueryFileSize(hf, &size) != NO_ERROR) return ex;
+    ex.size = size;
+    std::vector<uint8_t> buf(size < ltBlock ? size : ltBlock);
+    uint32_t bufStart = 0, bufEnd = 0;  // buf holds the log's [bufStart, bufEnd)
+    uint32_t off = 0;
+    while (off < size) {
+        // Only the headers are read: a block from the next header on
+        // whenever the buffer does not hold it whole.
+        if (off < bufStart || bufEnd - off < EVENT_HEADER_SIZE || off >= bufEnd) {
+            uint32_t want = size - off < ltBlock ? size - off : ltBlock;
+            ULONG got = 0;
+            if (DosSetFilePtr(hf, LONG(off), FILE_BEGIN, nullptr) != NO_ERROR ||
+                DosRead(hf, buf.data(), want, &got) != NO_ERROR || got != want) {
+                ex.shape = LOG_UNREAD;
+                ex.at = off;
+                return ex;
+            }
+            bufStart = off;
+            bufEnd = off + want;
+        }
+        // The header in the buffer; its length is judged against the whole log.
+        uint32_t inBuf = bufEnd - off;
+        const uint8_t* h = buf.data() + (off - bufStart);
+        ex.shape = LOG_SOUND;
+        if (!ltJudge(ex, h, inBuf < EVENT_HEADER_SIZE ? inBuf : size - off, off)) return ex;
+        off += ex.length;
+    }
+    LogExamination sound;
+    sound.size = size;
+    sound.at = size;
+    return sound;
+}
+
+std::string LogDamageText(const LogExamination& ex) {
+    if (ex.length < EVENT_HEADER_SIZE) return "length " + std::to_string(ex.length) + " is below 12";
+    if ((ex.length - EVENT_HEADER_SIZE) % 4 != 0)
+        return "length " + std::to_string(ex.length) + " is not 12 plus a multiple of 4";
+    return "kind " + std::to_string(ex.kind) + " is neither 0 (stop) nor 1 (start)";
+}
+
+int CutLogKeepingBytes(HFILE hf, const std::string& logPath, uint32_t at, const char* suffix,
+                       std::string* keptAs) {
+    ULONG size = 0;
+    if (DosQueryFileSize(hf, &size) != NO_ERROR || at > size) return 1;
+    std::vector<uint8_t> cut(size - at);
+    ULONG got = 0;
+    if (!cut.empty() && (DosSetFilePtr(hf, LONG(at), FILE_BEGIN, nullptr) != NO_ERROR ||
+                         DosRead(hf, cut.data(), ULONG(cut.size()), &got) != NO_ERROR || got != cut.size()))
+        return 1;
+    // A new file, never one that is there already.
+    const std::string base = logPath + suffix + std::to_string(at);
+    HFILE kept = 0;
+    std::string name;
+    for (int n = 0; n < 1000 && !kept; n++) {
+        name = n == 0 ? base : base + "." + std::to_string(n);
+        ULONG action = 0;
+        APIRET rc = DosOpen(name.c_str(), &kept, &action, 0, FILE_NORMAL,
+                            OPEN_ACTION_FAIL_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+                            OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr);
+        if (rc != NO_ERROR && rc != ERROR_OPEN_FAILED) return 1;
+    }
+    if (!kept) return 1;
+    ULONG written = 0;
+    bool ok = (cut.empty() || (DosWrite(kept, cut.data(), ULONG(cut.size()), &written) == NO_ERROR &&
+                               written == cut.size())) &&
+              DosResetBuffer(kept) == NO_ERROR;
+    ok = DosClose(kept) == NO_ERROR && ok;
+    if (!ok || DosSyncFolderOf(name.c_str()) != NO_ERROR) {
+        DosDelete(name.c_str());
+        return 1;
+    }
+    if (DosSetFileSize(hf, at) != NO_ERROR || DosResetBuffer(hf) != NO_ERROR) return 1;
+    if (keptAs) *keptAs = name;
+    return 0;
+}
