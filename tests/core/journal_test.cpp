@@ -1,0 +1,105 @@
+// The rollback journal's format and the walk of the log's record lengths:
+// a journal cut short anywhere, or with any byte changed, is never taken
+// for a whole one; the walk tells a torn tail from damage before it, also
+// where a header or a record lies across the blocks it reads in.
+#include <gtest/gtest.h>
+#include "core/data_files.h"
+#include "core/journal.h"
+#include "core/log_tail.h"
+#include "tests/support/data_files_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+JournalImage sampleImage() {
+    JournalImage image;
+    image.logLength = 1234;
+    image.projectLength = 69;
+    image.projectPath = "/home/someone/client.pro";
+    image.projectBytes = Concat({ProjectBytes("A", 1, 1), Bytes{9, 8, 7, 6, 5}});
+    return image;
+}
+
+TEST(Journal, RoundTripsAndRefusesEveryCutAndEveryChangedByte) {
+    const JournalImage image = sampleImage();
+    const std::vector<uint8_t> bytes = EncodeJournal(image);
+    JournalImage back;
+    ASSERT_TRUE(DecodeJournal(bytes.data(), bytes.size(), &back));
+    EXPECT_EQ(back.logLength, image.logLength);
+    EXPECT_EQ(back.projectLength, image.projectLength);
+    EXPECT_EQ(back.projectPath, image.projectPath);
+    EXPECT_EQ(back.projectBytes, image.projectBytes);
+    for (size_t cut = 0; cut < bytes.size(); cut++)
+        EXPECT_FALSE(DecodeJournal(bytes.data(), cut, &back)) << "cut at " << cut;
+    for (size_t at = 0; at < bytes.size(); at++) {
+        std::vector<uint8_t> changed = bytes;
+        changed[at] ^= 0x40;
+        EXPECT_FALSE(DecodeJournal(changed.data(), changed.size(), &back)) << "byte " << at;
+    }
+}
+
+TEST(Journal, AJournalCutShortOnDiskIsIncompleteAndNoneIsNone) {
+    TempDir dir;
+    const std::vector<uint8_t> bytes = EncodeJournal(sampleImage());
+    JournalImage back;
+    EXPECT_EQ(ReadJournal(dir.file("client.prd-journal"), &back), JOURNAL_NONE);
+    for (size_t cut : {size_t(0), size_t(3), size_t(20), bytes.size() - 1}) {
+        WriteFileBytes(dir.file("client.prd-journal"), Bytes(bytes.begin(), bytes.begin() + long(cut)));
+        EXPECT_EQ(ReadJournal(dir.file("client.prd-journal"), &back), JOURNAL_INCOMPLETE) << cut;
+    }
+    WriteFileBytes(dir.file("client.prd-journal"), Bytes(bytes.begin(), bytes.end()));
+    EXPECT_EQ(ReadJournal(dir.file("client.prd-journal"), &back), JOURNAL_FOUND);
+}
+
+Bytes prefix(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + long(n)); }
+
+// The walk over bytes in memory and over the open file must agree.
+LogExamination examineBoth(const Bytes& log) {
+    LogExamination mem = ExamineLogBytes(log.data(), uint32_t(log.size()));
+    TempDir dir;
+    EXPECT_TRUE(WriteAndOpenDataFiles(dir.path(), ProjectBytes("A", 0, 1), log));
+    LogExamination file = ExamineTimeLog(dataFiles.timeLog);
+    CloseDataFiles();
+    EXPECT_EQ(file.shape, mem.shape);
+    EXPECT_EQ(file.at, mem.at);
+    EXPECT_EQ(file.size, mem.size);
+    return file;
+}
+
+TEST(LogTail, TellsATornTailFromDamageBeforeIt) {
+    const Bytes whole = Concat({StartEventBytes(100, 1), StopEventBytes(200, {1, 2})});
+    const uint32_t end = uint32_t(whole.size());
+    // Records past one 64 KiB block, so that headers and records lie across blocks.
+    Bytes big;
+    while (big.size() < 3 * 65536) big = Concat({big, StartEventBytes(100, 1), StopEventBytes(200, {1, 2, 3})});
+    const uint32_t bigEnd = uint32_t(big.size());
+    const struct {
+        const char* name;
+        Bytes log;
+        LogShape shape;
+        uint32_t at;
+    } cases[] = {
+        {"empty", {}, LOG_SOUND, 0},
+        {"whole records", whole, LOG_SOUND, end},
+        {"the auditor's 11 bytes", Concat({whole, Bytes{0x10, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}}), LOG_TORN_TAIL, end},
+        {"a header's first byte", Concat({whole, Bytes{0x10}}), LOG_TORN_TAIL, end},
+        {"a start cut after its header", Concat({whole, prefix(StartEventBytes(300, 1), 14)}), LOG_TORN_TAIL, end},
+        {"a length below 12 before the end", Concat({whole, RawEvent(4, 1, 0, {}), StartEventBytes(300, 1)}),
+         LOG_DAMAGED, end},
+        {"a length not 12 plus 4n", Concat({whole, RawEvent(14, 0, 300, {}), Bytes{0, 0}}), LOG_DAMAGED, end},
+        {"a kind of 7", Concat({whole, RawEvent(16, 7, 300, {1})}), LOG_DAMAGED, end},
+        {"a bad kind running past the end", Concat({whole, RawEvent(16, 7, 300, {})}), LOG_DAMAGED, end},
+        {"damage at the start", Concat({RawEvent(0, 0, 0, {}), whole}), LOG_DAMAGED, 0},
+        {"many blocks, whole", big, LOG_SOUND, bigEnd},
+        {"many blocks, torn", Concat({big, prefix(StopEventBytes(1, {1, 2, 3}), 23)}), LOG_TORN_TAIL, bigEnd},
+        {"many blocks, damaged", Concat({big, RawEvent(8, 1, 0, {}), big}), LOG_DAMAGED, bigEnd},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogExamination ex = examineBoth(c.log);
+        EXPECT_EQ(ex.shape, c.shape);
+        EXPECT_EQ(ex.at, c.at);
+    }
+}
+
+}  // namespace
