@@ -1,5 +1,6 @@
 // Walking the log's record lengths, and cutting its end off into a file of its own.
 #include "core/log_tail.h"
+#include <memory>
 #include <vector>
 #include "core/bytes.h"
 #include "core/time_log.h"
@@ -38,13 +39,18 @@ bool ltJudge(LogExamination& ex, const uint8_t* h, uint32_t left, uint32_t off) 
 }  // namespace
 
 LogExamination ExamineLogBytes(const uint8_t* bytes, uint32_t size) {
+    // The fast path only follows the lengths (the stop mode walks long
+    // logs); where it stops, ltJudge says why.
+    uint32_t off = 0;
+    while (size - off >= EVENT_HEADER_SIZE) {
+        const uint32_t length = GetU32(bytes + off), kind = GetU32(bytes + off + 4);
+        if ((length < EVENT_HEADER_SIZE) | ((length & 3) != 0) | (kind > EVENT_START) | (length > size - off))
+            break;
+        off += length;
+    }
     LogExamination ex;
     ex.size = size;
-    uint32_t off = 0;
-    while (off < size) {
-        if (!ltJudge(ex, bytes + off, size - off, off)) return ex;
-        off += ex.length;
-    }
+    if (off < size && !ltJudge(ex, bytes + off, size - off, off)) return ex;
     ex = LogExamination{};
     ex.size = size;
     ex.at = size;
@@ -56,31 +62,35 @@ LogExamination ExamineTimeLog(HFILE hf) {
     ex.shape = LOG_UNREAD;
     ULONG size = 0;
     if (DosQueryFileSize(hf, &size) != NO_ERROR) return ex;
-    ex.size = size;
-    std::vector<uint8_t> buf(size < ltBlock ? size : ltBlock);
-    uint32_t bufStart = 0, bufEnd = 0;  // buf holds the log's [bufStart, bufEnd)
-    uint32_t off = 0;
+    // One buffer of a block, read again from the next header on: a copy of
+    // a long log into fresh memory would cost the stop mode more than the walk.
+    std::unique_ptr<uint8_t[]> buf(new uint8_t[size < ltBlock ? size : ltBlock]);
+    uint64_t off = 0;
     while (off < size) {
-        // Only the headers are read: a block from the next header on
-        // whenever the buffer does not hold it whole.
-        if (off < bufStart || bufEnd - off < EVENT_HEADER_SIZE || off >= bufEnd) {
-            uint32_t want = size - off < ltBlock ? size - off : ltBlock;
-            ULONG got = 0;
-            if (DosSetFilePtr(hf, LONG(off), FILE_BEGIN, nullptr) != NO_ERROR ||
-                DosRead(hf, buf.data(), want, &got) != NO_ERROR || got != want) {
-                ex.shape = LOG_UNREAD;
-                ex.at = off;
+        const uint32_t want = uint32_t(size - off < ltBlock ? size - off : ltBlock);
+        ULONG got = 0;
+        if (DosSetFilePtr(hf, LONG(off), FILE_BEGIN, nullptr) != NO_ERROR ||
+            DosRead(hf, buf.get(), want, &got) != NO_ERROR || got != want) {
+            ex.at = uint32_t(off);
+            return ex;
+        }
+        const uint64_t start = off, end = off + want;
+        while (off + EVENT_HEADER_SIZE <= end) {
+            const uint8_t* h = buf.get() + (off - start);
+            const uint32_t length = GetU32(h), kind = GetU32(h + 4);
+            if ((length < EVENT_HEADER_SIZE) | ((length & 3) != 0) | (kind > EVENT_START) | (length > size - off)) {
+                ex.size = size;
+                ltJudge(ex, h, uint32_t(size - off), uint32_t(off));
                 return ex;
             }
-            bufStart = off;
-            bufEnd = off + want;
+            off += length;
         }
-        // The header in the buffer; its length is judged against the whole log.
-        uint32_t inBuf = bufEnd - off;
-        const uint8_t* h = buf.data() + (off - bufStart);
-        ex.shape = LOG_SOUND;
-        if (!ltJudge(ex, h, inBuf < EVENT_HEADER_SIZE ? inBuf : size - off, off)) return ex;
-        off += ex.length;
+        // Fewer than a header's bytes at the very end: a torn tail.
+        if (end == size && off < size) {
+            ex.size = size;
+            ltJudge(ex, buf.get() + (off - start), uint32_t(size - off), uint32_t(off));
+            return ex;
+        }
     }
     LogExamination sound;
     sound.size = size;

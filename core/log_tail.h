@@ -26,7 +26,7 @@ struct LogExamination {
 
 // The walk of the record lengths over bytes held in memory.
 LogExamination ExamineLogBytes(const uint8_t* bytes, uint32_t size);
-// The same over an open log, read in blocks from its start.
+// The same over an open log, read in blocks (LOG_UNREAD when it cannot be).
 LogExamination ExamineTimeLog(HFILE hf);
 // What is wrong at ex.at, for a message ("length 5 is below 12").
 std::string LogDamageText(const LogExamination& ex);
