@@ -20,6 +20,7 @@ void CloseDataFiles() {
     dataFiles.projectFile = 0;
     dataFiles.projectFilePath.clear();
     dataFiles.timeLogPath.clear();
+    dataFiles.logCutPending = false;
 }
 
 static std::string dfPath(HFILE hf, const std::string& given) {

@@ -11,6 +11,10 @@ struct DataFiles {
     // The paths they were opened by, where the opener gives them ("" else):
     // a path longer than the system names for an open file stays usable.
     std::string projectFilePath, timeLogPath;
+    // An append whose cut-back failed left a torn record from this offset:
+    // the next append cuts it first, or appends nothing behind it.
+    bool logCutPending = false;
+    ULONG logCutTo = 0;
 };
 extern DataFiles dataFiles;
 

@@ -6,6 +6,9 @@
 #include "core/data_files.h"
 #include "core/journal.h"
 #include "core/log_tail.h"
+#include "core/time_log.h"
+#include "dos_syscalls.h"
+#include <cerrno>
 #include "tests/support/data_files_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -100,6 +103,29 @@ TEST(LogTail, TellsATornTailFromDamageBeforeIt) {
         EXPECT_EQ(ex.shape, c.shape);
         EXPECT_EQ(ex.at, c.at);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A short append whose cut-back fails leaves a torn record; the next append
+// (the window's next change, on the same open files) cuts it first.
+TEST(LogTail, AnAppendBehindAFailedCutBackCutsItFirst) {
+    TempDir dir;
+    const Bytes log = StartEventBytes(100, 1);
+    ASSERT_TRUE(WriteAndOpenDataFiles(dir.path(), ProjectBytes("A", 0, 1), log));
+    const Bytes stop = StopEventBytes(200, {1, 2, 3});
+    DosFaultInstall();
+    DosFaultArm(DOS_WRITE, 1, ENOSPC, DOS_FAULT_SHORT);
+    DosFaultArm(DOS_FTRUNCATE, 1, EIO, DOS_FAULT_ONCE);
+    EXPECT_EQ(AppendTimeLog(stop.data(), uint32_t(stop.size())), 1);
+    DosFaultReset();
+    DosFaultUninstall();
+    EXPECT_EQ(ExamineTimeLog(dataFiles.timeLog).shape, LOG_TORN_TAIL);
+    EXPECT_EQ(AppendTimeLog(stop.data(), uint32_t(stop.size())), 0);
+    CloseDataFiles();
+    EXPECT_EQ(ReadFileBytes(dir.file("client.prd")), Concat({log, stop}));
 }
 
 }  // namespace
