@@ -265,6 +265,46 @@ TEST(ImportJournal, AJournalLeftByAFailedImportIsRolledBackByTheNextWriter) {
     EXPECT_GT(left, 0) << "no fault left a journal: the rollback by the next writer went untested";
 }
 
+// The cut of a torn tail, failed at each of its calls in turn: the log is
+// cut back with the torn bytes kept whole beside it, or it is as it was and
+// the writer may not write; never cut without its bytes kept.
+TEST(TornTailCut, FaultAtEveryCallKeepsTheBytesOrTheLog) {
+    const Bytes pro = ProjectBytes("A", 0, 1);
+    const Bytes whole = Concat({StartEventBytes(100, 1), StopEventBytes(200, {1})});
+    const Bytes torn = {0x10, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+    const std::string kept = "client.prd.torn-" + std::to_string(whole.size());
+    int reached = 0;
+    for (const FaultKind& k : faultKinds) {
+        for (int nth = 1; nth < 1000; nth++) {
+            TempDir dir;
+            ASSERT_TRUE(WriteAndOpenDataFiles(dir.path(), pro, Concat({whole, torn})));
+            DosFaultInstall();
+            DosFaultArm(k.call, nth, k.err, k.mode);
+            WriterCheck check = CheckFilesBeforeWriting(dir.file("client.prd"));
+            bool tripped = DosFaultCount(k.call) >= nth;
+            DosFaultUninstall();
+            CloseDataFiles();
+            std::string where = std::string(k.name) + " at call " + std::to_string(nth);
+            Bytes prd = ReadFileBytes(dir.file("client.prd"));
+            if (check.mayWrite) {
+                EXPECT_EQ(prd, whole) << where;
+                EXPECT_EQ(check.tornKept, dir.file(kept)) << where;
+                EXPECT_EQ(ReadFileBytes(dir.file(kept)), torn) << where;
+            } else {
+                EXPECT_FALSE(check.failure.empty()) << where;
+                if (prd != whole) { EXPECT_EQ(prd, Concat({whole, torn})) << where; }
+                if (prd == whole) { EXPECT_TRUE(FileExists(dir.file(kept))) << where << ": cut, bytes not kept"; }
+                // A copy may stay when the cut after it failed: then it is whole.
+                if (FileExists(dir.file(kept))) { EXPECT_EQ(ReadFileBytes(dir.file(kept)), torn) << where; }
+            }
+            EXPECT_EQ(ReadFileBytes(dir.file("client.pro")), pro) << where;
+            if (!tripped) break;
+            reached++;
+        }
+    }
+    EXPECT_GT(reached, 5);
+}
+
 std::vector<std::string> faultRows() {
     // clang-format off
     std::vector<std::string> rows = {"StopAllTimers", "CommitBatch", "CommitBatchDone", "StartTimers",
