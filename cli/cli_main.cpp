@@ -118,7 +118,9 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
     check->add_flag("--repair", repair,
                     "Roll back an interrupted import and cut back a torn last record, keeping its bytes "
                     "beside the log; show what a cut of damage before the tail would take");
-    check->add_flag("--force", force, "With --repair: cut the log at damage before its tail, keeping the bytes")
+    check
+        ->add_flag("--force", force,
+                   "With --repair: cut the log at damage before its tail, keeping the bytes")
         ->needs("--repair");
 
     std::string from, to, format = "text";

@@ -29,18 +29,20 @@ int RunRepair(const CliContext& ctx, bool force) {
     const WriterCheck& c = files.check;
     if (c.log.shape != LOG_DAMAGED) {
         CloseWriteFiles(files);
-        if (!c.rolledBack && !c.cutTornTail) std::fprintf(ctx.out, "%s: nothing to repair\n", files.prdPath.c_str());
+        if (!c.rolledBack && !c.cutTornTail)
+            std::fprintf(ctx.out, "%s: nothing to repair\n", files.prdPath.c_str());
         return FinishOutput(ctx) ? CLI_OK : CLI_FAILED;
     }
-    const std::string range = "bytes " + std::to_string(c.log.at) + " to " + std::to_string(c.log.size) + " (" +
-                              std::to_string(c.log.size - c.log.at) + " bytes)";
-    const std::string what = files.prdPath + ": damaged at byte " + std::to_string(c.log.at) + " (" +
-                             LogDamageText(c.log) + ")";
+    const std::string range = "bytes " + std::to_string(c.log.at) + " to " + std::to_string(c.log.size) +
+                              " (" + std::to_string(c.log.size - c.log.at) + " bytes)";
+    const std::string what =
+        files.prdPath + ": damaged at byte " + std::to_string(c.log.at) + " (" + LogDamageText(c.log) + ")";
     if (!force) {
         CloseWriteFiles(files);
-        CliError(ctx, what + ": a repair cuts " + range +
-                          ", the events from there on with it; run vellmora check --repair --force to cut them, "
-                          "keeping them beside the log");
+        CliError(ctx,
+                 what + ": a repair cuts " + range +
+                     ", the events from there on with it; run vellmora check --repair --force to cut them, "
+                     "keeping them beside the log");
         return CLI_REFUSED;
     }
     std::string kept;

@@ -99,9 +99,10 @@ static SnJournal snApplyJournal(Snapshot& s, bool journalBefore) {
     if (s.projects.size() > image.projectLength) s.projects.resize(image.projectLength);
     BOOL held = FALSE;
     DosQueryFileLocked(s.prdPath.c_str(), &held);
-    s.journalNote = journal +
-                    (held ? ": an import is under way" : ": an import was interrupted; the next writer rolls it back") +
-                    "; the files are read as they were before it";
+    s.journalNote =
+        journal +
+        (held ? ": an import is under way" : ": an import was interrupted; the next writer rolls it back") +
+        "; the files are read as they were before it";
     return SN_TAKEN;
 }
 

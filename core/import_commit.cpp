@@ -11,7 +11,8 @@ int CommitImport(const std::vector<uint8_t>& events, const std::vector<uint8_t>&
     JournalImage image;
     image.projectPath = ProjectFilePath();
     ULONG logSize = 0, proSize = 0;
-    if (logPath.empty() || image.projectPath.empty() || DosQueryFileSize(dataFiles.timeLog, &logSize) != NO_ERROR ||
+    if (logPath.empty() || image.projectPath.empty() ||
+        DosQueryFileSize(dataFiles.timeLog, &logSize) != NO_ERROR ||
         DosQueryFileSize(dataFiles.projectFile, &proSize) != NO_ERROR)
         return 1;
     image.logLength = logSize;

@@ -49,14 +49,16 @@ std::vector<uint8_t> EncodeJournal(const JournalImage& image) {
     size_t at = jnFixed;
     std::memcpy(p + at, image.projectPath.data(), image.projectPath.size());
     at += image.projectPath.size();
-    if (!image.projectBytes.empty()) std::memcpy(p + at, image.projectBytes.data(), image.projectBytes.size());
+    if (!image.projectBytes.empty())
+        std::memcpy(p + at, image.projectBytes.data(), image.projectBytes.size());
     at += image.projectBytes.size();
     PutU32(p + at, jnFnv(p, at));
     return out;
 }
 
 bool DecodeJournal(const uint8_t* bytes, size_t size, JournalImage* image) {
-    if (size < jnFixed + jnSum || std::memcmp(bytes, jnMagic, 4) != 0 || GetU32(bytes + 4) != size) return false;
+    if (size < jnFixed + jnSum || std::memcmp(bytes, jnMagic, 4) != 0 || GetU32(bytes + 4) != size)
+        return false;
     const uint32_t pathLength = GetU32(bytes + 16), projectLength = GetU32(bytes + 12);
     if (uint64_t(jnFixed) + pathLength + projectLength + jnSum != size) return false;
     if (GetU32(bytes + size - jnSum) != jnFnv(bytes, size - jnSum)) return false;

@@ -16,9 +16,9 @@
 #include <vector>
 
 struct JournalImage {
-    uint32_t logLength = 0;      // the time log's length before the commit
-    uint32_t projectLength = 0;  // the project file's length before the commit
-    std::string projectPath;     // the project file the commit wrote
+    uint32_t logLength = 0;             // the time log's length before the commit
+    uint32_t projectLength = 0;         // the project file's length before the commit
+    std::string projectPath;            // the project file the commit wrote
     std::vector<uint8_t> projectBytes;  // its bytes before the commit (projectLength of them)
 };
 

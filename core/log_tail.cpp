@@ -78,7 +78,8 @@ LogExamination ExamineTimeLog(HFILE hf) {
         while (off + EVENT_HEADER_SIZE <= end) {
             const uint8_t* h = buf.get() + (off - start);
             const uint32_t length = GetU32(h), kind = GetU32(h + 4);
-            if ((length < EVENT_HEADER_SIZE) | ((length & 3) != 0) | (kind > EVENT_START) | (length > size - off)) {
+            if ((length < EVENT_HEADER_SIZE) | ((length & 3) != 0) | (kind > EVENT_START) |
+                (length > size - off)) {
                 ex.size = size;
                 ltJudge(ex, h, uint32_t(size - off), uint32_t(off));
                 return ex;

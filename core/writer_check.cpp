@@ -40,7 +40,8 @@ WriterCheck CheckFilesBeforeWriting(const std::string& timeLogPath) {
         break;
     case LOG_TORN_TAIL:
         if (CutLogKeepingBytes(dataFiles.timeLog, c.logPath, c.log.at, ".torn-", &c.tornKept) != 0) {
-            c.failure = c.logPath + ": the torn record at byte " + std::to_string(c.log.at) + " cannot be cut back";
+            c.failure =
+                c.logPath + ": the torn record at byte " + std::to_string(c.log.at) + " cannot be cut back";
             return c;
         }
         c.cutTornTail = true;
@@ -58,13 +59,15 @@ WriterCheck CheckFilesBeforeWriting(const std::string& timeLogPath) {
 std::vector<std::string> WriterCheckLines(const WriterCheck& c) {
     std::vector<std::string> text;
     auto line = [&text](const std::string& s) { text.push_back(s); };
-    if (c.rolledBack) line(c.logPath + ": an interrupted import was rolled back; both files are as they were before it");
+    if (c.rolledBack)
+        line(c.logPath + ": an interrupted import was rolled back; both files are as they were before it");
     if (c.cutTornTail)
-        line(c.logPath + ": the last record, cut short at byte " + std::to_string(c.log.at) + " by a write that never completed, was cut back (" +
-             std::to_string(c.log.size - c.log.at) + " bytes kept in " + c.tornKept + ")");
+        line(c.logPath + ": the last record, cut short at byte " + std::to_string(c.log.at) +
+             " by a write that never completed, was cut back (" + std::to_string(c.log.size - c.log.at) +
+             " bytes kept in " + c.tornKept + ")");
     if (!c.mayWrite && c.log.shape == LOG_DAMAGED)
-        line(c.logPath + ": the time log is damaged at byte " + std::to_string(c.log.at) + " (" + LogDamageText(c.log) +
-             "): nothing was written; see vellmora check --repair");
+        line(c.logPath + ": the time log is damaged at byte " + std::to_string(c.log.at) + " (" +
+             LogDamageText(c.log) + "): nothing was written; see vellmora check --repair");
     else if (!c.mayWrite)
         line(c.failure + ": nothing was written");
     return text;

@@ -11,14 +11,14 @@
 #include "core/log_tail.h"
 
 struct WriterCheck {
-    bool mayWrite = false;     // the files are fit to be written
-    bool rolledBack = false;   // an interrupted import was undone
+    bool mayWrite = false;        // the files are fit to be written
+    bool rolledBack = false;      // an interrupted import was undone
     bool droppedJournal = false;  // a journal that was never completed was removed
-    bool cutTornTail = false;  // a torn tail was cut back
-    std::string tornKept;      // cutTornTail: the file that keeps its bytes
-    LogExamination log;        // the log's shape as found (torn tail: where it was cut)
-    std::string logPath;       // the time log's path
-    std::string failure;       // !mayWrite and the log not damaged: what failed, for a message
+    bool cutTornTail = false;     // a torn tail was cut back
+    std::string tornKept;         // cutTornTail: the file that keeps its bytes
+    LogExamination log;           // the log's shape as found (torn tail: where it was cut)
+    std::string logPath;          // the time log's path
+    std::string failure;          // !mayWrite and the log not damaged: what failed, for a message
 };
 
 // timeLogPath: the open log's path as found; "" takes TimeLogPath().

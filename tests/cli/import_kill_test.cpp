@@ -50,7 +50,8 @@ std::string bigCsv() {
     return csv;
 }
 
-ProcessSpec command(const std::string& program, const std::vector<std::string>& args, const std::string& cwd) {
+ProcessSpec command(const std::string& program, const std::vector<std::string>& args,
+                    const std::string& cwd) {
     ProcessSpec spec{{program}, cwd, SanitizerEnv()};
     spec.argv.insert(spec.argv.end(), args.begin(), args.end());
     spec.env.push_back("PATH=/nonexistent");
@@ -71,7 +72,8 @@ Files readFiles(const TempDir& dir) {
 std::string differsFromImported(const Files& got, const Files& ref) {
     if (got.pro.size() != ref.pro.size() || got.prd.size() != ref.prd.size()) return "sizes differ";
     const size_t oldWhole = kPro.size() / 64 * 64;
-    if (!std::equal(kPro.begin(), kPro.begin() + long(oldWhole), got.pro.begin())) return "old records changed";
+    if (!std::equal(kPro.begin(), kPro.begin() + long(oldWhole), got.pro.begin()))
+        return "old records changed";
     if (!std::equal(kPrd.begin(), kPrd.end(), got.prd.begin())) return "old events changed";
     const uint32_t newGot = GetU32(got.pro.data() + oldWhole + OFF_PROJECT_ID),
                    newRef = GetU32(ref.pro.data() + oldWhole + OFF_PROJECT_ID);
@@ -83,7 +85,8 @@ std::string differsFromImported(const Files& got, const Files& ref) {
         uint32_t a = GetU32(got.prd.data() + at), b = GetU32(ref.prd.data() + at);
         if (a != b && !(a == newGot && b == newRef))
             return "the log differs at " + std::to_string(at) + " (" + std::to_string(a) + ", not " +
-                   std::to_string(b) + "; new ids " + std::to_string(newGot) + ", " + std::to_string(newRef) + ")";
+                   std::to_string(b) + "; new ids " + std::to_string(newGot) + ", " + std::to_string(newRef) +
+                   ")";
     }
     return "";
 }
@@ -91,7 +94,8 @@ std::string differsFromImported(const Files& got, const Files& ref) {
 // One import into fresh files, signalled after delay (none: to its end).
 // Returns the time it ran, and through journalSeen the time the journal
 // first appeared (negative when it was not seen).
-double runImport(const TempDir& dir, const std::string& input, int signal, double delay, double* journalSeen) {
+double runImport(const TempDir& dir, const std::string& input, int signal, double delay,
+                 double* journalSeen) {
     WriteFileBytes(dir.file("client.pro"), kPro);
     WriteFileBytes(dir.file("client.prd"), kPrd);
     const Clock::time_point began = Clock::now();
@@ -132,8 +136,8 @@ TEST(ImportKill, FilesAreAsBeforeOrWhollyImportedAfterTheNextWriter) {
     int before = 0, imported = 0, rolledBack = 0;
     for (int k = 0; k < runs; k++) {
         // Even runs spread over the whole run, odd ones over the commit.
-        double delay = k % 2 == 0 ? whole * (k + 1) / runs
-                                  : commitFrom + (whole - commitFrom) * 1.2 * (k + 1) / runs;
+        double delay =
+            k % 2 == 0 ? whole * (k + 1) / runs : commitFrom + (whole - commitFrom) * 1.2 * (k + 1) / runs;
         int sig = signals[k % 3];
         std::string where = "run " + std::to_string(k) + ", signal " + std::to_string(sig) + " after " +
                             std::to_string(delay) + " s";
@@ -143,16 +147,18 @@ TEST(ImportKill, FilesAreAsBeforeOrWhollyImportedAfterTheNextWriter) {
         if (journal && ReadJournal(dir.file("client.prd-journal"), &image) == JOURNAL_FOUND) {
             // A reader reads the files as they were, and says why (a journal
             // cut short while it was written changed nothing: no word of it).
-            ProcessResult st = RunProcess(command(VELLMORA_EXE, {"status", "--dir", dir.path()}, dir.path()), 60);
+            ProcessResult st =
+                RunProcess(command(VELLMORA_EXE, {"status", "--dir", dir.path()}, dir.path()), 60);
             EXPECT_EQ(st.code, 0) << where << st.err;
             EXPECT_NE(st.err.find("an import was interrupted"), std::string::npos) << where << st.err;
         }
         // The next writer: the stop mode (nothing runs, so it writes nothing
         // of its own) or vellmora check --repair.
-        ProcessResult w = k % 2 == 0 ? RunProcess(command(CLIENT_EXE, {"s"}, dir.path()), 60)
-                                     : RunProcess(command(VELLMORA_EXE, {"check", "--repair", "--dir", dir.path()},
-                                                          dir.path()),
-                                                  60);
+        ProcessResult w =
+            k % 2 == 0
+                ? RunProcess(command(CLIENT_EXE, {"s"}, dir.path()), 60)
+                : RunProcess(command(VELLMORA_EXE, {"check", "--repair", "--dir", dir.path()}, dir.path()),
+                             60);
         EXPECT_EQ(w.code, 0) << where << w.err;
         EXPECT_FALSE(FileExists(dir.file("client.prd-journal"))) << where;
         Files got = readFiles(dir);

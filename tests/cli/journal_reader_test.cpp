@@ -41,7 +41,8 @@ TEST(JournalReaders, ReadTheOldLengthsAndSayWhetherTheImportIsUnderWay) {
         ASSERT_EQ(lock != 0, held);
         const std::string said = dir.file("client.prd-journal") +
                                  (held ? ": an import is under way" : ": an import was interrupted");
-        CliRun report = RunCli({"report", "--dir", dir.path(), "--from", "2026-01-01", "--format", "csv"}, NOW);
+        CliRun report =
+            RunCli({"report", "--dir", dir.path(), "--from", "2026-01-01", "--format", "csv"}, NOW);
         EXPECT_EQ(report.code, 0) << report.err;
         EXPECT_EQ(report.out, plain.out);
         EXPECT_NE(report.err.find(said), std::string::npos) << report.err;

@@ -51,7 +51,8 @@ TEST(TornTail, EachWriterCutsItBackKeepsItsBytesAndIsSeenByTheReport) {
 
     ProcessResult start = vellmora(dir, {"start", "P"});
     EXPECT_EQ(start.code, 0) << start.err;
-    EXPECT_NE(start.err.find("cut short at byte " + std::to_string(kPrd.size())), std::string::npos) << start.err;
+    EXPECT_NE(start.err.find("cut short at byte " + std::to_string(kPrd.size())), std::string::npos)
+        << start.err;
     EXPECT_EQ(ReadTextFile(dir.file(kept)), "older");
     EXPECT_EQ(ReadFileBytes(dir.file(kept + ".1")), kTorn);
     ProcessResult stop = vellmora(dir, {"stop", "P"});
@@ -95,7 +96,9 @@ TEST(DamageBeforeTheTail, StopsEveryWriterAndIsCutOnlyByARepairWithForce) {
     const struct {
         const char* name;
         std::vector<std::string> args;
-    } writers[] = {{"start", {"start", "P"}}, {"new", {"new", "R", "--start"}}, {"import", {"import", dir.file("in.csv")}}};
+    } writers[] = {{"start", {"start", "P"}},
+                   {"new", {"new", "R", "--start"}},
+                   {"import", {"import", dir.file("in.csv")}}};
     for (const auto& w : writers) {
         ProcessResult r = vellmora(dir, w.args);
         EXPECT_EQ(r.code, 1) << w.name << r.err;
@@ -116,7 +119,8 @@ TEST(DamageBeforeTheTail, StopsEveryWriterAndIsCutOnlyByARepairWithForce) {
     ProcessResult forced = vellmora(dir, {"check", "--repair", "--force"});
     EXPECT_EQ(forced.code, 0) << forced.err;
     EXPECT_EQ(ReadFileBytes(dir.file("client.prd")), kPrd);
-    EXPECT_EQ(ReadFileBytes(dir.file("client.prd.damaged-" + at)), Bytes(damaged.begin() + long(kPrd.size()), damaged.end()));
+    EXPECT_EQ(ReadFileBytes(dir.file("client.prd.damaged-" + at)),
+              Bytes(damaged.begin() + long(kPrd.size()), damaged.end()));
     EXPECT_EQ(vellmora(dir, {"check"}).code, 0);
     EXPECT_EQ(vellmora(dir, {"start", "P"}).code, 0);
 }

@@ -74,7 +74,8 @@ TEST(LogTail, TellsATornTailFromDamageBeforeIt) {
     const uint32_t end = uint32_t(whole.size());
     // Records past one 64 KiB block, so that headers and records lie across blocks.
     Bytes big;
-    while (big.size() < 3 * 65536) big = Concat({big, StartEventBytes(100, 1), StopEventBytes(200, {1, 2, 3})});
+    while (big.size() < 3 * 65536)
+        big = Concat({big, StartEventBytes(100, 1), StopEventBytes(200, {1, 2, 3})});
     const uint32_t bigEnd = uint32_t(big.size());
     const struct {
         const char* name;
@@ -84,9 +85,11 @@ TEST(LogTail, TellsATornTailFromDamageBeforeIt) {
     } cases[] = {
         {"empty", {}, LOG_SOUND, 0},
         {"whole records", whole, LOG_SOUND, end},
-        {"the auditor's 11 bytes", Concat({whole, Bytes{0x10, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}}), LOG_TORN_TAIL, end},
+        {"the auditor's 11 bytes", Concat({whole, Bytes{0x10, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}}), LOG_TORN_TAIL,
+         end},
         {"a header's first byte", Concat({whole, Bytes{0x10}}), LOG_TORN_TAIL, end},
-        {"a start cut after its header", Concat({whole, prefix(StartEventBytes(300, 1), 14)}), LOG_TORN_TAIL, end},
+        {"a start cut after its header", Concat({whole, prefix(StartEventBytes(300, 1), 14)}), LOG_TORN_TAIL,
+         end},
         {"a length below 12 before the end", Concat({whole, RawEvent(4, 1, 0, {}), StartEventBytes(300, 1)}),
          LOG_DAMAGED, end},
         {"a length not 12 plus 4n", Concat({whole, RawEvent(14, 0, 300, {}), Bytes{0, 0}}), LOG_DAMAGED, end},

@@ -293,7 +293,9 @@ TEST(TornTailCut, FaultAtEveryCallKeepsTheBytesOrTheLog) {
             } else {
                 EXPECT_FALSE(check.failure.empty()) << where;
                 if (prd != whole) { EXPECT_EQ(prd, Concat({whole, torn})) << where; }
-                if (prd == whole) { EXPECT_TRUE(FileExists(dir.file(kept))) << where << ": cut, bytes not kept"; }
+                if (prd == whole) {
+                    EXPECT_TRUE(FileExists(dir.file(kept))) << where << ": cut, bytes not kept";
+                }
                 // A copy may stay when the cut after it failed: then it is whole.
                 if (FileExists(dir.file(kept))) { EXPECT_EQ(ReadFileBytes(dir.file(kept)), torn) << where; }
             }
