@@ -9,7 +9,10 @@
 int CommitImport(const std::vector<uint8_t>& events, const std::vector<uint8_t>& records) {
     const std::string logPath = TimeLogPath();
     JournalImage image;
-    image.projectPath = ProjectFilePath();
+    // The journal names the project file by its absolute path where the
+    // system gives one: a later writer may run in another folder.
+    if (DosQueryFilePath(dataFiles.projectFile, &image.projectPath) != NO_ERROR)
+        image.projectPath = ProjectFilePath();
     ULONG logSize = 0, proSize = 0;
     if (logPath.empty() || image.projectPath.empty() ||
         DosQueryFileSize(dataFiles.timeLog, &logSize) != NO_ERROR ||

@@ -125,7 +125,10 @@ int RestoreJournalImage(const JournalImage& image) {
     // it is not lengthened with zeros.
     else if (logSize > image.logLength && DosSetFileSize(dataFiles.timeLog, image.logLength) != NO_ERROR)
         ok = false;
-    if (image.projectPath.empty() || DosIsSameFile(dataFiles.projectFile, image.projectPath.c_str())) {
+    // The open project file, unless the journal names another that is there
+    // (files moved together keep their journal's meaning).
+    if (image.projectPath.empty() || DosIsSameFile(dataFiles.projectFile, image.projectPath.c_str()) ||
+        DosQueryPathExists(image.projectPath.c_str()) == ERROR_FILE_NOT_FOUND) {
         if (jnRestoreProject(dataFiles.projectFile, image) != 0) ok = false;
         RefreshProjectFileSize();
     } else if (HFILE other = OpenDataFile(image.projectPath, OPEN_ACTION_OPEN_IF_EXISTS)) {

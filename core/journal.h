@@ -47,5 +47,7 @@ int RemoveJournal(const std::string& journalPath);
 // Puts the open data files (dataFiles) back as the image says: the log cut
 // back to its old length, the project file's old bytes written over it and
 // its old length set, both synced. A project path that names another file
-// than the open one is opened, locked, for it. 0 on success, 1 on failure.
+// than the open one, and that is there, is opened, locked, for it (one no
+// longer there means the open one: the files were moved together). 0 on
+// success, 1 on failure.
 int RestoreJournalImage(const JournalImage& image);

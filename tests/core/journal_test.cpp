@@ -6,6 +6,7 @@
 #include "core/data_files.h"
 #include "core/journal.h"
 #include "core/log_tail.h"
+#include "core/writer_check.h"
 #include "core/time_log.h"
 #include "dos_syscalls.h"
 #include <cerrno>
@@ -129,6 +130,40 @@ TEST(LogTail, AnAppendBehindAFailedCutBackCutsItFirst) {
     EXPECT_EQ(AppendTimeLog(stop.data(), uint32_t(stop.size())), 0);
     CloseDataFiles();
     EXPECT_EQ(ReadFileBytes(dir.file("client.prd")), Concat({log, stop}));
+}
+
+}  // namespace
+
+namespace {
+
+// A journal moved along with the files (its project path no longer there)
+// still rolls back the project file beside the log; a torn journal is
+// dropped with the files untouched.
+TEST(Journal, TheNextWriterRollsBackFilesMovedTogetherAndDropsATornJournal) {
+    const Bytes pro = ProjectBytes("A", 0, 1), prd = StartEventBytes(100, 1);
+    JournalImage image;
+    image.logLength = uint32_t(prd.size());
+    image.projectLength = uint32_t(pro.size());
+    image.projectPath = "/a/folder/that/was/moved/client.pro";
+    image.projectBytes = pro;
+    const std::vector<uint8_t> journal = EncodeJournal(image);
+    const Bytes grownPro = Concat({pro, ProjectBytes("B", 0, 2)}),
+                grownPrd = Concat({prd, StartEventBytes(200, 2)});
+    for (bool torn : {false, true}) {
+        SCOPED_TRACE(torn ? "torn journal" : "whole journal");
+        TempDir dir;
+        ASSERT_TRUE(WriteFileBytes(dir.file("client.prd-journal"),
+                                   Bytes(journal.begin(), journal.end() - (torn ? 1 : 0))));
+        ASSERT_TRUE(WriteAndOpenDataFiles(dir.path(), grownPro, grownPrd));
+        WriterCheck check = CheckFilesBeforeWriting(dir.file("client.prd"));
+        CloseDataFiles();
+        EXPECT_TRUE(check.mayWrite);
+        EXPECT_EQ(check.rolledBack, !torn);
+        EXPECT_EQ(check.droppedJournal, torn);
+        EXPECT_EQ(ReadFileBytes(dir.file("client.pro")), torn ? grownPro : pro);
+        EXPECT_EQ(ReadFileBytes(dir.file("client.prd")), torn ? grownPrd : prd);
+        EXPECT_FALSE(FileExists(dir.file("client.prd-journal")));
+    }
 }
 
 }  // namespace
