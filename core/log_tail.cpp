@@ -57,6 +57,58 @@ LogExamination ExamineLogBytes(const uint8_t* bytes, uint32_t size) {
     return ex;
 }
 
+namespace {
+
+// A block of the log in memory: buf holds the log's [start, end) of size bytes.
+struct LtBlock {
+    const uint8_t* buf;
+    uint64_t start, end, size;
+    // The length of the record at off when its header lies whole in the
+    // block and is sound (a writer's, not past the end of the log), else 0.
+    uint32_t next(uint64_t off) const {
+        if (off + EVENT_HEADER_SIZE > end) return 0;
+        const uint8_t* h = buf + (off - start);
+        const uint32_t length = GetU32(h), kind = GetU32(h + 4);
+        if ((length < EVENT_HEADER_SIZE) | ((length & 3) != 0) | (kind > EVENT_START) | (length > size - off))
+            return 0;
+        return length;
+    }
+    uint64_t walk(uint64_t off) const {
+        while (uint32_t length = next(off)) off += length;
+        return off;
+    }
+};
+
+// Follows the lengths from off, a record's start, to the first header that
+// is not whole in the block or not sound. The walk is one chain of loads,
+// each waiting for the last: a second chain from a likely record start in
+// the block's second half runs beside it, and counts once the first chain
+// lands on that very offset (else the first goes on alone).
+uint64_t ltWalkBlock(const LtBlock& b, uint64_t off) {
+    if (b.end - off < 2048) return b.walk(off);
+    uint64_t guess = 0;
+    for (uint64_t p = off + (b.end - off) / 2 / 4 * 4, last = p + 64; p < last && !guess; p += 4) {
+        uint32_t l1 = b.next(p), l2 = l1 ? b.next(p + l1) : 0;
+        if (l2 && b.next(p + l1 + l2)) guess = p;
+    }
+    if (!guess) return b.walk(off);
+    uint64_t a = off, second = guess;
+    bool live = true;
+    while (a < guess) {
+        uint32_t length = b.next(a);
+        if (!length) return a;
+        a += length;
+        if (live) {
+            uint32_t l = b.next(second);
+            live = l != 0;
+            second += l;
+        }
+    }
+    return b.walk(a == guess ? second : a);
+}
+
+}  // namespace
+
 LogExamination ExamineTimeLog(HFILE hf) {
     LogExamination ex;
     ex.shape = LOG_UNREAD;
@@ -74,22 +126,13 @@ LogExamination ExamineTimeLog(HFILE hf) {
             ex.at = uint32_t(off);
             return ex;
         }
-        const uint64_t start = off, end = off + want;
-        while (off + EVENT_HEADER_SIZE <= end) {
-            const uint8_t* h = buf.get() + (off - start);
-            const uint32_t length = GetU32(h), kind = GetU32(h + 4);
-            if ((length < EVENT_HEADER_SIZE) | ((length & 3) != 0) | (kind > EVENT_START) |
-                (length > size - off)) {
-                ex.size = size;
-                ltJudge(ex, h, uint32_t(size - off), uint32_t(off));
-                return ex;
-            }
-            off += length;
-        }
-        // Fewer than a header's bytes at the very end: a torn tail.
-        if (end == size && off < size) {
+        const LtBlock block{buf.get(), off, off + want, size};
+        off = ltWalkBlock(block, off);
+        // A header whole in the block that is not sound, or fewer than a
+        // header's bytes at the very end: ltJudge says which.
+        if (off + EVENT_HEADER_SIZE <= block.end || (block.end == size && off < size)) {
             ex.size = size;
-            ltJudge(ex, buf.get() + (off - start), uint32_t(size - off), uint32_t(off));
+            ltJudge(ex, buf.get() + (off - block.start), uint32_t(size - off), uint32_t(off));
             return ex;
         }
     }

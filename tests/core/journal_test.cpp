@@ -10,6 +10,7 @@
 #include "core/time_log.h"
 #include "dos_syscalls.h"
 #include <cerrno>
+#include <random>
 #include "tests/support/data_files_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -78,6 +79,24 @@ TEST(LogTail, TellsATornTailFromDamageBeforeIt) {
     while (big.size() < 3 * 65536)
         big = Concat({big, StartEventBytes(100, 1), StopEventBytes(200, {1, 2, 3})});
     const uint32_t bigEnd = uint32_t(big.size());
+    // A stop whose ids read like start records (16, 1, time, id) across the
+    // middle of the first block, ending in one that reads like a bad length:
+    // a walk that trusted a record start guessed there would call it damage.
+    Bytes decoy;
+    while (decoy.size() < 20000) decoy = Concat({decoy, StartEventBytes(100, 1)});
+    {
+        Bytes stop(12 + 4 * 3700, 0);
+        PutLe(stop, 0, uint32_t(stop.size()));
+        for (size_t k = 0; k < 900; k++) {
+            PutLe(stop, 12 + 16 * k, 16);
+            PutLe(stop, 16 + 16 * k, 1);
+            PutLe(stop, 24 + 16 * k, 7);
+        }
+        PutLe(stop, 12 + 16 * 900, 13);
+        decoy = Concat({decoy, stop});
+    }
+    while (decoy.size() < 100000) decoy = Concat({decoy, StartEventBytes(100, 1)});
+    const uint32_t decoyEnd = uint32_t(decoy.size());
     const struct {
         const char* name;
         Bytes log;
@@ -98,6 +117,7 @@ TEST(LogTail, TellsATornTailFromDamageBeforeIt) {
         {"a bad kind running past the end", Concat({whole, RawEvent(16, 7, 300, {})}), LOG_DAMAGED, end},
         {"damage at the start", Concat({RawEvent(0, 0, 0, {}), whole}), LOG_DAMAGED, 0},
         {"many blocks, whole", big, LOG_SOUND, bigEnd},
+        {"ids that read like records mid-block", decoy, LOG_SOUND, decoyEnd},
         {"many blocks, torn", Concat({big, prefix(StopEventBytes(1, {1, 2, 3}), 23)}), LOG_TORN_TAIL, bigEnd},
         {"many blocks, damaged", Concat({big, RawEvent(8, 1, 0, {}), big}), LOG_DAMAGED, bigEnd},
     };
@@ -163,6 +183,48 @@ TEST(Journal, TheNextWriterRollsBackFilesMovedTogetherAndDropsATornJournal) {
         EXPECT_EQ(ReadFileBytes(dir.file("client.pro")), torn ? grownPro : pro);
         EXPECT_EQ(ReadFileBytes(dir.file("client.prd")), torn ? grownPrd : prd);
         EXPECT_FALSE(FileExists(dir.file("client.prd-journal")));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Long logs of random records (starts, stops naming 1 to 40 ids), sound,
+// torn, or damaged at a random record: the block walk of the open file, with
+// its second chain, agrees with the plain walk in memory everywhere.
+TEST(LogTail, TheBlockWalkAgreesWithThePlainWalkOnRandomLogs) {
+    std::mt19937 rng(20270103);
+    for (int round = 0; round < 40; round++) {
+        Bytes log;
+        std::vector<size_t> starts;
+        const size_t target = 70000 + rng() % 200000;
+        while (log.size() < target) {
+            starts.push_back(log.size());
+            if (rng() % 3) {
+                log = Concat({log, StartEventBytes(int32_t(rng() % 100000), rng() % 40)});
+            } else {
+                Bytes stop = RawEvent(0, 0, int32_t(rng() % 100000), {});
+                uint32_t n = 1 + rng() % 40;
+                for (uint32_t k = 0; k < n; k++) stop = Concat({stop, Bytes{uint8_t(rng() % 40), 0, 0, 0}});
+                PutLe(stop, 0, uint32_t(stop.size()));
+                log = Concat({log, stop});
+            }
+        }
+        const size_t at = starts[rng() % starts.size()];
+        switch (round % 4) {
+        case 1:  // a bad length at a random record
+            PutLe(log, at, uint32_t(rng() % 12));
+            break;
+        case 2:  // a bad kind
+            PutLe(log, at + 4, 2 + rng() % 100);
+            break;
+        case 3:  // torn: cut in the middle of a random record near the end
+            log.resize(starts.back() + 1 + rng() % 11);
+            break;
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        examineBoth(log);
     }
 }
 
