@@ -4,12 +4,15 @@
 #include "core/data_file_search.h"
 #include "core/data_files.h"
 #include "core/stop_all.h"
+#include "core/writer_check.h"
 
 static void closeProjectFileThenLog() {
     if (dataFiles.projectFile) DosClose(dataFiles.projectFile);
     dataFiles.projectFile = 0;
     if (dataFiles.timeLog) DosClose(dataFiles.timeLog);
     dataFiles.timeLog = 0;
+    dataFiles.projectFilePath.clear();
+    dataFiles.timeLogPath.clear();
 }
 
 int RunStopMode() {
@@ -18,6 +21,14 @@ int RunStopMode() {
     if (!dataFiles.projectFile) return EXIT_NO_PROJECT_FILE;
     dataFiles.timeLog = OpenDataFile(found.timeLog, OPEN_ACTION_OPEN_IF_EXISTS);
     if (!dataFiles.timeLog) {
+        closeProjectFileThenLog();
+        return EXIT_NO_TIME_LOG;
+    }
+    // An interrupted import is rolled back and a torn tail cut, silently; a
+    // log damaged before its tail is not written, as one that does not open.
+    dataFiles.projectFilePath = found.projectFile;
+    dataFiles.timeLogPath = found.timeLog;
+    if (!CheckFilesBeforeWriting(found.timeLog).mayWrite) {
         closeProjectFileThenLog();
         return EXIT_NO_TIME_LOG;
     }

@@ -32,7 +32,10 @@ bool FinishOutput(const CliContext& ctx) {
 
 bool TakeCliSnapshot(const CliContext& ctx, Snapshot& s) {
     std::string error;
-    if (TakeSnapshot(ctx.dir, s, error)) return true;
+    if (TakeSnapshot(ctx.dir, s, error)) {
+        if (!s.journalNote.empty()) CliError(ctx, s.journalNote);
+        return true;
+    }
     CliError(ctx, error);
     return false;
 }
@@ -111,6 +114,14 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
     bool listAll = false;
     check->add_flag("--all", listAll,
                     "List every finding (else the first 100 of each kind, and a count of the rest)");
+    bool repair = false, force = false;
+    check->add_flag("--repair", repair,
+                    "Roll back an interrupted import and cut back a torn last record, keeping its bytes "
+                    "beside the log; show what a cut of damage before the tail would take");
+    check
+        ->add_flag("--force", force,
+                   "With --repair: cut the log at damage before its tail, keeping the bytes")
+        ->needs("--repair");
 
     std::string from, to, format = "text";
     std::vector<std::string> projects;
@@ -141,7 +152,7 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
     }
 
     if (*status) return RunStatus(ctx);
-    if (*check) return RunCheck(ctx, listAll);
+    if (*check) return repair ? RunRepair(ctx, force) : RunCheck(ctx, listAll);
     if (int code = RunChosenWrite(ctx, writes); code >= 0) return code;
     if (int code = RunChosenImport(ctx, imports); code >= 0) return code;
 

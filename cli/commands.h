@@ -51,6 +51,10 @@ int RunStatus(const CliContext& ctx);
 int RunReport(const CliContext& ctx, const ReportOptions& opt);
 // listAll: every finding, not the first 100 of each kind.
 int RunCheck(const CliContext& ctx, bool listAll);
+// check --repair: rolls back an interrupted import, cuts a torn tail back;
+// damage before the tail is cut only with force. Exit 0 repaired or sound,
+// 1 damage left or a failure, 2 a file not found.
+int RunRepair(const CliContext& ctx, bool force);
 
 // The write commands: start, stop, stop --all, switch, new.
 enum WriteVerb { WRITE_START, WRITE_STOP, WRITE_STOP_ALL, WRITE_SWITCH, WRITE_NEW };

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include "cli/cli.h"
 #include "core/bytes.h"
+#include "core/journal.h"
 #include "core/project_file.h"
 #include "core/time_log.h"
 
@@ -85,6 +86,35 @@ static int snOpen(const char* name, const std::string& dir, const std::string& p
     return CLI_OK;
 }
 
+// Limits the snapshot to the lengths an import's journal names, with the
+// note that says so. SN_AGAIN when a journal that was there when the read
+// began is gone (the import ended meanwhile): the read is taken again.
+enum SnJournal { SN_TAKEN, SN_AGAIN, SN_UNREADABLE };
+static SnJournal snApplyJournal(Snapshot& s, bool journalBefore) {
+    const std::string journal = JournalPathOf(s.prdPath);
+    JournalImage image;
+    s.journalNote.clear();
+    switch (ReadJournal(journal, &image)) {
+    case JOURNAL_NONE:
+        return journalBefore ? SN_AGAIN : SN_TAKEN;
+    case JOURNAL_INCOMPLETE:  // being written, or left part way: the files are as before it
+        return SN_TAKEN;
+    case JOURNAL_UNREADABLE:
+        return SN_UNREADABLE;
+    case JOURNAL_FOUND:
+        break;
+    }
+    s.logSize = std::min<uint32_t>(s.logSize, image.logLength);
+    if (s.projects.size() > image.projectLength) s.projects.resize(image.projectLength);
+    BOOL held = FALSE;
+    DosQueryFileLocked(s.prdPath.c_str(), &held);
+    s.journalNote =
+        journal +
+        (held ? ": an import is under way" : ": an import was interrupted; the next writer rolls it back") +
+        "; the files are read as they were before it";
+    return SN_TAKEN;
+}
+
 static bool sameStamp(const FILESTAMP& a, const FILESTAMP& b) {
     return a.size == b.size && a.mtimeSeconds == b.mtimeSeconds && a.mtimeNanoseconds == b.mtimeNanoseconds;
 }
@@ -144,6 +174,7 @@ bool TakeSnapshot(const std::string& dir, Snapshot& s, std::string& error) {
     }
     for (int attempt = 0; attempt < SNAPSHOT_TRIES; attempt++) {
         FILESTAMP before, after;
+        const bool journalBefore = DosQueryPathExists(JournalPathOf(s.prdPath).c_str()) == NO_ERROR;
         APIRET rc = DosQueryFileStamp(s.pro, &before);
         if (rc != NO_ERROR) {
             error = s.proPath + ": " + snReason(rc);
@@ -167,6 +198,16 @@ bool TakeSnapshot(const std::string& dir, Snapshot& s, std::string& error) {
         }
         if (got == before.size && sameStamp(before, after)) {
             s.logSize = logSize;
+            SnJournal j = snApplyJournal(s, journalBefore);
+            if (j == SN_UNREADABLE) {
+                error = JournalPathOf(s.prdPath) + ": cannot be read";
+                break;
+            }
+            if (j == SN_AGAIN) {
+                error = s.proPath + ": the files kept changing while they were read (" +
+                        std::to_string(SNAPSHOT_TRIES) + " tries)";
+                continue;
+            }
             bool inFlight = false;
             if (!snCommitInFlight(s, inFlight)) {
                 error = s.prdPath + ": cannot be read";

@@ -9,6 +9,9 @@
 // project the project file still marks running. Seen so, the snapshot waits
 // (up to about a second) for the project file to change and takes the pair
 // again; a state that stays is what a crash left, and is taken as it is.
+// An import in flight, or one interrupted, leaves its journal beside the log:
+// then only the old lengths it names are read, and the lock is looked at
+// (never taken) to tell which of the two it is.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -24,6 +27,9 @@ struct Snapshot {
     // A commit seemed in flight at every try, the project file changing each
     // time: what the pair says of running projects may be that moment's.
     bool unsettled = false;
+    // An import's journal was found: the files are read as they were before
+    // it (up to its old lengths), and this says so in one line.
+    std::string journalNote;
 };
 constexpr int SNAPSHOT_TRIES = 5;
 

@@ -4,6 +4,7 @@
 #include "cli/cli.h"
 #include "cli/snapshot.h"
 #include "core/data_files.h"
+#include "core/writer_check.h"
 
 static constexpr ULONG wfWaitMilliseconds = 2000;  // how long another writer may hold the files
 static constexpr ULONG wfPollMilliseconds = 5;
@@ -25,6 +26,8 @@ static APIRET wfOpen(const std::string& proPath, const std::string& prdPath) {
     }
     dataFiles.projectFile = hf[0];
     dataFiles.timeLog = hf[1];
+    dataFiles.projectFilePath = proPath;
+    dataFiles.timeLogPath = prdPath;
     RefreshProjectFileSize();
     return NO_ERROR;
 }
@@ -46,6 +49,16 @@ int OpenWriteFiles(const CliContext& ctx, WriteFiles& f, const WhileHeld& whileH
     for (;;) {
         APIRET rc = wfOpen(f.proPath, f.prdPath);
         if (rc == NO_ERROR) {
+            // A rollback or a cut is said once; damage keeps the change out.
+            f.check = CheckFilesBeforeWriting(f.prdPath);
+            const bool keep = f.keepDamaged && f.check.log.shape == LOG_DAMAGED && f.check.failure.empty();
+            WriterCheck said = f.check;
+            if (keep) said.mayWrite = true;  // the repair says the damage its own way
+            for (const std::string& line : WriterCheckLines(said)) CliError(ctx, line);
+            if (!f.check.mayWrite && !keep) {
+                CloseDataFiles();
+                return CLI_REFUSED;
+            }
             f.open = true;
             return CLI_OK;
         }

@@ -6,10 +6,15 @@
 #include <functional>
 #include <string>
 #include "cli/commands.h"
+#include "core/writer_check.h"
 
 struct WriteFiles {
     std::string proPath, prdPath;
     bool open = false;  // both are open in dataFiles
+    // vellmora check --repair: a log damaged before its tail is left open
+    // (CLI_OK, check.mayWrite false) for the repair, its line not said.
+    bool keepDamaged = false;
+    WriterCheck check;  // what the opening found and did
 };
 
 // Asked once, the first time another program holds the files, to have the
@@ -21,6 +26,9 @@ using WhileHeld = std::function<int()>;
 // CLI_OK with both files open in dataFiles (f.open). Else the exit code,
 // f.open false, after one line on ctx.err: CLI_FAILED (a file not found or
 // not openable) or CLI_REFUSED (held by another program for 2 s, said as
-// "PRO, PRD: " and heldText); or the code that whileHeld gave.
+// "PRO, PRD: " and heldText, or a log damaged before its tail, naming the
+// byte); or the code that whileHeld gave. Once open, an interrupted import
+// is rolled back and a torn tail cut back (core/writer_check.h), each said
+// in one line on ctx.err.
 int OpenWriteFiles(const CliContext& ctx, WriteFiles& f, const WhileHeld& whileHeld, const char* heldText);
 void CloseWriteFiles(WriteFiles& f);

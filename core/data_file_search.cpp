@@ -22,7 +22,9 @@ DataFilePaths DataFilesBesideProgram() {
 int OpenFirstUseDataFiles(const DataFilePaths& at, APIRET* rc) {
     constexpr ULONG openOrCreate = OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW;
     dataFiles.projectFile = OpenDataFile(at.projectFile, openOrCreate, rc);
+    dataFiles.projectFilePath = at.projectFile;
     if (!dataFiles.projectFile) return 1;
     dataFiles.timeLog = OpenDataFile(at.timeLog, openOrCreate, rc);
+    dataFiles.timeLogPath = at.timeLog;
     return dataFiles.timeLog ? 0 : 2;
 }

@@ -20,7 +20,18 @@ void CloseDataFiles() {
     if (dataFiles.projectFile) DosClose(dataFiles.projectFile);
     dataFiles.timeLog = 0;
     dataFiles.projectFile = 0;
+    dataFiles.projectFilePath.clear();
+    dataFiles.timeLogPath.clear();
+    dataFiles.logCutPending = false;
 }
+
+static std::string dfPath(HFILE hf, const std::string& given) {
+    std::string path = given;
+    if (path.empty() && hf) DosQueryFilePath(hf, &path);
+    return path;
+}
+std::string ProjectFilePath() { return dfPath(dataFiles.projectFile, dataFiles.projectFilePath); }
+std::string TimeLogPath() { return dfPath(dataFiles.timeLog, dataFiles.timeLogPath); }
 
 ULONG RefreshProjectFileSize() {
     ULONG size = 0;

@@ -8,6 +8,13 @@ struct DataFiles {
     HFILE projectFile = 0;      // client.pro
     HFILE timeLog = 0;          // client.prd
     ULONG projectFileSize = 0;  // as last queried
+    // The paths they were opened by, where the opener gives them ("" else):
+    // a path longer than the system names for an open file stays usable.
+    std::string projectFilePath, timeLogPath;
+    // An append whose cut-back failed left a torn record from this offset:
+    // the next append cuts it first, or appends nothing behind it.
+    bool logCutPending = false;
+    ULONG logCutTo = 0;
 };
 extern DataFiles dataFiles;
 
@@ -17,6 +24,10 @@ extern DataFiles dataFiles;
 HFILE OpenDataFile(const std::string& path, ULONG openAction, APIRET* rc = nullptr);
 // Closes the time log, then the project file, where open; both become 0.
 void CloseDataFiles();
+// The path of the open project file / time log: the one it was opened by,
+// else the system's name for it; "" when neither is known.
+std::string ProjectFilePath();
+std::string TimeLogPath();
 // Queries the project file's size into projectFileSize; returns it.
 ULONG RefreshProjectFileSize();
 

@@ -1,24 +1,50 @@
-// CommitImport: the log's append and the project file's append, the second
-// undoing the first when it fails.
+// CommitImport: the journal, the log's append, the project file's append,
+// and the journal's removal; any failure rolls back from the image in memory.
 #include "core/import_commit.h"
 #include "core/data_files.h"
+#include "core/journal.h"
 #include "core/project_file.h"
 #include "core/time_log.h"
 
 int CommitImport(const std::vector<uint8_t>& events, const std::vector<uint8_t>& records) {
-    ULONG logSize = 0;
-    if (DosQueryFileSize(dataFiles.timeLog, &logSize) != NO_ERROR) return 1;
-    // AppendTimeLog cuts back what it wrote when it fails.
-    if (!events.empty() && AppendTimeLog(events.data(), uint32_t(events.size())) != 0) return 1;
-    if (records.empty() ||
-        AppendProjectRecords(records.data(), uint32_t(records.size() / RECORD_SIZE)) == 0) {
+    const std::string logPath = TimeLogPath();
+    JournalImage image;
+    // The journal names the project file by its absolute path where the
+    // system gives one: a later writer may run in another folder.
+    if (DosQueryFilePath(dataFiles.projectFile, &image.projectPath) != NO_ERROR)
+        image.projectPath = ProjectFilePath();
+    ULONG logSize = 0, proSize = 0;
+    if (logPath.empty() || image.projectPath.empty() ||
+        DosQueryFileSize(dataFiles.timeLog, &logSize) != NO_ERROR ||
+        DosQueryFileSize(dataFiles.projectFile, &proSize) != NO_ERROR)
+        return 1;
+    image.logLength = logSize;
+    image.projectLength = proSize;
+    if (proSize > 0) {
+        bool failed = false;
+        DosBuffer old = ReadWholeFile(dataFiles.projectFile, &failed);
+        if (failed || old.size != proSize) return 1;
+        image.projectBytes.assign(old.get(), old.get() + old.size);
+    }
+    const std::string journal = JournalPathOf(logPath);
+    if (WriteJournal(journal, image) != 0) {
+        // The files are untouched; what reached the journal is discarded.
+        RemoveJournal(journal);
+        return 1;
+    }
+    // AppendTimeLog and AppendProjectRecords undo themselves when they fail;
+    // the journal covers a process that ends between or inside them.
+    bool done = (events.empty() || AppendTimeLog(events.data(), uint32_t(events.size())) == 0) &&
+                (records.empty() ||
+                 AppendProjectRecords(records.data(), uint32_t(records.size() / RECORD_SIZE)) == 0);
+    if (done && RemoveJournal(journal) == 0) {
         RefreshProjectFileSize();
         return 0;
     }
-    // The project file is as it was; take the events back out of the log.
-    if (!events.empty()) {
-        DosSetFileSize(dataFiles.timeLog, logSize);
-        DosResetBuffer(dataFiles.timeLog);
-    }
+    // Put both back; the journal goes only once they are (a second try at
+    // its removal, which may have been what failed). When the undo fails the
+    // journal stays, and the next writer rolls back.
+    if (RestoreJournalImage(image) == 0 && RemoveJournal(journal) != 0) RemoveJournal(journal);
+    RefreshProjectFileSize();
     return 1;
 }

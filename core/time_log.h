@@ -18,7 +18,8 @@ void AppendStopEvent(std::vector<uint8_t>& out, int32_t time, const uint32_t* id
 
 // Appends bytes (whole events) to the open time log as one write, then syncs
 // it. When the write fails, is short, or the sync fails, the log is cut back
-// to its size before the call. Returns 0 on success, 1 on failure.
+// to its size before the call; should that cut fail too, the next call
+// makes it before it appends (or fails). Returns 0 on success, 1 on failure.
 int AppendTimeLog(const uint8_t* bytes, uint32_t length);
 
 // Calls visit(offset, length, kind, time, ids, idCount) for each event a walk

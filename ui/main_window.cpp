@@ -59,6 +59,8 @@ void mwOpenDataFiles(HWND hwnd) {
         dataFiles.projectFile = OpenDataFile(found.projectFile, OPEN_EXISTING_ONLY);
         if (!dataFiles.projectFile) RequestQuit();
         dataFiles.timeLog = OpenDataFile(found.timeLog, OPEN_EXISTING_ONLY);
+        dataFiles.projectFilePath = found.projectFile;
+        dataFiles.timeLogPath = found.timeLog;
         if (!dataFiles.timeLog) {
             mwBox(HWND_DESKTOP, "Terminating Program... Missing Client.prd ", " Vellmora", 0, MB_OK);
             RequestQuit();

@@ -13,6 +13,7 @@
 #include "ui/main_window.h"
 #include "ui/placement.h"
 #include "ui/startup.h"
+#include "ui/startup_check.h"
 #include "ui/tray_icon.h"
 
 namespace {
@@ -78,6 +79,15 @@ int StartUp() {
     hwndClient = client;
     if (!hwndFrame) {
         // No frame: nothing could ever end the loop, so end here.
+        CloseDataFiles();
+        suEndQueue();
+        return 1;
+    }
+    // Nothing serves a change before the files are fit to be written.
+    if (!CheckDataFilesAtStartUp(hwndFrame)) {
+        WinDestroyWindow(hwndFrame);
+        hwndFrame = 0;
+        hwndClient = 0;
         CloseDataFiles();
         suEndQueue();
         return 1;

@@ -2,7 +2,8 @@
 # Stop mode, whole process: client.exe s on 1,000 projects (100 running) and a
 # 60,000-event time log, beside a C program that returns at once (the floor)
 # and a C++ one linked dynamically as usual, in one hyperfine run. Goal:
-# client.exe s at most 1.3 times the floor. The data files are restored before every run. By default they
+# client.exe s at most 1.5 times the floor (it walks the log's record lengths
+# before it appends: a torn tail is cut back, damage stops it). The data files are restored before every run. By default they
 # lie on a tmpfs (/dev/shm), so the program is measured, not the disk; pass a
 # folder on disk as $1 to see the price of the syncs.
 #   [EVENTS=60000] [BUILD_DIR=build] bench/stop_mode/run.sh [DATA_DIR]   (after scripts/build)

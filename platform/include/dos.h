@@ -118,6 +118,18 @@ APIRET DosReplaceFile(const char* from, const char* to);
 // Removes the file at path.
 APIRET DosDelete(const char* path);
 
+// Syncs the folder that holds path (its last '/' part, or the current
+// directory), so that a file created or removed there keeps its name or its
+// absence through a power cut.
+APIRET DosSyncFolderOf(const char* path);
+// The absolute path of an open file, as the system names it (readlink of
+// /proc/self/fd/N); "" with a non-zero code when unknown or removed.
+APIRET DosQueryFilePath(HFILE hf, std::string* path);
+// Whether some process holds the open-time lock (sharing denied) of the file
+// at path, found in the system's list of locks (/proc/locks) without taking
+// or probing the lock itself.
+APIRET DosQueryFileLocked(const char* path, BOOL* locked);
+
 // File status of a path: NO_ERROR when it exists, else the mapped errno.
 APIRET DosQueryPathExists(const char* path);
 // The same, and in *pAttr (may be null) FILE_DIRECTORY when the path is a

@@ -53,7 +53,8 @@ TEST(DurabilityOrder, LogWrittenWholeAndSyncedBeforeTheProjectFileWhichIsSyncedL
         {"StopAllTimersAt", "W log 20; S log; W pro 192; S pro; "},
         {"SwitchTimer", "W log 36; S log; W pro 192; S pro; "},
         {"AddProjectStarted", "W log 16; S log; W pro 64; S pro; "},
-        {"CommitImport", "W log 84; S log; W pro 128; S pro; "},
+        // The import's journal and its folder ("other") before the files, its removal synced last.
+        {"CommitImport", "W other 129; S other; S other; W log 84; S log; W pro 128; S pro; S other; "},
     };
     for (auto& c : cases) {
         Attempt a = RunAttempt(OperationNamed(c.op), Fault{}, startTrace);

@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <algorithm>
 #include <sstream>
+#include "core/data_files.h"
+#include "core/writer_check.h"
+#include "tests/support/data_files_fixture.h"
 #include "tests/support/write_operations.h"
 #ifdef VM_FAULT_BUS_ROW
 #include "ui/bus_commands.h"
@@ -106,7 +109,14 @@ std::string Violations(const Operation& op, const FaultKind& k, const Attempt& a
             v << "succeeded without both files whole; ";
         break;
     }
-    for (const std::string& name : a.otherFiles) v << name << " left behind; ";
+    for (const std::string& name : a.otherFiles) {
+        // A disk that refuses from then on may refuse the rollback's own
+        // writes and syncs: the import's journal then stays for the next
+        // writer (ImportJournal below rolls it back).
+        if (op.shape == OP_ALL_OR_NOTHING && k.mode == DOS_FAULT_PERSISTENT && name == "client.prd-journal")
+            continue;
+        v << name << " left behind; ";
+    }
     return v.str();
 }
 
@@ -219,6 +229,82 @@ TEST_P(FaultTable, FailureWhoseUndoFailsTooIsReportedAndLosesNoRecord) {
             }
         }
     }
+}
+
+// The import's journal, wherever a fault left it, brings the next writer
+// back to the files as they were before the import.
+TEST(ImportJournal, AJournalLeftByAFailedImportIsRolledBackByTheNextWriter) {
+    const Operation& op = OperationNamed("CommitImport");
+    int left = 0;
+    for (const FaultKind& k : faultKinds) {
+        for (int nth = 1; nth < 1000; nth++) {
+            TempDir dir;
+            bool failed = StartAttempt(op, dir, Fault{k.call, nth, k.err, k.mode});
+            bool tripped = DosFaultCount(k.call) >= nth;
+            DosFaultUninstall();
+            CloseDataFiles();
+            std::string where = std::string(k.name) + " at call " + std::to_string(nth);
+            if (FileExists(dir.file("client.prd-journal"))) {
+                left++;
+                EXPECT_TRUE(failed) << where << ": a journal is left after success";
+                dataFiles.projectFile = OpenDataFile(dir.file("client.pro"), OPEN_ACTION_OPEN_IF_EXISTS);
+                dataFiles.timeLog = OpenDataFile(dir.file("client.prd"), OPEN_ACTION_OPEN_IF_EXISTS);
+                WriterCheck check = CheckFilesBeforeWriting(dir.file("client.prd"));
+                EXPECT_TRUE(check.mayWrite && (check.rolledBack || check.droppedJournal)) << where;
+            }
+            Attempt a;
+            FinishAttempt(dir, a);
+            if (failed) {
+                EXPECT_EQ(a.pro, op.pro) << where;
+                EXPECT_EQ(a.prd, op.prd) << where;
+            }
+            EXPECT_TRUE(a.otherFiles.empty()) << where;
+            if (!tripped) break;
+        }
+    }
+    EXPECT_GT(left, 0) << "no fault left a journal: the rollback by the next writer went untested";
+}
+
+// The cut of a torn tail, failed at each of its calls in turn: the log is
+// cut back with the torn bytes kept whole beside it, or it is as it was and
+// the writer may not write; never cut without its bytes kept.
+TEST(TornTailCut, FaultAtEveryCallKeepsTheBytesOrTheLog) {
+    const Bytes pro = ProjectBytes("A", 0, 1);
+    const Bytes whole = Concat({StartEventBytes(100, 1), StopEventBytes(200, {1})});
+    const Bytes torn = {0x10, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+    const std::string kept = "client.prd.torn-" + std::to_string(whole.size());
+    int reached = 0;
+    for (const FaultKind& k : faultKinds) {
+        for (int nth = 1; nth < 1000; nth++) {
+            TempDir dir;
+            ASSERT_TRUE(WriteAndOpenDataFiles(dir.path(), pro, Concat({whole, torn})));
+            DosFaultInstall();
+            DosFaultArm(k.call, nth, k.err, k.mode);
+            WriterCheck check = CheckFilesBeforeWriting(dir.file("client.prd"));
+            bool tripped = DosFaultCount(k.call) >= nth;
+            DosFaultUninstall();
+            CloseDataFiles();
+            std::string where = std::string(k.name) + " at call " + std::to_string(nth);
+            Bytes prd = ReadFileBytes(dir.file("client.prd"));
+            if (check.mayWrite) {
+                EXPECT_EQ(prd, whole) << where;
+                EXPECT_EQ(check.tornKept, dir.file(kept)) << where;
+                EXPECT_EQ(ReadFileBytes(dir.file(kept)), torn) << where;
+            } else {
+                EXPECT_FALSE(check.failure.empty()) << where;
+                if (prd != whole) { EXPECT_EQ(prd, Concat({whole, torn})) << where; }
+                if (prd == whole) {
+                    EXPECT_TRUE(FileExists(dir.file(kept))) << where << ": cut, bytes not kept";
+                }
+                // A copy may stay when the cut after it failed: then it is whole.
+                if (FileExists(dir.file(kept))) { EXPECT_EQ(ReadFileBytes(dir.file(kept)), torn) << where; }
+            }
+            EXPECT_EQ(ReadFileBytes(dir.file("client.pro")), pro) << where;
+            if (!tripped) break;
+            reached++;
+        }
+    }
+    EXPECT_GT(reached, 5);
 }
 
 std::vector<std::string> faultRows() {

@@ -1,0 +1,29 @@
+// What every writer does first, once it holds both data files (dataFiles):
+// an interrupted commit's journal is rolled back, then a torn tail of the
+// log is cut back (its bytes kept beside the log). Damage before the tail
+// stops the writer: nothing may be appended where no reader can see it. The
+// stop mode, the window at start-up, vellmora's write commands and the
+// import all call this one function, and each says what it did its own way.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "core/log_tail.h"
+
+struct WriterCheck {
+    bool mayWrite = false;        // the files are fit to be written
+    bool rolledBack = false;      // an interrupted import was undone
+    bool droppedJournal = false;  // a journal that was never completed was removed
+    bool cutTornTail = false;     // a torn tail was cut back
+    std::string tornKept;         // cutTornTail: the file that keeps its bytes
+    LogExamination log;           // the log's shape as found (torn tail: where it was cut)
+    std::string logPath;          // the time log's path
+    std::string failure;          // !mayWrite and the log not damaged: what failed, for a message
+};
+
+// timeLogPath: the open log's path as found; "" takes TimeLogPath().
+WriterCheck CheckFilesBeforeWriting(const std::string& timeLogPath);
+
+// The lines to say, one per finding (none when there was nothing): the
+// rollback, the torn tail's cut, the damage or failure that stops the writer.
+std::vector<std::string> WriterCheckLines(const WriterCheck& c);
