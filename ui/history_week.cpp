@@ -2,9 +2,10 @@
 // seconds per project, and the texts of its list and its chart.
 #include "ui/history_week.h"
 #include <algorithm>
-#include <cstdio>
+#include <climits>
 #include <ctime>
 #include "codepage.h"
+#include "ui/elapsed_text.h"
 
 namespace {
 
@@ -35,10 +36,7 @@ size_t hwRank(const std::vector<HistoryProject>& projects, uint32_t id) {
 }  // namespace
 
 std::string HistoryHours(int64_t seconds) {
-    int64_t minutes = seconds < 0 ? 0 : seconds / 60;
-    char out[32];
-    std::snprintf(out, sizeof out, "%lld:%02lld", (long long)(minutes / 60), (long long)(minutes % 60));
-    return out;
+    return ElapsedText(0, int32_t(std::clamp<int64_t>(seconds, 0, INT32_MAX)));
 }
 
 HistoryWeek GatherWeek(const Corrected& c, int64_t weekStart, int64_t now,
