@@ -1,6 +1,7 @@
 // Local time conversion and printing, hand-formatted: a report prints two
 // moments per interval, so this is the inner loop of the CSV export.
 #include "cli/times.h"
+#include "core/local_week.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -89,11 +90,8 @@ int64_t StartOfDay(int64_t now) {
     return tmMake(tm.tm_year + 1900, tm.tm_mon, tm.tm_mday, 0, 0);
 }
 
-int64_t StartOfWeek(int64_t now) {
-    struct tm tm;
-    if (!tmLocal(now, tm)) return now;
-    return tmMake(tm.tm_year + 1900, tm.tm_mon, tm.tm_mday - (tm.tm_wday + 6) % 7, 0, 0);
-}
+// The window's History counts its weeks by the same rule.
+int64_t StartOfWeek(int64_t now) { return LocalWeekStart(now); }
 
 int64_t StartOfMonth(int64_t now) {
     struct tm tm;

@@ -36,6 +36,7 @@ constexpr USHORT IDM_DELETEMARKED = 205;
 constexpr USHORT IDM_SUMMARY = 206;
 constexpr USHORT IDM_VIEWSUMMARY = 207;
 constexpr USHORT IDM_PRODUCTINFO = 208;
+constexpr USHORT IDM_HISTORY = 209;
 constexpr USHORT IDM_HELPMENU = 920;  // the "~Help" submenu
 constexpr USHORT IDM_HELPINDEX = 921;
 constexpr USHORT IDM_GENERALHELP = 922;
@@ -73,6 +74,20 @@ constexpr ULONG IDC_TIMEDLISTLABEL = 504;
 constexpr ULONG IDC_DONE = 505;
 constexpr ULONG IDC_MARKBOX = 506;
 
+// History dialog: the week's chart (a window of the chart's own class, made
+// by the dialog), the week's intervals, and the correction buttons.
+constexpr ULONG IDD_HISTORY = 700;
+constexpr ULONG IDC_HISTORYCHART = 701;
+constexpr ULONG IDC_HISTORYWEEK = 702;  // static: which week is shown
+constexpr ULONG IDC_HISTORYPREV = 703;
+constexpr ULONG IDC_HISTORYNEXT = 704;
+constexpr ULONG IDC_HISTORYLIST = 705;
+constexpr ULONG IDC_HISTORYADD = 706;
+constexpr ULONG IDC_HISTORYCHANGE = 707;
+constexpr ULONG IDC_HISTORYREMOVE = 708;
+constexpr ULONG IDC_HISTORYNOTE = 709;
+constexpr ULONG IDC_HISTORYUNDO = 710;
+
 // Product information dialog: 601 the program's name, 602 to 607 notice lines.
 constexpr ULONG IDD_PRODUCTINFO = 600;
 constexpr ULONG IDC_PRODUCTNAME = 601;
@@ -84,6 +99,7 @@ constexpr ULONG ID_HELPTABLE = 857;
 constexpr ULONG ID_SUBTABLE_NEWPROJECT = 800;
 constexpr ULONG ID_SUBTABLE_SUMMARY = 801;
 constexpr ULONG ID_SUBTABLE_TIMERCONTROL = 802;
+constexpr ULONG ID_SUBTABLE_HISTORY = 803;
 constexpr ULONG ID_SUBTABLE_MAIN = 858;
 
 // Help panels. The message boxes with a Help button carry the panel as their id.
@@ -101,6 +117,11 @@ constexpr ULONG PANEL_DESCRIPTION = 821;
 constexpr ULONG PANEL_PROJECTLIST = 822;
 constexpr ULONG PANEL_TIMEDLIST = 823;
 constexpr ULONG PANEL_MARKBOX = 824;
+constexpr ULONG PANEL_HISTORY = 830;
+constexpr ULONG PANEL_HISTORYCHART = 831;
+constexpr ULONG PANEL_HISTORYWEEK = 832;  // Previous, Next and the week shown
+constexpr ULONG PANEL_HISTORYLIST = 833;
+constexpr ULONG PANEL_HISTORYCORRECT = 834;  // Add..., Change..., Remove, Note..., Undo
 constexpr ULONG PANEL_HELPINDEX = 921;
 constexpr ULONG PANEL_GENERALHELP = 922;
 constexpr ULONG PANEL_USINGHELP = 923;

@@ -1,5 +1,5 @@
 // The dialog templates: new project (100), summary period (300), timer
-// control (500) and product information (600: the program's name, six
+// control (500), history (700) and product information (600: the program's name, six
 // notice lines, what it is, its version, where its data lives, and an Ok
 // button on a yellow background; the version comes from the build). Positions and sizes in dialog units from
 // the bottom left; the items stand in tab order. Every dialog has a title bar and a dialog border but no
@@ -69,6 +69,24 @@ const DLGITEMDEF timerControlItems[] = {
      13, PURE_RED, CLR_NONE},
 };
 
+// History: the chart's place at the top (the dialog makes the chart there:
+// HISTORY_CHART_*), the week and its buttons, the list of its intervals, and
+// the correction buttons, disabled until corrections can be written here.
+constexpr ULONG OFF = WS_DISABLED;
+const DLGITEMDEF historyItems[] = {
+    {WC_BUTTON, IDC_HISTORYPREV, "~Previous", PUSH | WS_GROUP, 6, 112, 56, 14, CLR_NONE, CLR_NONE},
+    {WC_STATIC, IDC_HISTORYWEEK, "", VIS | SS_TEXT | DT_CENTER | DT_VCENTER, 70, 112, 260, 14, CLR_NONE,
+     CLR_NONE},
+    {WC_BUTTON, IDC_HISTORYNEXT, "~Next", PUSH, 338, 112, 56, 14, CLR_NONE, CLR_NONE},
+    {WC_LISTBOX, IDC_HISTORYLIST, "", VIS | WS_GROUP | WS_TABSTOP, 6, 28, 388, 80, CLR_NONE, CLR_NONE},
+    {WC_BUTTON, IDC_HISTORYADD, "~Add...", PUSH | WS_GROUP | OFF, 6, 6, 56, 14, CLR_NONE, CLR_NONE},
+    {WC_BUTTON, IDC_HISTORYCHANGE, "~Change...", PUSH | OFF, 66, 6, 56, 14, CLR_NONE, CLR_NONE},
+    {WC_BUTTON, IDC_HISTORYREMOVE, "~Remove", PUSH | OFF, 126, 6, 56, 14, CLR_NONE, CLR_NONE},
+    {WC_BUTTON, IDC_HISTORYNOTE, "N~ote...", PUSH | OFF, 186, 6, 56, 14, CLR_NONE, CLR_NONE},
+    {WC_BUTTON, IDC_HISTORYUNDO, "~Undo", PUSH | OFF, 246, 6, 56, 14, CLR_NONE, CLR_NONE},
+    {WC_BUTTON, DID_CANCEL, "C~lose", PUSH, 338, 6, 56, 14, CLR_NONE, CLR_NONE},
+};
+
 // Product information: the name, six notice lines and Ok, on yellow.
 constexpr LONG PRODUCTINFO_BACKGROUND = 0xFFFF32;  // red 0xFF, green 0xFF, blue 0x32
 constexpr ULONG NOTICE_STYLE = SS_TEXT | DT_LEFT | DT_VCENTER;
@@ -103,6 +121,8 @@ const DLGTEMPLATEDEF clientDialogs[] = {
      CLR_NONE, summaryItems, countOf(summaryItems)},
     {IDD_TIMERCONTROL, "Case Time Managment", DIALOG_FRAME, DIALOG_STYLE, 35, 11, 358, 186, CODEPAGE,
      CLR_NONE, CLR_NONE, timerControlItems, countOf(timerControlItems)},
+    {IDD_HISTORY, "History", DIALOG_FRAME, DIALOG_STYLE, 30, 20, 400, 256, CODEPAGE, CLR_NONE, CLR_NONE,
+     historyItems, countOf(historyItems)},
     {IDD_PRODUCTINFO, "Product Information v" VELLMORA_VERSION, DIALOG_FRAME, FS_SCREENALIGN | FS_DLGBORDER,
      62, 16, 285, 178, CODEPAGE, CLR_NONE, PRODUCTINFO_BACKGROUND, productInfoItems,
      countOf(productInfoItems)},

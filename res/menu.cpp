@@ -11,6 +11,7 @@ static const MENUITEMDEF controlsItems[] = {
     {MIS_TEXT, IDM_DELETEMARKED, "~Delete Marked", nullptr, 0},
     {MIS_TEXT, IDM_SUMMARY, "~Project Summary", nullptr, 0},
     {MIS_TEXT, IDM_VIEWSUMMARY, "~View Summary", nullptr, 0},
+    {MIS_TEXT, IDM_HISTORY, "~History...", nullptr, 0},
     {MIS_TEXT, IDM_EXIT, "E~xit", nullptr, 0},
     {MIS_SEPARATOR, 0, nullptr, nullptr, 0},
     {MIS_TEXT, IDM_PRODUCTINFO, "Product Info", nullptr, 0},
@@ -38,6 +39,7 @@ static const ACCELDEF accelEntries[] = {
     {AF_CHAR | AF_ALT, 'T', IDM_TIMERCONTROL}, {AF_CHAR | AF_ALT, 'x', IDM_EXIT},
     {AF_CHAR | AF_ALT, 'S', IDM_STOPALL},      {AF_CHAR | AF_ALT, 'D', IDM_DELETEMARKED},
     {AF_CHAR | AF_ALT, 'P', IDM_SUMMARY},      {AF_CHAR | AF_ALT, 'V', IDM_VIEWSUMMARY},
+    {AF_CHAR | AF_ALT, 'I', IDM_HISTORY},
 };
 
 const ACCELTABLEDEF clientAccelTable = {ID_WINDOW, 437, accelEntries,

@@ -8,10 +8,10 @@
 extern const MENUDEF clientMenu;
 extern const ACCELTABLEDEF clientAccelTable;
 extern const ICONDEF clientIcon;
-// The dialog templates: IDD_NEWPROJECT, IDD_SUMMARY, IDD_TIMERCONTROL, IDD_PRODUCTINFO.
+// The dialog templates: IDD_NEWPROJECT, IDD_SUMMARY, IDD_TIMERCONTROL, IDD_HISTORY, IDD_PRODUCTINFO.
 extern const DLGTEMPLATEDEF clientDialogs[];
 extern const USHORT clientDialogCount;
-// The help table 857 and its subtables 800, 801, 802 and 858.
+// The help table 857 and its subtables 800, 801, 802, 803 and 858.
 extern const HELPTABLEDEF clientHelpTable;
 extern const HELPSUBTABLEDEF clientHelpSubtables[];
 extern const USHORT clientHelpSubtableCount;

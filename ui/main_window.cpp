@@ -14,6 +14,7 @@
 #include "ui/app_state.h"
 #include "ui/bus_commands.h"
 #include "ui/files_changed.h"
+#include "ui/history_dialog.h"
 #include "ui/main_window.h"
 #include "ui/new_project_dialog.h"
 #include "ui/product_info_dialog.h"
@@ -129,6 +130,9 @@ MRESULT mwCommand(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return 0;
     case IDM_PRODUCTINFO:
         WinDlgBox(HWND_DESKTOP, hwnd, ProductInfoDlgProc, 0, IDD_PRODUCTINFO, nullptr);
+        return 0;
+    case IDM_HISTORY:
+        WinDlgBox(HWND_DESKTOP, hwnd, HistoryDlgProc, 0, IDD_HISTORY, nullptr);
         return 0;
     case IDM_HELPINDEX:
         mwHelp(HM_HELP_INDEX);

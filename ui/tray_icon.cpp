@@ -91,6 +91,7 @@ std::vector<TRAYITEM> trMenu(bool busy) {
     if (!items.empty()) items.push_back({});
     items.push_back({IDM_TRAYSTOPALL, 0, "Stop all timers", !busy});
     items.push_back({IDM_TIMERCONTROL, 0, "Timer control...", !busy});
+    items.push_back({IDM_HISTORY, 0, "History...", !busy});
     items.push_back({});
     items.push_back({IDM_EXIT, 0, "Exit", true});
     return items;
@@ -163,7 +164,8 @@ void trCommand(HWND hwnd, USHORT command, ULONG value) {
         trStopAll(hwnd);
         return;
     case IDM_TIMERCONTROL:
-        if (!WinQueryModalActive()) trPostCommand(hwnd, IDM_TIMERCONTROL);
+    case IDM_HISTORY:
+        if (!WinQueryModalActive()) trPostCommand(hwnd, command);
         return;
     case IDM_EXIT:
         trPostCommand(hwnd, IDM_EXIT);

@@ -281,6 +281,61 @@ HPS WinBeginPaint(HWND hwnd, HPS hps, RECTL* prclUpdate);
 BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG color);
 BOOL WinEndPaint(HPS hps);
 
+// ---- Child windows of the program's own classes ----
+// Creates a child window of a class registered with WinRegisterClass, at x, y
+// (pixels from the parent's bottom left), cx by cy; its WM_CREATE (mp1
+// pCtlData) runs inside the call. It paints through WM_PAINT like a client;
+// WS_TABSTOP puts it in the Tab order, at the start for hwndInsertBehind
+// HWND_TOP, after that sibling for a sibling, else at the end. Its window
+// text is what a screen reader says for it (its accessible name).
+constexpr HWND HWND_BOTTOM = 4;
+HWND WinCreateWindow(HWND hwndParent, const char* pszClass, const char* pszName, ULONG flStyle, LONG x, LONG y,
+                     LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData,
+                     PVOID pPresParams);
+// Dialog units of hwndDlg to pixels (fCalcWindowCoords TRUE), or back.
+BOOL WinMapDlgPoints(HWND hwndDlg, POINTL* prgwptl, ULONG cwpt, BOOL fCalcWindowCoords);
+// The window's own rectangle: 0, 0 to its width and height (exclusive).
+BOOL WinQueryWindowRect(HWND hwnd, RECTL* prcl);
+// Asks for a WM_PAINT of the whole window (prcl is not used).
+BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);
+// The window that holds the keyboard focus, or 0.
+HWND WinQueryFocus(HWND hwndDesktop);
+// One pointer of the program's own per window (QWL_USER), 0 until set.
+constexpr LONG QWL_USER = 0;
+BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p);
+PVOID WinQueryWindowPtr(HWND hwnd, LONG index);
+
+// ---- Drawing in a presentation space from WinBeginPaint ----
+// Coordinates in pixels from the window's bottom left. Colours are RGB
+// (0xRRGGBB, as after GpiCreateLogColorTable with LCOLF_RGB) or a SYSCLR_
+// value; the colour starts as the window text's.
+constexpr LONG SYSCLR_WINDOWTEXT = -40, SYSCLR_HILITEBACKGROUND = -41;
+constexpr LONG GPI_ERROR = 0, GPI_OK = 1;
+constexpr LONG DRO_FILL = 1, DRO_OUTLINE = 2, DRO_OUTLINEFILL = 3;
+// The colour of what follows: boxes and text.
+BOOL GpiSetColor(HPS hps, LONG lColor);
+// The current position: one corner of the next box.
+BOOL GpiMove(HPS hps, const POINTL* pptlPoint);
+// A box from the current position to the opposite corner pptlPoint, both
+// included; filled, outlined or both. The rounding is not used.
+LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptlPoint, LONG lHRound, LONG lVRound);
+// lCount characters (program text) with the start of their baseline at pptlPoint.
+LONG GpiCharStringAt(HPS hps, const POINTL* pptlPoint, LONG lCount, const char* pchString);
+// The corners of the box that the string would take, relative to its start on
+// the baseline: TXTBOX_TOPLEFT, _BOTTOMLEFT, _TOPRIGHT, _BOTTOMRIGHT, and
+// TXTBOX_CONCAT, where the next character would start.
+constexpr LONG TXTBOX_TOPLEFT = 0, TXTBOX_BOTTOMLEFT = 1, TXTBOX_TOPRIGHT = 2, TXTBOX_BOTTOMRIGHT = 3,
+               TXTBOX_CONCAT = 4, TXTBOX_COUNT = 5;
+BOOL GpiQueryTextBox(HPS hps, LONG lCount1, const char* pchString, LONG lCount2, POINTL* aptlPoints);
+// The font's measures in pixels (the fields of FONTMETRICS the program reads).
+struct FONTMETRICS {
+    LONG lAveCharWidth;
+    LONG lMaxBaselineExt;  // the height of a line
+    LONG lMaxAscender;
+    LONG lMaxDescender;
+};
+BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, FONTMETRICS* pfmMetrics);
+
 BOOL WinQueryWindowPos(HWND hwnd, SWP* pswp);
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
 BOOL WinShowWindow(HWND hwnd, BOOL show);

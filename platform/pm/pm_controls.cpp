@@ -358,6 +358,8 @@ void PmControlSetText(PmWindow* w)
         g->setTitle(PmQText(w->text.c_str()));
     else if (auto* l = qobject_cast<QLabel*>(wd))
         l->setText(PmQText(w->text.c_str()));
+    else if (wd)
+        wd->setAccessibleName(PmQText(w->text.c_str())); // a window of the program's own class
 }
 
 MRESULT PmControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)

@@ -174,6 +174,22 @@ void PmDialogCharBox(const QWidget* w, int* charWidth, int* charHeight)
     *charHeight = std::max(1, fm.height());
 }
 
+BOOL WinMapDlgPoints(HWND hwndDlg, POINTL* prgwptl, ULONG cwpt, BOOL fCalcWindowCoords)
+{
+    QWidget* d = PmWidget(hwndDlg);
+    if (!d || (!prgwptl && cwpt))
+        return FALSE;
+    PmUnits u = pmUnits(d);
+    for (ULONG i = 0; i < cwpt; ++i) {
+        POINTL& p = prgwptl[i];
+        if (fCalcWindowCoords)
+            p = POINTL{u.x(p.x), u.y(p.y)};
+        else
+            p = POINTL{(p.x * 4 + u.cw / 2) / u.cw, (p.y * 8 + u.ch / 2) / u.ch};
+    }
+    return TRUE;
+}
+
 ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dlgProc, HMODULE, ULONG dlgId, PVOID createParams)
 {
     const DLGTEMPLATEDEF* t = PmFindDialog(dlgId);

@@ -46,6 +46,7 @@ struct PmWindow {
     ULONG result = 0;
     // Control
     int group = 0; // radio group number within the dialog
+    void* userPtr = nullptr; // QWL_USER
 };
 
 // Window table.

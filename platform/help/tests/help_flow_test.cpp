@@ -33,6 +33,7 @@
 #include "tests/support/ui_flow.h"
 #include "tests/support/watchdog.h"
 #include "ui/app_state.h"
+#include "ui/history_dialog.h"
 #include "ui/startup.h"
 
 namespace {
@@ -274,7 +275,8 @@ std::vector<F1Case> ShippedRows(bool menu)
             if (sub.id != window.idSubtable)
                 continue;
             for (USHORT i = 0; i < sub.count; ++i)
-                if (sub.items[i].idItem != window.idAppWindow) // the dialog's own row is no control
+                if (sub.items[i].idItem != window.idAppWindow && // the dialog's own row is no control
+                    !(menu == false && sub.items[i].idItem == IDC_HISTORYCHART)) // made by its procedure: below
                     rows.push_back({"Window" + std::to_string(window.idAppWindow) + "Item" +
                                         std::to_string(sub.items[i].idItem),
                                     window.idAppWindow, sub.items[i].idItem, sub.items[i].idPanel});
@@ -310,6 +312,26 @@ TEST_P(DialogF1, ShowsThePanelOfTheFocusedControl)
 
 INSTANTIATE_TEST_SUITE_P(ShippedRows, DialogF1, ::testing::ValuesIn(ShippedRows(false)),
                          [](const auto& info) { return info.param.name; });
+
+// The History dialog's chart is a window its procedure makes: F1 on it, with
+// that procedure running, gives the chart's panel.
+TEST_F(HelpFlow, F1OnTheHistoryChartShowsItsPanel)
+{
+    StartWithHelp();
+    long shown = -2;
+    script.ExpectDialog(IDD_HISTORY, [&](HWND dlg) {
+        HWND chart = WinWindowFromID(dlg, IDC_HISTORYCHART);
+        ASSERT_NE(chart, 0u);
+        WinSetFocus(HWND_DESKTOP, chart);
+        QTest::keyClick(PmWidget(chart), Qt::Key_F1);
+        QTimer::singleShot(0, [&, dlg] {
+            shown = HelpShownPanel();
+            WinDismissDlg(dlg, 1);
+        });
+    });
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, hwndClient, HistoryDlgProc, 0, IDD_HISTORY, nullptr), 1u);
+    EXPECT_EQ(shown, long(PANEL_HISTORYCHART));
+}
 
 // Controls without a row of their own, and a dialog not in the help table.
 INSTANTIATE_TEST_SUITE_P(

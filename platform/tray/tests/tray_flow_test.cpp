@@ -114,7 +114,7 @@ TEST_F(Tray, RegistersIdleWithItsMenuWhenNothingRuns)
     SniItem item = ItemWhen([](const SniItem& i) { return i.found && !i.menu.empty(); });
     EXPECT_EQ(item.toolTip, "No timer running");
     EXPECT_TRUE(Looks(item.icon16, trayIdleLook));
-    EXPECT_EQ(Labels(item), (std::vector<std::string>{"Stop all timers", "Timer control...", "--", "Exit"}));
+    EXPECT_EQ(Labels(item), (std::vector<std::string>{"Stop all timers", "Timer control...", "History...", "--", "Exit"}));
     for (const SniMenuItem& m : item.menu)
         EXPECT_TRUE(m.enabled) << m.label;
 }
@@ -122,12 +122,12 @@ TEST_F(Tray, RegistersIdleWithItsMenuWhenNothingRuns)
 TEST_F(Tray, ListsEachRunningProjectWithItsElapsedTimeAndAStopEntry)
 {
     StartOn(kBothPro, kBothLog);
-    SniItem item = ItemWhen([](const SniItem& i) { return i.menu.size() == 7; });
+    SniItem item = ItemWhen([](const SniItem& i) { return i.menu.size() == 8; });
     EXPECT_EQ(item.toolTip, "2 timers running\nAudit: 1:02\nR&D \xe2\x82\xac Billing: 0:01");
     EXPECT_TRUE(Looks(item.icon16, trayRunningLook));
     EXPECT_FALSE(Looks(Pixels(trayRunningLook), trayIdleLook));
     EXPECT_EQ(Labels(item), (std::vector<std::string>{"Stop Audit", "Stop R&D \xe2\x82\xac Billing", "--",
-                                                      "Stop all timers", "Timer control...", "--", "Exit"}));
+                                                      "Stop all timers", "Timer control...", "History...", "--", "Exit"}));
 }
 
 // The minute runs out where the next shown time moves on: Audit's 63rd minute
@@ -135,7 +135,7 @@ TEST_F(Tray, ListsEachRunningProjectWithItsElapsedTimeAndAStopEntry)
 TEST_F(Tray, TheRunningTimesMoveOnAtEachIntervalsOwnMinute)
 {
     StartOn(kBothPro, kBothLog);
-    ItemWhen([](const SniItem& i) { return i.menu.size() == 7; });
+    ItemWhen([](const SniItem& i) { return i.menu.size() == 8; });
     EXPECT_EQ(PmTimerTimeout(hwndClient, TID_TRAYMINUTE), 55000u);
     struct Step {
         int after;          // seconds after kNow that the minute runs out
@@ -212,7 +212,7 @@ TEST_P(TrayStops, AppendExactlyTheStopEventOfTheBus)
 {
     const StopCase& c = GetParam();
     StartOn(kBothPro, kBothLog);
-    SniItem item = ItemWhen([](const SniItem& i) { return i.menu.size() == 7; });
+    SniItem item = ItemWhen([](const SniItem& i) { return i.menu.size() == 8; });
     SetNow(kNow + 30);
     Click(item, c.label);
     ASSERT_TRUE(PeersWaitPumping([&] { return Log().size() > kBothLog.size(); }));
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Tray, EntriesThatChangeFilesAreOffWhileADialogIsUp)
 {
     StartOn(kBothPro, kBothLog);
-    ItemWhen([](const SniItem& i) { return i.menu.size() == 7; });
+    ItemWhen([](const SniItem& i) { return i.menu.size() == 8; });
     script.ExpectDialog(IDD_TIMERCONTROL, [this](HWND dlg) {
         // (A read takes three calls; the look may change between them.)
         SniItem item = ItemWhen([](const SniItem& i) {
@@ -245,7 +245,7 @@ TEST_F(Tray, EntriesThatChangeFilesAreOffWhileADialogIsUp)
                    i.toolTip.find("A dialog is open") != std::string::npos;
         });
         for (const char* label :
-             {"Stop Audit", "Stop R&D \xe2\x82\xac Billing", "Stop all timers", "Timer control..."}) {
+             {"Stop Audit", "Stop R&D \xe2\x82\xac Billing", "Stop all timers", "Timer control...", "History..."}) {
             const SniMenuItem* m = Entry(item, label);
             ASSERT_NE(m, nullptr) << label;
             EXPECT_FALSE(m->enabled) << label;
@@ -274,7 +274,7 @@ TEST_F(Tray, EntriesThatChangeFilesAreOffWhileADialogIsUp)
 TEST_F(Tray, EntriesThatChangeFilesAreOffWhileAMessageBoxIsUp)
 {
     StartOn(kBothPro, kBothLog);
-    ItemWhen([](const SniItem& i) { return i.menu.size() == 7; });
+    ItemWhen([](const SniItem& i) { return i.menu.size() == 8; });
     bool pressed = false;
     PmInputSoon([&] {
         SniItem item = ItemWhen([](const SniItem& i) {
@@ -282,8 +282,9 @@ TEST_F(Tray, EntriesThatChangeFilesAreOffWhileAMessageBoxIsUp)
                    i.toolTip.find("A dialog is open") != std::string::npos;
         });
         EXPECT_EQ(Labels(item),
-                  (std::vector<std::string>{"Stop all timers", "Timer control...", "--", "Exit"}));
+                  (std::vector<std::string>{"Stop all timers", "Timer control...", "History...", "--", "Exit"}));
         EXPECT_FALSE(Entry(item, "Timer control...")->enabled);
+        EXPECT_FALSE(Entry(item, "History...")->enabled);
         EXPECT_TRUE(Entry(item, "Exit")->enabled);
         pressed = PmInputPressBoxButton(PmInputMessageBox(), "OK");
     });
@@ -312,7 +313,7 @@ TEST_P(TrayPlainText, DescriptionsAreShownAsTheyStandAndOpenNothing)
 {
     const MarkupCase& c = GetParam();
     StartOn(ProjectBytes(c.description, 1, kAudit), StartEventBytes(int32_t(kNow), kAudit));
-    SniItem item = ItemWhen([](const SniItem& i) { return i.menu.size() == 6; });
+    SniItem item = ItemWhen([](const SniItem& i) { return i.menu.size() == 7; });
     std::string description = c.shown ? c.shown : c.description;
     EXPECT_EQ(item.toolTip, "1 timer running\n" + description + ": 0:00");
     EXPECT_EQ(Labels(item).front(), "Stop " + description);
@@ -345,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Tray, ABusyCallSetsTheDialogsUrgencyHintUntilItIsActive)
 {
     StartOn(kBothPro, kBothLog);
-    ItemWhen([](const SniItem& i) { return i.menu.size() == 7; });
+    ItemWhen([](const SniItem& i) { return i.menu.size() == 8; });
     bool urgent = false, focusKept = false, cleared = false;
     script.ExpectDialog(IDD_TIMERCONTROL, [&](HWND dlg) {
         EXPECT_TRUE(QTest::qWaitForWindowActive(PmWidget(dlg)));
@@ -384,6 +385,20 @@ TEST_F(Tray, TimerControlEntryOpensTheDialogAndALeftClickShowsTheWindow)
     WinShowWindow(hwndFrame, FALSE);
     ASSERT_TRUE(PeersActivate());
     EXPECT_TRUE(PeersWaitPumping([] { return PmWidget(hwndFrame)->isVisible(); }));
+}
+
+TEST_F(Tray, HistoryEntryOpensTheHistoryDialog)
+{
+    StartOn(kBothPro, kBothLog);
+    SniItem item = ItemWhen([](const SniItem& i) { return !i.menu.empty(); });
+    bool opened = false;
+    script.ExpectDialog(IDD_HISTORY, [&](HWND dlg) {
+        opened = true;
+        ClickButton(dlg, DID_CANCEL);
+    });
+    Click(item, "History...");
+    ASSERT_TRUE(PeersWaitPumping([&] { return opened; }));
+    EXPECT_EQ(Log(), kBothLog);
 }
 
 TEST_F(Tray, ExitEntryEndsTheProgramAsTheMenusExitDoes)
