@@ -7,13 +7,13 @@
 #include <cstring>
 #include <ctime>
 #include <sstream>
-#include "cli/commands.h"
-#include "cli/import_args.h"
-#include "cli/log_walk.h"
-#include "cli/snapshot.h"
-#include "cli/text.h"
-#include "cli/times.h"
-#include "cli/write_args.h"
+#include "cli/common/context.h"
+#include "cli/import/import_args.h"
+#include "cli/common/log_walk.h"
+#include "cli/common/snapshot.h"
+#include "cli/common/text.h"
+#include "cli/common/times.h"
+#include "cli/write/write_args.h"
 #include "codepage.h"
 
 void CliError(const CliContext& ctx, const std::string& text) {

@@ -10,11 +10,11 @@
 #include <string>
 #include <unordered_map>
 #include "cli/cli.h"
-#include "cli/commands.h"
-#include "cli/forgotten.h"
-#include "cli/log_walk.h"
-#include "cli/snapshot.h"
-#include "cli/times.h"
+#include "cli/common/context.h"
+#include "cli/common/forgotten.h"
+#include "cli/common/log_walk.h"
+#include "cli/common/snapshot.h"
+#include "cli/common/times.h"
 #include "core/project_file.h"
 #include "report/pair_table.h"
 

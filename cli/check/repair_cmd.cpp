@@ -6,9 +6,9 @@
 // it. Exit codes: 0 repaired or nothing to repair, 1 damage left (or the
 // files held, or a write failed), 2 a file not found or not openable.
 #include "cli/cli.h"
-#include "cli/commands.h"
-#include "cli/window_bus.h"
-#include "cli/write_files.h"
+#include "cli/common/context.h"
+#include "cli/common/window_bus.h"
+#include "cli/common/write_files.h"
 #include "core/data_files.h"
 #include "core/log_tail.h"
 

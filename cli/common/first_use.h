@@ -2,7 +2,7 @@
 // empty files, make the two data files where the window's first use would;
 // a dry run of import makes none, and plans against empty ones.
 #pragma once
-#include "cli/commands.h"
+#include "cli/common/context.h"
 
 // When neither data file is found yet, makes both, empty: in --dir when given,
 // else beside client.exe, found along PATH (the current directory first) as

@@ -1,8 +1,8 @@
 // Forgotten timers: the rule, and the command that fixes one, quoted for a
 // POSIX shell.
-#include "cli/forgotten.h"
-#include "cli/text.h"
-#include "cli/times.h"
+#include "cli/common/forgotten.h"
+#include "cli/common/text.h"
+#include "cli/common/times.h"
 #include "codepage.h"
 #include "core/project_file.h"
 #include "dos.h"

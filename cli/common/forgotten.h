@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-#include "cli/commands.h"
+#include "cli/common/context.h"
 
 constexpr int64_t FORGOTTEN_AFTER_SECONDS = 12 * 3600;
 

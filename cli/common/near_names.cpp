@@ -1,8 +1,8 @@
 // Close names for a refused PROJECT: the descriptions that fold to the same
 // text as the name typed.
-#include "cli/near_names.h"
+#include "cli/common/near_names.h"
 #include <algorithm>
-#include "cli/text.h"
+#include "cli/common/text.h"
 #include "codepage_fold.h"
 
 std::string DidYouMean(const std::vector<CliProject>& projects, const std::string& bytes) {

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 #include <vector>
-#include "cli/projects.h"
+#include "cli/common/projects.h"
 
 // "did you mean 'Müller GmbH – Vertrag' (id 7)?" naming each id once (its
 // first such record, in file order; several joined by ", " and " or "), or ""

@@ -1,5 +1,5 @@
 // Decoding the project file's records for vellmora.
-#include "cli/projects.h"
+#include "cli/common/projects.h"
 #include <unordered_map>
 #include "core/project_file.h"
 

@@ -1,7 +1,7 @@
 // Finding and reading the data files for vellmora: opened read-only with
 // OPEN_SHARE_DENYNONE, which takes and probes no lock, so a window or a stop
 // mode running at the same moment is never refused because of us.
-#include "cli/snapshot.h"
+#include "cli/common/snapshot.h"
 #include <algorithm>
 #include <climits>
 #include <unordered_set>

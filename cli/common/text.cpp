@@ -1,5 +1,5 @@
 // Escapes and CSV quoting for vellmora's output.
-#include "cli/text.h"
+#include "cli/common/text.h"
 #include "codepage.h"
 
 std::string EscapedForText(const std::string& bytes) {

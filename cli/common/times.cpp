@@ -1,6 +1,6 @@
 // Local time conversion and printing, hand-formatted: a report prints two
 // moments per interval, so this is the inner loop of the CSV export.
-#include "cli/times.h"
+#include "cli/common/times.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>

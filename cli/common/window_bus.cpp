@@ -5,7 +5,7 @@
 // unreachable: a call that was sent and got no answer may have been done, so
 // it is an error the caller reports, never a reason to do the change again.
 // A window that holds other files than the command found is never asked.
-#include "cli/window_bus.h"
+#include "cli/common/window_bus.h"
 #include <dbus/dbus.h>
 #include <climits>
 #include <cstring>

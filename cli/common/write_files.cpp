@@ -1,8 +1,8 @@
 // Opening both data files for writing, the second only once the first is
 // held, and letting go of the first when the second is refused.
-#include "cli/write_files.h"
+#include "cli/common/write_files.h"
 #include "cli/cli.h"
-#include "cli/snapshot.h"
+#include "cli/common/snapshot.h"
 #include "core/data_files.h"
 #include "core/writer_check.h"
 

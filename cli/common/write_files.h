@@ -5,7 +5,7 @@
 #pragma once
 #include <functional>
 #include <string>
-#include "cli/commands.h"
+#include "cli/common/context.h"
 #include "core/writer_check.h"
 
 struct WriteFiles {

@@ -1,6 +1,6 @@
 // vellmora import's sub-command: FILE, --format, --dry-run, --truncate, --skip-open.
-#include "cli/import_args.h"
-#include "cli/commands.h"
+#include "cli/import/import_args.h"
+#include "cli/common/context.h"
 
 void AddImportCommand(CLI::App& app, ImportCommand& c) {
     c.import = app.add_subcommand(

@@ -1,8 +1,8 @@
 // The arguments of vellmora import, as a CLI11 sub-command.
 #pragma once
 #include <CLI/CLI.hpp>
-#include "cli/commands.h"
-#include "cli/import_plan.h"
+#include "cli/common/context.h"
+#include "cli/import/import_plan.h"
 
 struct ImportCommand {
     CLI::App* import = nullptr;

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <iterator>
 #include <nlohmann/json.hpp>
-#include "cli/import_input.h"
-#include "cli/text.h"
+#include "cli/import/import_input.h"
+#include "cli/common/text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
-#include "cli/import_input.h"
+#include "cli/import/import_input.h"
 
 const char* ImportFormatName(ImportFormat f) {
     switch (f) {

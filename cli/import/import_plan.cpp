@@ -3,13 +3,13 @@
 // starts, lie in the log's 32-bit range and not in the future, belong to a
 // project that is not running, and overlap no interval of its project in the
 // log or in the input), then the events in time order and the new records.
-#include "cli/import_plan.h"
+#include "cli/import/import_plan.h"
 #include <algorithm>
 #include <cinttypes>
 #include <unordered_map>
-#include "cli/log_walk.h"
-#include "cli/text.h"
-#include "cli/times.h"
+#include "cli/common/log_walk.h"
+#include "cli/common/text.h"
+#include "cli/common/times.h"
 #include "codepage.h"
 #include "core/data_files.h"
 #include "core/project_file.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "cli/import_input.h"
+#include "cli/import/import_input.h"
 
 struct ImportOptions {
     std::string file;

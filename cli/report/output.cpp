@@ -1,6 +1,6 @@
 // The report's output: stdout, or a file replaced through the file layer,
 // written by a stdio stream whose writes go through DosWrite.
-#include "cli/output.h"
+#include "cli/report/output.h"
 #include <algorithm>
 #include <cerrno>
 #include <cstring>

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdio>
 #include <string>
-#include "cli/snapshot.h"
+#include "cli/common/snapshot.h"
 #include "dos.h"
 
 struct CliOutput {

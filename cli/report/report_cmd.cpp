@@ -6,13 +6,13 @@
 #include <cinttypes>
 #include <nlohmann/json.hpp>
 #include "cli/cli.h"
-#include "cli/commands.h"
-#include "cli/log_walk.h"
-#include "cli/near_names.h"
-#include "cli/output.h"
-#include "cli/projects.h"
-#include "cli/text.h"
-#include "cli/times.h"
+#include "cli/common/context.h"
+#include "cli/common/log_walk.h"
+#include "cli/common/near_names.h"
+#include "cli/report/output.h"
+#include "cli/common/projects.h"
+#include "cli/common/text.h"
+#include "cli/common/times.h"
 #include "codepage.h"
 #include "report/pair_table.h"
 

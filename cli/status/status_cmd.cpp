@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cinttypes>
 #include "cli/cli.h"
-#include "cli/commands.h"
-#include "cli/forgotten.h"
-#include "cli/log_walk.h"
-#include "cli/projects.h"
-#include "cli/snapshot.h"
-#include "cli/text.h"
-#include "cli/times.h"
+#include "cli/common/context.h"
+#include "cli/common/forgotten.h"
+#include "cli/common/log_walk.h"
+#include "cli/common/projects.h"
+#include "cli/common/snapshot.h"
+#include "cli/common/text.h"
+#include "cli/common/times.h"
 #include "report/pair_table.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // CLI11's side of the write commands: their options, and the checks of
 // combinations that CLI11 does not make.
-#include "cli/write_args.h"
+#include "cli/write/write_args.h"
 #include "cli/cli.h"
 
 static const char* whenHelp =

@@ -1,7 +1,7 @@
 // The arguments of vellmora's write commands, as CLI11 sub-commands.
 #pragma once
 #include <CLI/CLI.hpp>
-#include "cli/commands.h"
+#include "cli/common/context.h"
 
 struct WriteCommands {
     CLI::App* start = nullptr;
