@@ -9,8 +9,9 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
-#include "cli/cli.h"
-#include "cli/common/context.h"
+#include "cli/check/check.h"
+#include "cli/common/exit_codes.h"
+#include "cli/common/read_notes.h"
 #include "cli/common/forgotten.h"
 #include "cli/common/log_walk.h"
 #include "cli/common/snapshot.h"

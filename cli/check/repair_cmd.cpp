@@ -5,7 +5,8 @@
 // is given: then the log is cut there, every cut byte kept in a file beside
 // it. Exit codes: 0 repaired or nothing to repair, 1 damage left (or the
 // files held, or a write failed), 2 a file not found or not openable.
-#include "cli/cli.h"
+#include "cli/check/check.h"
+#include "cli/common/exit_codes.h"
 #include "cli/common/context.h"
 #include "cli/common/window_bus.h"
 #include "cli/common/write_files.h"

@@ -1,7 +1,7 @@
 // Making the data files on the command line's first use, through the same
 // first-use opener as the window's.
 #include "cli/common/first_use.h"
-#include "cli/cli.h"
+#include "cli/common/exit_codes.h"
 #include "cli/common/snapshot.h"
 #include "core/data_file_search.h"
 #include "core/data_files.h"

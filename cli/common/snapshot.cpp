@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <unordered_set>
-#include "cli/cli.h"
+#include "cli/common/exit_codes.h"
 #include "core/bytes.h"
 #include "core/journal.h"
 #include "core/project_file.h"

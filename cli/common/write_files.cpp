@@ -1,7 +1,7 @@
 // Opening both data files for writing, the second only once the first is
 // held, and letting go of the first when the second is refused.
 #include "cli/common/write_files.h"
-#include "cli/cli.h"
+#include "cli/common/exit_codes.h"
 #include "cli/common/snapshot.h"
 #include "core/data_files.h"
 #include "core/writer_check.h"

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <new>
 #include <sys/stat.h>
-#include "cli/cli.h"
+#include "cli/import/import.h"
+#include "cli/common/exit_codes.h"
 #include "cli/common/context.h"
 #include "cli/common/first_use.h"
 #include "cli/import/import_input.h"

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cinttypes>
 #include <nlohmann/json.hpp>
-#include "cli/cli.h"
-#include "cli/common/context.h"
+#include "cli/report/report.h"
+#include "cli/common/exit_codes.h"
+#include "cli/common/read_notes.h"
 #include "cli/common/log_walk.h"
 #include "cli/common/near_names.h"
 #include "cli/report/output.h"

@@ -3,8 +3,9 @@
 // Monday 00:00; running intervals up to now). One walk of the log.
 #include <algorithm>
 #include <cinttypes>
-#include "cli/cli.h"
-#include "cli/common/context.h"
+#include "cli/status/status.h"
+#include "cli/common/exit_codes.h"
+#include "cli/common/read_notes.h"
 #include "cli/common/forgotten.h"
 #include "cli/common/log_walk.h"
 #include "cli/common/projects.h"

@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <ctime>
 #include <unordered_map>
-#include "cli/cli.h"
-#include "cli/common/context.h"
+#include "cli/write/write.h"
+#include "cli/common/exit_codes.h"
+#include "cli/common/read_notes.h"
 #include "cli/common/first_use.h"
 #include "cli/common/near_names.h"
 #include "cli/common/projects.h"
