@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include "core/data_files.h"
+#include "core/description.h"
 #include "core/project_file.h"
 #include "core/project_id.h"
 #include "core/time_log.h"
@@ -267,9 +268,7 @@ TimerOpResult SwitchTimer(uint32_t id, int32_t at) {
 }
 
 TimerOpResult AddProject(const std::string& description, bool start) {
-    if (description.empty() || description.size() > DESCRIPTION_MAX ||
-        description.find('\0') != std::string::npos)
-        return toFail(TOP_DESCRIPTION);
+    if (!DescriptionFits(description)) return toFail(TOP_DESCRIPTION);
     TimerOpResult r;
     ProjectRecord record;
     SetRecordDescription(record, description);

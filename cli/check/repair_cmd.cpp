@@ -8,7 +8,6 @@
 #include "cli/check/check.h"
 #include "cli/common/exit_codes.h"
 #include "cli/common/context.h"
-#include "cli/common/window_bus.h"
 #include "cli/common/write_files.h"
 #include "core/data_files.h"
 #include "core/log_tail.h"
@@ -17,14 +16,7 @@ int RunRepair(const CliContext& ctx, bool force) {
     WriteFiles files;
     files.keepDamaged = true;
     int rc = OpenWriteFiles(
-        ctx, files,
-        [&] {
-            BusExpectDataFiles(files.proPath, files.prdPath);
-            if (!BusWindowHoldsTheFiles()) return -1;
-            CliError(ctx, files.proPath + ", " + files.prdPath +
-                              ": held by the running window: close the window first");
-            return int(CLI_REFUSED);
-        },
+        ctx, files, [&] { return RefuseWhenTheWindowHolds(ctx, files); },
         "held by the window or another program for 2 s: close the window first");
     if (rc != CLI_OK) return rc;
     const WriterCheck& c = files.check;

@@ -15,3 +15,6 @@ struct CliProject {
 };
 
 std::vector<CliProject> ListProjects(const std::vector<uint8_t>& file);
+// Only the first record of each running id, in file order: enough to name
+// what a stop of all stops, without decoding every record.
+std::vector<CliProject> ListRunningProjects(const uint8_t* file, size_t size);

@@ -10,16 +10,14 @@
 #include <climits>
 #include <cstring>
 #include <functional>
-#include "bus.h"
+#include <memory>
+#include "bus_names.h"
 #include "dos.h"
 
 namespace {
 
 // Long enough for the window to write and sync both files on a slow disk.
 constexpr int wbTimeoutMs = 20000;
-
-// The files the command found ("" until it says).
-std::string wbProjectFile, wbTimeLog;
 
 // Fills in the reply's values; false when they are not what the method gives.
 using wbParse = std::function<bool(DBusMessage*, BusReply*)>;
@@ -67,36 +65,54 @@ BusReply wbError(const char* name, const char* message) {
     return r;
 }
 
-// A connection to the session bus, registered; null when there is none.
-DBusConnection* wbConnect() {
-    std::string address = BusSessionAddress();
-    if (address.empty()) return nullptr;
-    DBusError e;
-    dbus_error_init(&e);
-    DBusConnection* c = dbus_connection_open_private(address.c_str(), &e);
-    if (!c) {
-        dbus_error_free(&e);
-        return nullptr;
-    }
-    // A program that ends without closing must not end the process for libdbus.
-    dbus_connection_set_exit_on_disconnect(c, FALSE);
-    if (!dbus_bus_register(c, &e)) {
-        dbus_error_free(&e);
+// A private connection, closed and let go of on every path.
+struct wbConnection {
+    DBusConnection* c = nullptr;
+    wbConnection() = default;
+    wbConnection(const wbConnection&) = delete;
+    wbConnection& operator=(const wbConnection&) = delete;
+    ~wbConnection() {
+        if (!c) return;
         dbus_connection_close(c);
         dbus_connection_unref(c);
-        return nullptr;
     }
-    return c;
+};
+
+// A message, let go of on every path.
+struct wbUnref {
+    void operator()(DBusMessage* m) const { dbus_message_unref(m); }
+};
+using wbMessage = std::unique_ptr<DBusMessage, wbUnref>;
+
+// Connects to the session bus and registers; con.c stays null when there is none.
+void wbConnect(wbConnection& con) {
+    std::string address = BusSessionAddress();
+    if (address.empty()) return;
+    DBusError e;
+    dbus_error_init(&e);
+    wbConnection opened;
+    opened.c = dbus_connection_open_private(address.c_str(), &e);
+    if (!opened.c) {
+        dbus_error_free(&e);
+        return;
+    }
+    // A program that ends without closing must not end the process for libdbus.
+    dbus_connection_set_exit_on_disconnect(opened.c, FALSE);
+    if (!dbus_bus_register(opened.c, &e)) {
+        dbus_error_free(&e);
+        return;
+    }
+    std::swap(con.c, opened.c);
 }
 
-// Sends one call and waits for its answer; *reply (to unref) on success.
-BusReply wbSend(DBusConnection* c, DBusMessage* call, DBusMessage** reply) {
+// Sends one call and waits for its answer, in reply on success.
+BusReply wbSend(DBusConnection* c, DBusMessage* call, wbMessage& reply) {
     dbus_message_set_auto_start(call, FALSE);
     DBusError e;
     dbus_error_init(&e);
-    *reply = dbus_connection_send_with_reply_and_block(c, call, wbTimeoutMs, &e);
+    reply.reset(dbus_connection_send_with_reply_and_block(c, call, wbTimeoutMs, &e));
     BusReply r;
-    if (*reply) {
+    if (reply) {
         r.outcome = BUS_DONE;
     } else if (dbus_error_has_name(&e, DBUS_ERROR_SERVICE_UNKNOWN) ||
                dbus_error_has_name(&e, DBUS_ERROR_NAME_HAS_NO_OWNER)) {
@@ -115,97 +131,76 @@ BusReply wbSend(DBusConnection* c, DBusMessage* call, DBusMessage** reply) {
 // does (or when the command named none), else the reply to give. *owner is
 // then the unique name of the window that answered, so that the change goes
 // to that very window, even should another take the name meanwhile.
-BusReply wbSameFiles(DBusConnection* c, std::string* owner) {
+BusReply wbSameFiles(DBusConnection* c, const BusDataFiles& files, std::string* owner) {
     BusReply same;
     same.outcome = BUS_DONE;
-    if (wbProjectFile.empty()) return same;
-    DBusMessage* call = dbus_message_new_method_call(BUS_NAME, BUS_PATH, BUS_INTERFACE, "DataFiles");
+    wbMessage call(dbus_message_new_method_call(BUS_NAME, BUS_PATH, BUS_INTERFACE, "DataFiles"));
     if (!call) return wbError(DBUS_ERROR_NO_MEMORY, "the call could not be made");
-    DBusMessage* reply = nullptr;
-    BusReply r = wbSend(c, call, &reply);
-    dbus_message_unref(call);
+    wbMessage reply;
+    BusReply r = wbSend(c, call.get(), reply);
     r.mayBeDone = false;  // the question changes nothing
     if (r.outcome != BUS_DONE) return r;
-    const char* sender = dbus_message_get_sender(reply);
+    const char* sender = dbus_message_get_sender(reply.get());
     if (sender) *owner = sender;
     dbus_uint64_t ids[4] = {0, 0, 0, 0};
     bool read =
-        dbus_message_get_args(reply, nullptr, DBUS_TYPE_UINT64, &ids[0], DBUS_TYPE_UINT64, &ids[1],
+        dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_UINT64, &ids[0], DBUS_TYPE_UINT64, &ids[1],
                               DBUS_TYPE_UINT64, &ids[2], DBUS_TYPE_UINT64, &ids[3], DBUS_TYPE_INVALID);
-    dbus_message_unref(reply);
     FILEID pro, prd;
-    bool ours = read && DosQueryPathId(wbProjectFile.c_str(), &pro) == NO_ERROR &&
-                DosQueryPathId(wbTimeLog.c_str(), &prd) == NO_ERROR && pro == FILEID{ids[0], ids[1]} &&
+    bool ours = read && DosQueryPathId(files.projectFile.c_str(), &pro) == NO_ERROR &&
+                DosQueryPathId(files.timeLog.c_str(), &prd) == NO_ERROR && pro == FILEID{ids[0], ids[1]} &&
                 prd == FILEID{ids[2], ids[3]};
     if (ours) return same;
-    return wbError(BUS_OTHER_FILES, ("the running window keeps other data files than " + wbProjectFile +
-                                     ": it was not asked (close it, or give --dir the folder of its files)")
-                                        .c_str());
+    return wbError(BUSERR_OTHERFILES, ("the running window keeps other data files than " + files.projectFile +
+                                       ": it was not asked (close it, or give --dir the folder of its files)")
+                                          .c_str());
 }
 
-BusReply wbCall(const char* member, const wbAppend& append, const wbParse& parse) {
-    DBusConnection* c = wbConnect();
-    if (!c) return BusReply{};
+BusReply wbCall(const BusDataFiles& files, const char* member, const wbAppend& append, const wbParse& parse) {
+    wbConnection con;
+    wbConnect(con);
+    if (!con.c) return BusReply{};
     std::string owner = BUS_NAME;
-    BusReply r = wbSameFiles(c, &owner);
-    if (r.outcome != BUS_DONE) {
-        dbus_connection_close(c);
-        dbus_connection_unref(c);
-        return r;
-    }
-    DBusMessage* call = dbus_message_new_method_call(owner.c_str(), BUS_PATH, BUS_INTERFACE, member);
+    BusReply r = wbSameFiles(con.c, files, &owner);
+    if (r.outcome != BUS_DONE) return r;
+    wbMessage call(dbus_message_new_method_call(owner.c_str(), BUS_PATH, BUS_INTERFACE, member));
     DBusMessageIter it;
-    if (call) dbus_message_iter_init_append(call, &it);
-    if (!call || !append(&it)) {
-        r = wbError(DBUS_ERROR_NO_MEMORY, "the call could not be made");
-    } else {
-        DBusMessage* reply = nullptr;
-        r = wbSend(c, call, &reply);
-        if (reply) {
-            if (!parse(reply, &r)) {
-                r = wbError(DBUS_ERROR_INVALID_SIGNATURE, "the window's answer was not understood");
-                r.mayBeDone = true;
-            }
-            dbus_message_unref(reply);
-        }
+    if (call) dbus_message_iter_init_append(call.get(), &it);
+    if (!call || !append(&it)) return wbError(DBUS_ERROR_NO_MEMORY, "the call could not be made");
+    wbMessage reply;
+    r = wbSend(con.c, call.get(), reply);
+    if (reply && !parse(reply.get(), &r)) {
+        r = wbError(DBUS_ERROR_INVALID_SIGNATURE, "the window's answer was not understood");
+        r.mayBeDone = true;
     }
-    if (call) dbus_message_unref(call);
-    dbus_connection_close(c);
-    dbus_connection_unref(c);
     return r;
 }
 
 }  // namespace
 
-void BusExpectDataFiles(const std::string& projectFile, const std::string& timeLog) {
-    wbProjectFile = projectFile;
-    wbTimeLog = timeLog;
-}
-
-bool BusWindowHoldsTheFiles() {
-    if (wbProjectFile.empty()) return false;
-    DBusConnection* c = wbConnect();
-    if (!c) return false;
+bool BusWindowHoldsTheFiles(const BusDataFiles& files) {
+    wbConnection con;
+    wbConnect(con);
+    if (!con.c) return false;
     std::string owner;
-    bool holds = wbSameFiles(c, &owner).outcome == BUS_DONE;
-    dbus_connection_close(c);
-    dbus_connection_unref(c);
-    return holds;
+    return wbSameFiles(con.c, files, &owner).outcome == BUS_DONE;
 }
 
-BusReply BusStart(const std::vector<uint32_t>& ids, int64_t at) {
+BusReply BusStart(const BusDataFiles& files, const std::vector<uint32_t>& ids, int64_t at) {
     return wbCall(
-        "Start", [&](DBusMessageIter* it) { return wbAppendIds(it, ids) && wbAppendAt(it, at); }, wbNoValues);
+        files, "Start", [&](DBusMessageIter* it) { return wbAppendIds(it, ids) && wbAppendAt(it, at); },
+        wbNoValues);
 }
 
-BusReply BusStop(const std::vector<uint32_t>& ids, int64_t at) {
+BusReply BusStop(const BusDataFiles& files, const std::vector<uint32_t>& ids, int64_t at) {
     return wbCall(
-        "Stop", [&](DBusMessageIter* it) { return wbAppendIds(it, ids) && wbAppendAt(it, at); }, wbNoValues);
+        files, "Stop", [&](DBusMessageIter* it) { return wbAppendIds(it, ids) && wbAppendAt(it, at); },
+        wbNoValues);
 }
 
-BusReply BusStopAll(int64_t at) {
+BusReply BusStopAll(const BusDataFiles& files, int64_t at) {
     return wbCall(
-        "StopAll", [&](DBusMessageIter* it) { return wbAppendAt(it, at); },
+        files, "StopAll", [&](DBusMessageIter* it) { return wbAppendAt(it, at); },
         [](DBusMessage* reply, BusReply* r) {
             if (std::strcmp(dbus_message_get_signature(reply), "au") != 0) return false;
             DBusMessageIter it;
@@ -215,9 +210,9 @@ BusReply BusStopAll(int64_t at) {
         });
 }
 
-BusReply BusSwitch(uint32_t id, int64_t at) {
+BusReply BusSwitch(const BusDataFiles& files, uint32_t id, int64_t at) {
     return wbCall(
-        "Switch",
+        files, "Switch",
         [&](DBusMessageIter* it) {
             dbus_uint32_t v = id;
             return dbus_message_iter_append_basic(it, DBUS_TYPE_UINT32, &v) && wbAppendAt(it, at);
@@ -232,9 +227,9 @@ BusReply BusSwitch(uint32_t id, int64_t at) {
         });
 }
 
-BusReply BusNewProject(const std::string& utf8Description, bool start) {
+BusReply BusNewProject(const BusDataFiles& files, const std::string& utf8Description, bool start) {
     return wbCall(
-        "NewProject",
+        files, "NewProject",
         [&](DBusMessageIter* it) {
             // The bus takes only valid UTF-8 without NUL (libdbus would abort on other text).
             if (!dbus_validate_utf8(utf8Description.c_str(), nullptr) ||

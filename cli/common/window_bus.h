@@ -23,20 +23,21 @@ struct BusReply {
     bool mayBeDone = false;
 };
 
-// The data files the command found. Once given, every call first asks the
-// window which files it holds, and is not made when they are other files
-// (a window of another folder owns the name): BUS_ERROR with errorName
-// BUS_OTHER_FILES and nothing changed.
-void BusExpectDataFiles(const std::string& projectFile, const std::string& timeLog);
-constexpr const char* BUS_OTHER_FILES = "org.vellmora.Vellmora1.Error.OtherFiles";
+// The data files the command found. Every call first asks the window which
+// files it holds, and is not made when they are other files (a window of
+// another folder owns the name): BUS_ERROR with errorName BUSERR_OTHERFILES
+// (bus_names.h) and nothing changed.
+struct BusDataFiles {
+    std::string projectFile, timeLog;
+};
 
-// Whether a running window holds the files given to BusExpectDataFiles (a
-// question of its DataFiles, nothing changed): for a command that the window
-// cannot do, and that should say so at once instead of waiting for the files.
-bool BusWindowHoldsTheFiles();
+// Whether a running window holds these files (a question of its DataFiles,
+// nothing changed): for a command that the window cannot do, and that should
+// say so at once instead of waiting for the files.
+bool BusWindowHoldsTheFiles(const BusDataFiles& files);
 
-BusReply BusStart(const std::vector<uint32_t>& ids, int64_t at);
-BusReply BusStop(const std::vector<uint32_t>& ids, int64_t at);
-BusReply BusStopAll(int64_t at);
-BusReply BusSwitch(uint32_t id, int64_t at);
-BusReply BusNewProject(const std::string& utf8Description, bool start);
+BusReply BusStart(const BusDataFiles& files, const std::vector<uint32_t>& ids, int64_t at);
+BusReply BusStop(const BusDataFiles& files, const std::vector<uint32_t>& ids, int64_t at);
+BusReply BusStopAll(const BusDataFiles& files, int64_t at);
+BusReply BusSwitch(const BusDataFiles& files, uint32_t id, int64_t at);
+BusReply BusNewProject(const BusDataFiles& files, const std::string& utf8Description, bool start);

@@ -3,6 +3,7 @@
 #include "cli/common/write_files.h"
 #include "cli/common/exit_codes.h"
 #include "cli/common/snapshot.h"
+#include "cli/common/window_bus.h"
 #include "core/data_files.h"
 #include "core/writer_check.h"
 
@@ -82,4 +83,12 @@ int OpenWriteFiles(const CliContext& ctx, WriteFiles& f, const WhileHeld& whileH
 void CloseWriteFiles(WriteFiles& f) {
     if (f.open) CloseDataFiles();
     f.open = false;
+}
+
+WriteFiles::~WriteFiles() { CloseWriteFiles(*this); }
+
+int RefuseWhenTheWindowHolds(const CliContext& ctx, const WriteFiles& f) {
+    if (!BusWindowHoldsTheFiles({f.proPath, f.prdPath})) return -1;
+    CliError(ctx, f.proPath + ", " + f.prdPath + ": held by the running window: close the window first");
+    return CLI_REFUSED;
 }

@@ -8,7 +8,12 @@
 #include "cli/common/context.h"
 #include "core/writer_check.h"
 
+// Closes the files it opened when it goes, on every path.
 struct WriteFiles {
+    WriteFiles() = default;
+    WriteFiles(const WriteFiles&) = delete;
+    WriteFiles& operator=(const WriteFiles&) = delete;
+    ~WriteFiles();
     std::string proPath, prdPath;
     bool open = false;  // both are open in dataFiles
     // vellmora check --repair: a log damaged before its tail is left open
@@ -31,4 +36,9 @@ using WhileHeld = std::function<int()>;
 // is rolled back and a torn tail cut back (core/writer_check.h), each said
 // in one line on ctx.err.
 int OpenWriteFiles(const CliContext& ctx, WriteFiles& f, const WhileHeld& whileHeld, const char* heldText);
+// The WhileHeld of a command that the window cannot do (import, repair):
+// when the running window holds f's files, one line saying so and
+// CLI_REFUSED; else -1, and the wait for another writer goes on.
+int RefuseWhenTheWindowHolds(const CliContext& ctx, const WriteFiles& f);
+// Closes the files before the owner goes (nothing when they are not open).
 void CloseWriteFiles(WriteFiles& f);

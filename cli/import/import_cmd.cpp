@@ -15,7 +15,6 @@
 #include "cli/import/import_input.h"
 #include "cli/import/import_plan.h"
 #include "cli/common/text.h"
-#include "cli/common/window_bus.h"
 #include "cli/common/write_files.h"
 #include "codepage.h"
 #include "core/data_files.h"
@@ -100,31 +99,21 @@ int RunImport(const CliContext& ctx, const ImportOptions& opt) {
     int rc = CLI_OK;
     if (!planned.noDataFiles)
         rc = OpenWriteFiles(
-            ctx, files,
-            [&] {
-                BusExpectDataFiles(files.proPath, files.prdPath);
-                if (!BusWindowHoldsTheFiles()) return -1;
-                CliError(ctx, files.proPath + ", " + files.prdPath +
-                                  ": held by the running window: close the window first");
-                return int(CLI_REFUSED);
-            },
+            ctx, files, [&] { return RefuseWhenTheWindowHolds(ctx, files); },
             "held by the window or another program for 2 s: close the window first");
     if (rc != CLI_OK) return rc;
     ImportPlan plan;
     if (!PlanImport(in, planned, plan, error)) {
-        CloseWriteFiles(files);
         CliError(ctx, error);
         return CLI_FAILED;
     }
     if (!plan.refusals.empty()) {
-        CloseWriteFiles(files);
         imList(ctx, opt.file, plan.refusals);
         CliError(ctx, "nothing was imported");
         return CLI_REFUSED;
     }
     imList(ctx, opt.file, plan.skipped);
     if (!opt.dryRun && CommitImport(plan.events, plan.records) != 0) {
-        CloseWriteFiles(files);
         CliError(ctx, "a write to " + files.prdPath + " or " + files.proPath +
                           " failed: nothing was imported, both files are as they were");
         return CLI_REFUSED;

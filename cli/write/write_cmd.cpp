@@ -6,6 +6,7 @@
 // Nothing is written before every check passed; the outcome is one line.
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <unordered_map>
 #include "cli/write/write.h"
 #include "cli/common/exit_codes.h"
@@ -20,35 +21,40 @@
 #include "cli/common/write_files.h"
 #include "codepage.h"
 #include "core/data_files.h"
+#include "core/description.h"
 #include "core/project_file.h"
 #include "core/timer_op_text.h"
 #include "core/timer_ops.h"
 
 namespace {
 
-// What a refusal does to the exit code, by the error's D-Bus name: the state
-// of a project and a busy or failing window refuse (1), what the caller gave
-// is bad (2).
-struct wcErrorRow {
-    const char* name;
-    int code;
-};
-const wcErrorRow wcErrors[] = {
-    {"Busy", CLI_REFUSED},   {"NotRunning", CLI_REFUSED},    {"AlreadyRunning", CLI_REFUSED},
-    {"Marked", CLI_REFUSED}, {"WriteFailed", CLI_REFUSED},   {"NoSuchProject", CLI_FAILED},
-    {"BadTime", CLI_FAILED}, {"BadDescription", CLI_FAILED}, {"ReadFailed", CLI_FAILED},
+// What a write command did, from either backend: the timer operation's
+// result, or a failure of the call to the window, said in its own words.
+struct wcOutcome {
+    TimerOpResult op;
+    bool unreachable = false;  // no window took the call: nothing said, nothing done
+    bool busFailed = false;    // the window refused, or gave no answer understood
+    BusReply reply;            // busFailed: its error name and message
 };
 
-TimerOpResult wcError(TimerOpError e) {
-    TimerOpResult r;
-    r.error = e;
-    return r;
-}
-
-int wcCodeOf(const std::string& name) {
-    for (const wcErrorRow& row : wcErrors)
-        if (name == row.name) return row.code;
-    return CLI_REFUSED;  // any other failure of the call: the window did not do it
+// The exit code of a refusal: the state of a project and a failed write
+// refuse (1), what the caller gave or files that cannot be read are bad (2).
+int wcExitCode(TimerOpError e) {
+    switch (e) {
+    case TOP_OK:
+        return CLI_OK;
+    case TOP_NO_SUCH_PROJECT:
+    case TOP_BAD_TIME:
+    case TOP_DESCRIPTION:
+    case TOP_READ_FAILED:
+        return CLI_FAILED;
+    case TOP_MARKED:
+    case TOP_ALREADY_RUNNING:
+    case TOP_NOT_RUNNING:
+    case TOP_WRITE_FAILED:
+        break;
+    }
+    return CLI_REFUSED;
 }
 
 // "HH:MM" when t is on now's local day, else "YYYY-MM-DD HH:MM".
@@ -165,72 +171,120 @@ std::string wcDoneLine(const WriteOptions& opt, const std::vector<CliProject>& p
 }
 
 // The projects as vellmora lists them, read through the locked handle. For
-// stop --all, which names no project, only the first record of each running
-// id: enough to name what it stops, without decoding every record.
+// stop --all, which names no project, only those that run.
 bool wcReadLocked(WriteVerb verb, std::vector<CliProject>& projects) {
     bool failed = false;
     DosBuffer buf = ReadWholeFile(dataFiles.projectFile, &failed);
     if (failed) return false;
-    if (verb != WRITE_STOP_ALL) {
-        projects = ListProjects(std::vector<uint8_t>(buf.get(), buf.get() + buf.size));
-        return true;
-    }
-    const uint32_t records = buf.size / RECORD_SIZE;
-    std::unordered_map<uint32_t, bool> listed;  // running ids -> first record listed
-    for (uint32_t i = 0; i < records; i++) {
-        const uint8_t* rec = buf.get() + size_t(i) * RECORD_SIZE;
-        if (RecordActive(rec) != 0) listed.emplace(RecordId(rec), false);
-    }
-    for (uint32_t i = 0; i < records && !listed.empty(); i++) {
-        const uint8_t* rec = buf.get() + size_t(i) * RECORD_SIZE;
-        auto it = listed.find(RecordId(rec));
-        if (it == listed.end() || it->second) continue;
-        it->second = true;
-        CliProject p;
-        p.description = RecordDescription(rec);
-        p.id = RecordId(rec);
-        p.active = RecordActive(rec);
-        projects.push_back(p);
-    }
+    projects = verb == WRITE_STOP_ALL ? ListRunningProjects(buf.get(), buf.size)
+                                      : ListProjects(std::vector<uint8_t>(buf.get(), buf.get() + buf.size));
     return true;
 }
 
-// The operation on the locked files; the exit code.
-int wcRunLocked(const CliContext& ctx, const WriteOptions& opt, int32_t at) {
-    std::vector<CliProject> projects;
-    if (!wcReadLocked(opt.verb, projects)) {
-        CliError(ctx, TimerOpErrorText(wcError(TOP_READ_FAILED), ""));
-        return CLI_FAILED;
-    }
-    std::vector<uint32_t> ids;
-    if (!wcResolve(ctx, opt, projects, ids)) return CLI_FAILED;
-    TimerOpResult r;
+// The five operations of one backend, on the ids the command names.
+struct wcBackend {
+    std::function<wcOutcome(const std::vector<uint32_t>&, int32_t)> start, stop;
+    std::function<wcOutcome(int32_t)> stopAll;
+    std::function<wcOutcome(uint32_t, int32_t)> switchTo;
+    std::function<wcOutcome(const WriteOptions&)> add;
+};
+
+// The one place where the verb chooses the operation.
+wcOutcome wcDo(const wcBackend& b, const WriteOptions& opt, const std::vector<uint32_t>& ids, int32_t at) {
     switch (opt.verb) {
     case WRITE_START:
-        r = StartTimers(ids, at);
-        break;
+        return b.start(ids, at);
     case WRITE_STOP:
-        r = StopTimers(ids, at);
-        break;
+        return b.stop(ids, at);
     case WRITE_STOP_ALL:
-        r = StopAllTimersAt(at);
-        break;
+        return b.stopAll(at);
     case WRITE_SWITCH:
-        r = SwitchTimer(ids[0], at);
-        break;
+        return b.switchTo(ids[0], at);
     case WRITE_NEW:
-        r = AddProject(opt.descriptionBytes, opt.start);
-        if (r.error == TOP_OK) {
-            CliProject added;
-            added.description = opt.descriptionBytes;
-            added.id = r.newId;
-            projects.push_back(added);
-        }
         break;
     }
+    return b.add(opt);
+}
+
+wcOutcome wcLockedResult(const TimerOpResult& r) {
+    wcOutcome o;
+    o.op = r;
+    return o;
+}
+
+// The timer operations of core/ on the locked files.
+const wcBackend wcLocked = {
+    [](const std::vector<uint32_t>& ids, int32_t at) { return wcLockedResult(StartTimers(ids, at)); },
+    [](const std::vector<uint32_t>& ids, int32_t at) { return wcLockedResult(StopTimers(ids, at)); },
+    [](int32_t at) { return wcLockedResult(StopAllTimersAt(at)); },
+    [](uint32_t id, int32_t at) { return wcLockedResult(SwitchTimer(id, at)); },
+    [](const WriteOptions& opt) { return wcLockedResult(AddProject(opt.descriptionBytes, opt.start)); },
+};
+
+// ids without repeats, in the order first given, as a start names them.
+std::vector<uint32_t> wcOnce(const std::vector<uint32_t>& ids) {
+    std::vector<uint32_t> once;
+    for (uint32_t id : ids)
+        if (std::find(once.begin(), once.end(), id) == once.end()) once.push_back(id);
+    return once;
+}
+
+// The window's answer as the operation's result: what it stopped and
+// started, at the moment asked (the window answers no moment; now when none).
+wcOutcome wcBusResult(const BusReply& reply, int32_t at, int64_t now) {
+    wcOutcome o;
+    o.unreachable = reply.outcome == BUS_UNREACHABLE;
+    o.busFailed = reply.outcome == BUS_ERROR;
+    o.reply = reply;
+    o.op.at = at > 0 ? at : int32_t(now);
+    o.op.stopped = reply.ids;
+    o.op.started = reply.started;
+    o.op.newId = reply.newId;
+    return o;
+}
+
+// The same operations asked of the window that holds files.
+wcBackend wcOnBus(const BusDataFiles& files, const std::vector<CliProject>& projects, int64_t now) {
+    return {
+        [&files, now](const std::vector<uint32_t>& ids, int32_t at) {
+            wcOutcome o = wcBusResult(BusStart(files, ids, at), at, now);
+            o.op.started = wcOnce(ids);
+            return o;
+        },
+        [&files, &projects, now](const std::vector<uint32_t>& ids, int32_t at) {
+            wcOutcome o = wcBusResult(BusStop(files, ids, at), at, now);
+            o.op.stopped = wcInFileOrder(projects, ids);
+            return o;
+        },
+        [&files, now](int32_t at) { return wcBusResult(BusStopAll(files, at), at, now); },
+        [&files, now](uint32_t id, int32_t at) { return wcBusResult(BusSwitch(files, id, at), at, now); },
+        [&files, now](const WriteOptions& opt) {
+            wcOutcome o = wcBusResult(BusNewProject(files, opt.description, opt.start), 0, now);
+            if (opt.start) o.op.started.push_back(o.op.newId);
+            return o;
+        },
+    };
+}
+
+// The one line of an outcome, on ctx.out when done, else on ctx.err; the exit code.
+int wcSay(const CliContext& ctx, const WriteOptions& opt, const std::vector<CliProject>& projects,
+          const std::vector<uint32_t>& ids, const wcOutcome& o) {
+    const BusReply& reply = o.reply;
+    if (o.busFailed && reply.mayBeDone) {
+        CliError(ctx, "no answer from the window (" +
+                          (reply.message.empty() ? reply.errorName : reply.message) +
+                          "): the change may have been made; vellmora status shows whether it was");
+        return CLI_REFUSED;
+    }
+    if (o.busFailed) {
+        CliError(ctx, reply.message.empty() ? "the window refused: " + reply.errorName : reply.message);
+        TimerOpError e = TOP_OK;
+        return TimerOpErrorOfName(reply.errorName, &e) ? wcExitCode(e) : CLI_REFUSED;
+    }
+    const TimerOpResult& r = o.op;
     if (r.error != TOP_OK) {
         CliError(ctx, TimerOpErrorText(r, wcName(projects, r.projectId)));
-        return wcCodeOf(TimerOpErrorName(r.error));
+        return wcExitCode(r.error);
     }
     uint32_t target = opt.verb == WRITE_NEW ? r.newId : ids.empty() ? 0 : ids[0];
     std::fprintf(ctx.out, "%s\n",
@@ -238,9 +292,23 @@ int wcRunLocked(const CliContext& ctx, const WriteOptions& opt, int32_t at) {
     return FinishOutput(ctx) ? CLI_OK : CLI_FAILED;
 }
 
-// The same operation asked of the window; BUS_UNREACHABLE gives -1 (nothing
-// said yet), else the exit code.
-int wcRunOnBus(const CliContext& ctx, const WriteOptions& opt, int32_t at) {
+// The operation on the locked files; the exit code.
+int wcRunLocked(const CliContext& ctx, const WriteOptions& opt, int32_t at) {
+    std::vector<CliProject> projects;
+    if (!wcReadLocked(opt.verb, projects)) {
+        TimerOpResult failed;
+        failed.error = TOP_READ_FAILED;
+        CliError(ctx, TimerOpErrorText(failed, ""));
+        return CLI_FAILED;
+    }
+    std::vector<uint32_t> ids;
+    if (!wcResolve(ctx, opt, projects, ids)) return CLI_FAILED;
+    return wcSay(ctx, opt, projects, ids, wcDo(wcLocked, opt, ids, at));
+}
+
+// The same operation asked of the window that holds files; -1 when none
+// could be reached (nothing said yet), else the exit code.
+int wcRunOnBus(const CliContext& ctx, const WriteOptions& opt, int32_t at, const BusDataFiles& files) {
     Snapshot snap;
     std::vector<CliProject> projects;
     std::vector<uint32_t> ids;
@@ -250,48 +318,9 @@ int wcRunOnBus(const CliContext& ctx, const WriteOptions& opt, int32_t at) {
         projects = ListProjects(snap.projects);
         if (!wcResolve(ctx, opt, projects, ids)) return CLI_FAILED;
     }
-    BusReply reply;
-    std::vector<uint32_t> stopped, started;
-    switch (opt.verb) {
-    case WRITE_START:
-        reply = BusStart(ids, at);
-        started = ids;
-        break;
-    case WRITE_STOP:
-        reply = BusStop(ids, at);
-        stopped = wcInFileOrder(projects, ids);
-        break;
-    case WRITE_STOP_ALL:
-        reply = BusStopAll(at);
-        stopped = reply.ids;
-        break;
-    case WRITE_SWITCH:
-        reply = BusSwitch(ids[0], at);
-        stopped = reply.ids;
-        started = reply.started;
-        break;
-    case WRITE_NEW:
-        reply = BusNewProject(opt.description, opt.start);
-        if (opt.start) started.push_back(reply.newId);
-        break;
-    }
-    if (reply.outcome == BUS_UNREACHABLE) return -1;
-    if (reply.outcome == BUS_ERROR && reply.mayBeDone) {
-        CliError(ctx, "no answer from the window (" +
-                          (reply.message.empty() ? reply.errorName : reply.message) +
-                          "): the change may have been made; vellmora status shows whether it was");
-        return CLI_REFUSED;
-    }
-    if (reply.outcome == BUS_ERROR) {
-        CliError(ctx, reply.message.empty() ? "the window refused: " + reply.errorName : reply.message);
-        std::string prefix = "org.vellmora.Vellmora1.Error.";
-        bool ours = reply.errorName.compare(0, prefix.size(), prefix) == 0;
-        return ours ? wcCodeOf(reply.errorName.substr(prefix.size())) : CLI_REFUSED;
-    }
-    uint32_t target = opt.verb == WRITE_NEW ? reply.newId : ids.empty() ? 0 : ids[0];
-    std::fprintf(ctx.out, "%s\n",
-                 wcDoneLine(opt, projects, stopped, started, target, at > 0 ? at : ctx.now, ctx.now).c_str());
-    return FinishOutput(ctx) ? CLI_OK : CLI_FAILED;
+    wcOutcome o = wcDo(wcOnBus(files, projects, ctx.now), opt, ids, at);
+    if (o.unreachable) return -1;
+    return wcSay(ctx, opt, projects, ids, o);
 }
 
 }  // namespace
@@ -313,15 +342,18 @@ int RunWrite(const CliContext& ctx, const WriteOptions& optIn) {
         at = int32_t(moment);
     }
     if (opt.verb == WRITE_NEW) {
-        if (!Utf8ToCp1252(opt.description, &opt.descriptionBytes)) {
+        DescriptionCheck c = CheckDescription(opt.description);
+        if (c.unmapped) {
             CliError(ctx, "'" + opt.description + "' cannot be written in Windows-1252");
             return CLI_FAILED;
         }
-        if (opt.descriptionBytes.empty() || opt.descriptionBytes.size() > DESCRIPTION_MAX ||
-            opt.descriptionBytes.find('\0') != std::string::npos) {
-            CliError(ctx, TimerOpErrorText(wcError(TOP_DESCRIPTION), ""));
+        if (!DescriptionFits(c.bytes)) {
+            TimerOpResult bad;
+            bad.error = TOP_DESCRIPTION;
+            CliError(ctx, TimerOpErrorText(bad, ""));
             return CLI_FAILED;
         }
+        opt.descriptionBytes = c.bytes;
         if (!MakeDataFilesOnFirstUse(ctx)) return CLI_FAILED;
     }
 
@@ -330,12 +362,9 @@ int RunWrite(const CliContext& ctx, const WriteOptions& optIn) {
     int code = OpenWriteFiles(
         ctx, files,
         [&] {
-            BusExpectDataFiles(files.proPath, files.prdPath);
-            return wcRunOnBus(ctx, opt, at);
+            return wcRunOnBus(ctx, opt, at, {files.proPath, files.prdPath});
         },
         "held by another program for 2 s, and no window could be reached over the session bus");
     if (!files.open) return code;
-    code = wcRunLocked(ctx, opt, at);
-    CloseWriteFiles(files);
-    return code;
+    return wcRunLocked(ctx, opt, at);
 }
