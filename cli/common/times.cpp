@@ -70,8 +70,7 @@ size_t FormatTextTime(char* out, int64_t t) {
     return TEXT_TIME_SIZE;
 }
 
-// mktime of a local calendar moment; mktime decides gaps and overlaps.
-static int64_t tmMake(int year, int mon, int mday, int hour, int min, int sec = 0) {
+int64_t LocalMoment(int year, int mon, int mday, int hour, int min, int sec) {
     struct tm tm = {};
     tm.tm_year = year - 1900;
     tm.tm_mon = mon;
@@ -86,19 +85,19 @@ static int64_t tmMake(int year, int mon, int mday, int hour, int min, int sec = 
 int64_t StartOfDay(int64_t now) {
     struct tm tm;
     if (!tmLocal(now, tm)) return now;
-    return tmMake(tm.tm_year + 1900, tm.tm_mon, tm.tm_mday, 0, 0);
+    return LocalMoment(tm.tm_year + 1900, tm.tm_mon, tm.tm_mday, 0, 0);
 }
 
 int64_t StartOfWeek(int64_t now) {
     struct tm tm;
     if (!tmLocal(now, tm)) return now;
-    return tmMake(tm.tm_year + 1900, tm.tm_mon, tm.tm_mday - (tm.tm_wday + 6) % 7, 0, 0);
+    return LocalMoment(tm.tm_year + 1900, tm.tm_mon, tm.tm_mday - (tm.tm_wday + 6) % 7, 0, 0);
 }
 
 int64_t StartOfMonth(int64_t now) {
     struct tm tm;
     if (!tmLocal(now, tm)) return now;
-    return tmMake(tm.tm_year + 1900, tm.tm_mon, 1, 0, 0);
+    return LocalMoment(tm.tm_year + 1900, tm.tm_mon, 1, 0, 0);
 }
 
 static bool digits(const std::string& s, size_t at, size_t n, int& v) {
@@ -110,10 +109,10 @@ static bool digits(const std::string& s, size_t at, size_t n, int& v) {
     return true;
 }
 
-static int daysInMonth(int year, int mon) {
+int DaysInMonth(int year, int mon) {
     static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return mon == 1 && leap ? 29 : days[mon];
+    return mon == 2 && leap ? 29 : days[mon - 1];
 }
 
 bool ParseDateOption(const std::string& text, bool asEnd, int64_t now, int64_t& out, std::string& error) {
@@ -121,7 +120,7 @@ bool ParseDateOption(const std::string& text, bool asEnd, int64_t now, int64_t& 
     if (text == "today" || text == "yesterday") {
         if (!tmLocal(now, tm)) return error = "the current time has no local date", false;
         int back = text == "today" ? 0 : 1;
-        out = tmMake(tm.tm_year + 1900, tm.tm_mon, tm.tm_mday - back + (asEnd ? 1 : 0), 0, 0);
+        out = LocalMoment(tm.tm_year + 1900, tm.tm_mon, tm.tm_mday - back + (asEnd ? 1 : 0), 0, 0);
         return true;
     }
     if (text == "week") return out = StartOfWeek(now), true;
@@ -135,7 +134,7 @@ bool ParseDateOption(const std::string& text, bool asEnd, int64_t now, int64_t& 
         error = "'" + text + "' is not a date (YYYY-MM-DD, YYYY-MM-DDTHH:MM, today, yesterday, week, month)";
         return false;
     }
-    if (year < 1900 || mon < 1 || mon > 12 || mday < 1 || mday > daysInMonth(year, mon - 1) || hour > 23 ||
+    if (year < 1900 || mon < 1 || mon > 12 || mday < 1 || mday > DaysInMonth(year, mon) || hour > 23 ||
         min > 59) {
         error = "'" + text + "' is not a date of the calendar";
         return false;
@@ -143,12 +142,13 @@ bool ParseDateOption(const std::string& text, bool asEnd, int64_t now, int64_t& 
     // The log's times are signed 32-bit seconds: a moment past their last one
     // could match nothing and would print as no date. A --to day on which the
     // limit falls ends at the limit.
-    int64_t named = tmMake(year, mon - 1, mday, hour, min);
+    int64_t named = LocalMoment(year, mon - 1, mday, hour, min);
     if (named > INT32_MAX) {
         error = "'" + text + "' is past the time log's last moment, 2038-01-19 03:14:07 UTC";
         return false;
     }
-    out = asEnd && !withTime ? std::min<int64_t>(tmMake(year, mon - 1, mday + 1, 0, 0), INT32_MAX) : named;
+    out =
+        asEnd && !withTime ? std::min<int64_t>(LocalMoment(year, mon - 1, mday + 1, 0, 0), INT32_MAX) : named;
     return true;
 }
 
@@ -164,7 +164,7 @@ bool ParseMomentOption(const std::string& text, int64_t now, int64_t& out, std::
     bool yesterday = text.compare(0, 10, "yesterday ") == 0;
     if (clockAt(text, 0, hour, min) || (yesterday && clockAt(text, 10, hour, min))) {
         if (!tmLocal(now, tm)) return error = "the current time has no local date", false;
-        out = tmMake(tm.tm_year + 1900, tm.tm_mon, tm.tm_mday - (yesterday ? 1 : 0), hour, min);
+        out = LocalMoment(tm.tm_year + 1900, tm.tm_mon, tm.tm_mday - (yesterday ? 1 : 0), hour, min);
         return true;
     }
     if (text.size() >= 2 && text[0] == '-') {
@@ -187,11 +187,11 @@ bool ParseMomentOption(const std::string& text, int64_t now, int64_t& out, std::
         error = "'" + text + "' is not a moment (HH:MM, YYYY-MM-DDTHH:MM[:SS], 'yesterday HH:MM', -N[m|h])";
         return false;
     }
-    if (year < 1900 || mon < 1 || mon > 12 || mday < 1 || mday > daysInMonth(year, mon - 1) || hour > 23 ||
+    if (year < 1900 || mon < 1 || mon > 12 || mday < 1 || mday > DaysInMonth(year, mon) || hour > 23 ||
         min > 59 || sec > 59) {
         error = "'" + text + "' is not a moment of the calendar";
         return false;
     }
-    out = tmMake(year, mon - 1, mday, hour, min, sec);
+    out = LocalMoment(year, mon - 1, mday, hour, min, sec);
     return true;
 }

@@ -19,6 +19,12 @@ size_t FormatIsoTime(char* out, int64_t t);
 size_t FormatTextTime(char* out, int64_t t);
 
 // Local midnight of the day of now, Monday 00:00 of its week, the 1st 00:00 of its month.
+// Days in month mon (1 to 12) of year, of the Gregorian calendar.
+int DaysInMonth(int year, int mon);
+// The local calendar moment (mon 0 to 11; fields past their range carry
+// over, as mktime has them); mktime decides gaps and overlaps.
+int64_t LocalMoment(int year, int mon, int mday, int hour, int min, int sec = 0);
+
 int64_t StartOfDay(int64_t now);
 int64_t StartOfWeek(int64_t now);
 int64_t StartOfMonth(int64_t now);

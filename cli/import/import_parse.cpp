@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include "cli/common/times.h"
 #include "cli/import/import_input.h"
 
 const char* ImportFormatName(ImportFormat f) {
@@ -32,7 +33,7 @@ uint32_t ImportProjectIndex(ImportInput& in, const std::string& text, uint32_t l
 }
 
 // The format guessed, then its reader.
-static bool ipParse(const std::string& text, ImportFormat format, ImportInput& in,
+static bool psParse(const std::string& text, ImportFormat format, ImportInput& in,
                     std::vector<ImportProblem>& problems) {
     size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // a UTF-8 byte order mark
     while (at < text.size() && std::strchr(" \t\r\n", text[at])) at++;
@@ -49,7 +50,7 @@ bool ParseImport(const std::string& text, ImportFormat format, ImportInput& in,
     // The intervals read grow with the input; an input that memory cannot
     // hold is one problem, not the end of the program.
     try {
-        return ipParse(text, format, in, problems);
+        return psParse(text, format, in, problems);
     } catch (const std::bad_alloc&) {
         in = ImportInput{};
         problems.push_back({0, "too many intervals to hold in memory"});
@@ -59,7 +60,7 @@ bool ParseImport(const std::string& text, ImportFormat format, ImportInput& in,
 
 // ---- moments
 
-static bool ipDigits(const char*& p, const char* end, int n, int& v) {
+static bool psDigits(const char*& p, const char* end, int n, int& v) {
     v = 0;
     for (int i = 0; i < n; i++, p++) {
         if (p >= end || *p < '0' || *p > '9') return false;
@@ -68,13 +69,13 @@ static bool ipDigits(const char*& p, const char* end, int n, int& v) {
     return true;
 }
 
-static bool ipTake(const char*& p, const char* end, char c) {
+static bool psTake(const char*& p, const char* end, char c) {
     if (p < end && *p == c) return p++, true;
     return false;
 }
 
 // Days from 1970-01-01 to the civil date (proleptic Gregorian), month 1-12.
-static int64_t ipDaysFromCivil(int64_t y, int m, int d) {
+static int64_t psDaysFromCivil(int64_t y, int m, int d) {
     y -= m <= 2;
     int64_t era = (y >= 0 ? y : y - 399) / 400;
     int64_t yoe = y - era * 400;
@@ -83,53 +84,38 @@ static int64_t ipDaysFromCivil(int64_t y, int m, int d) {
     return era * 146097 + doe - 719468;
 }
 
-static int ipDaysInMonth(int year, int mon) {
-    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return mon == 2 && leap ? 29 : days[mon - 1];
-}
-
 bool ParseImportMoment(const std::string& text, int64_t& t) {
     const char* p = text.data();
     const char* end = p + text.size();
     int year, mon, mday, hour, min, sec = 0;
-    if (!ipDigits(p, end, 4, year)) return false;
-    bool extended = ipTake(p, end, '-');
-    if (!ipDigits(p, end, 2, mon) || (extended && !ipTake(p, end, '-')) || !ipDigits(p, end, 2, mday))
+    if (!psDigits(p, end, 4, year)) return false;
+    bool extended = psTake(p, end, '-');
+    if (!psDigits(p, end, 2, mon) || (extended && !psTake(p, end, '-')) || !psDigits(p, end, 2, mday))
         return false;
-    if (!ipTake(p, end, 'T') && !(extended && ipTake(p, end, ' '))) return false;
-    if (!ipDigits(p, end, 2, hour) || (extended && !ipTake(p, end, ':')) || !ipDigits(p, end, 2, min))
+    if (!psTake(p, end, 'T') && !(extended && psTake(p, end, ' '))) return false;
+    if (!psDigits(p, end, 2, hour) || (extended && !psTake(p, end, ':')) || !psDigits(p, end, 2, min))
         return false;
-    if (extended ? ipTake(p, end, ':') : (p < end && *p >= '0' && *p <= '9')) {
-        if (!ipDigits(p, end, 2, sec)) return false;
-        if (ipTake(p, end, '.') || ipTake(p, end, ',')) {
+    if (extended ? psTake(p, end, ':') : (p < end && *p >= '0' && *p <= '9')) {
+        if (!psDigits(p, end, 2, sec)) return false;
+        if (psTake(p, end, '.') || psTake(p, end, ',')) {
             int digit;
-            if (!ipDigits(p, end, 1, digit)) return false;
+            if (!psDigits(p, end, 1, digit)) return false;
             while (p < end && *p >= '0' && *p <= '9') p++;
         }
     }
-    if (mon < 1 || mon > 12 || mday < 1 || mday > ipDaysInMonth(year, mon) || hour > 23 || min > 59 ||
-        sec > 59)
+    if (mon < 1 || mon > 12 || mday < 1 || mday > DaysInMonth(year, mon) || hour > 23 || min > 59 || sec > 59)
         return false;
     int64_t clock = int64_t(hour) * 3600 + min * 60 + sec;
     if (p == end) {  // local time, as mktime has it (a gap or an overlap is mktime's choice)
-        struct tm tm = {};
-        tm.tm_year = year - 1900;
-        tm.tm_mon = mon - 1;
-        tm.tm_mday = mday;
-        tm.tm_hour = hour;
-        tm.tm_min = min;
-        tm.tm_sec = sec;
-        tm.tm_isdst = -1;
-        t = int64_t(mktime(&tm));
+        t = LocalMoment(year, mon - 1, mday, hour, min, sec);
         return true;
     }
     int64_t offset = 0;
-    if (ipTake(p, end, 'Z')) {
+    if (psTake(p, end, 'Z')) {
     } else if (p < end && (*p == '+' || *p == '-')) {
         int sign = *p++ == '-' ? -1 : 1, oh, om = 0;
-        if (!ipDigits(p, end, 2, oh)) return false;
-        if (p < end && (ipTake(p, end, ':') || (*p >= '0' && *p <= '9')) && !ipDigits(p, end, 2, om))
+        if (!psDigits(p, end, 2, oh)) return false;
+        if (p < end && (psTake(p, end, ':') || (*p >= '0' && *p <= '9')) && !psDigits(p, end, 2, om))
             return false;
         if (oh > 23 || om > 59) return false;
         offset = sign * (int64_t(oh) * 3600 + om * 60);
@@ -137,6 +123,6 @@ bool ParseImportMoment(const std::string& text, int64_t& t) {
         return false;
     }
     if (p != end) return false;
-    t = ipDaysFromCivil(year, mon, mday) * 86400 + clock - offset;
+    t = psDaysFromCivil(year, mon, mday) * 86400 + clock - offset;
     return true;
 }
