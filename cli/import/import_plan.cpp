@@ -10,8 +10,8 @@
 #include "cli/common/log_walk.h"
 #include "cli/common/text.h"
 #include "cli/common/times.h"
-#include "codepage.h"
 #include "core/data_files.h"
+#include "core/description.h"
 #include "core/project_file.h"
 #include "core/project_id.h"
 #include "core/time_log.h"
@@ -117,50 +117,53 @@ void ipEncode(const std::vector<ipEvent>& events, std::vector<uint8_t>& out) {
     }
 }
 
-}  // namespace
+// 1. The input's projects as targets: each one's description on disk;
+// input projects that come out the same are one target.
+struct ipTargets {
+    std::vector<uint32_t> of;                          // input project -> target
+    std::unordered_map<std::string, uint32_t> byText;  // description on disk -> target
+};
 
-bool PlanImport(const ImportInput& in, const ImportOptions& opt, ImportPlan& plan, std::string& error) {
-    // 1. Each input project's description on disk; input projects that come
-    // out the same are one target.
-    std::vector<uint32_t> targetOf(in.projects.size());
-    std::unordered_map<std::string, uint32_t> targetByText;
+ipTargets ipTargetsOf(const ImportInput& in, const ImportOptions& opt, ImportPlan& plan) {
+    ipTargets t;
+    t.of.resize(in.projects.size());
     for (size_t k = 0; k < in.projects.size(); k++) {
-        std::string disk;
-        uint32_t line = in.projectLines[k];
-        bool mapped = Utf8ToCp1252(in.projects[k], &disk);  // each character it lacks becomes ?
-        if (!mapped && !opt.truncate)
-            plan.refusals.push_back({line, ipQuotedInput(in.projects[k]) +
-                                               " holds characters the files' code page lacks "
-                                               "(--truncate writes ? for them)"});
-        if (disk.find('\0') != std::string::npos) {
-            if (!opt.truncate)
-                plan.refusals.push_back({line, ipQuotedInput(in.projects[k]) + " holds a NUL character"});
-            std::replace(disk.begin(), disk.end(), '\0', '?');
-        }
-        if (disk.size() > DESCRIPTION_MAX) {
-            if (!opt.truncate)
-                plan.refusals.push_back({line, ipQuotedInput(in.projects[k]) + " is " +
-                                                   std::to_string(disk.size()) +
+        const uint32_t line = in.projectLines[k];
+        const std::string quoted = ipQuotedInput(in.projects[k]);
+        const DescriptionCheck c = CheckDescription(in.projects[k]);  // each character it lacks becomes ?
+        if (!opt.truncate) {
+            if (c.unmapped)
+                plan.refusals.push_back({line, quoted + " holds characters the files' code page lacks "
+                                                        "(--truncate writes ? for them)"});
+            if (c.nul) plan.refusals.push_back({line, quoted + " holds a NUL character"});
+            if (c.tooLong)
+                plan.refusals.push_back({line, quoted + " is " + std::to_string(c.bytes.size()) +
                                                    " characters long; a description has at most 50 "
                                                    "(--truncate cuts it)"});
-            disk.resize(DESCRIPTION_MAX);
         }
-        auto [it, added] = targetByText.emplace(disk, uint32_t(plan.targets.size()));
+        const std::string disk = FittedDescription(c.bytes);
+        auto [it, added] = t.byText.emplace(disk, uint32_t(plan.targets.size()));
         if (added) {
-            ImportTarget t;
-            t.description = disk;
-            plan.targets.push_back(t);
+            ImportTarget target;
+            target.description = disk;
+            plan.targets.push_back(target);
         }
-        targetOf[k] = it->second;
+        t.of[k] = it->second;
     }
+    return t;
+}
 
-    // 2. The project file: each target is the project of that description,
-    // or new. A description that records of different ids share is no target.
+// 2. The project file: each target is the project of that description, or
+// new. A description that records of different ids share is no target.
+// running: per target, whether a record of its id runs. False when the file
+// cannot be read.
+bool ipMatchProjects(const ipTargets& targets, const ImportOptions& opt, ImportPlan& plan,
+                     std::vector<bool>& running) {
     bool failed = false;
     DosBuffer pro = opt.noDataFiles ? DosBuffer{} : ReadWholeFile(dataFiles.projectFile, &failed);
-    if (failed) return error = "client.pro: cannot be read", false;
+    if (failed) return false;
     dataFiles.projectFileSize = pro.size;
-    std::vector<bool> running(plan.targets.size(), false);
+    running.assign(plan.targets.size(), false);
     std::vector<bool> shared(plan.targets.size(), false);
     std::vector<bool> found(plan.targets.size(), false);
     std::unordered_map<uint32_t, bool> activeId;  // id -> any record of it runs
@@ -170,8 +173,8 @@ bool PlanImport(const ImportInput& in, const ImportOptions& opt, ImportPlan& pla
     }
     for (uint32_t off = 0; pro.size - off >= RECORD_SIZE; off += RECORD_SIZE) {
         const uint8_t* rec = pro.get() + off;
-        auto it = targetByText.find(RecordDescription(rec));
-        if (it == targetByText.end()) continue;
+        auto it = targets.byText.find(RecordDescription(rec));
+        if (it == targets.byText.end()) continue;
         ImportTarget& t = plan.targets[it->second];
         if (found[it->second] && t.id != RecordId(rec)) shared[it->second] = true;
         if (!found[it->second]) t.id = RecordId(rec);
@@ -185,50 +188,66 @@ bool PlanImport(const ImportInput& in, const ImportOptions& opt, ImportPlan& pla
                 {0, ipQuoted(plan.targets[k].description) +
                         " is the description of more than one project; rename one in the window first"});
     }
+    return true;
+}
 
-    // 3. The log's intervals of the projects that exist, by id (targets that
-    // share an id share its history); each new project a group of its own. A
-    // start the log leaves open for a project that is not running is no
-    // interval of any report, and an import's first start replaces it.
+// 3. The intervals of each group: the targets that exist grouped by id
+// (targets that share an id share its history), each new project a group
+// of its own; the log's intervals first.
+struct ipGroups {
+    std::vector<size_t> of;                  // target -> group
+    std::vector<std::vector<ipSpan>> spans;  // per group
+    std::vector<std::string> name;           // per group, as a refusal names it
+    ULONG logSize = 0;
+    bool damaged = false;  // the log is damaged: a refusal says where, and the plan ends
+};
+
+// False when the log cannot be read. A start the log leaves open for a
+// project that is not running is no interval of any report, and an import's
+// first start replaces it.
+bool ipReadLog(const ImportOptions& opt, ImportPlan& plan, ipGroups& g) {
     PairTable table;
-    std::vector<size_t> groupOf(plan.targets.size());
+    g.of.resize(plan.targets.size());
     for (size_t k = 0; k < plan.targets.size(); k++)
-        if (!plan.targets[k].isNew) groupOf[k] = size_t(PairTableAdd(table, plan.targets[k].id));
+        if (!plan.targets[k].isNew) g.of[k] = size_t(PairTableAdd(table, plan.targets[k].id));
     size_t groups = table.slots.size();
     for (size_t k = 0; k < plan.targets.size(); k++)
-        if (plan.targets[k].isNew) groupOf[k] = groups++;
-    std::vector<std::vector<ipSpan>> spans(groups);
-    std::vector<std::string> groupName(groups);
-    for (size_t k = plan.targets.size(); k-- > 0;)
-        groupName[groupOf[k]] = ipQuoted(plan.targets[k].description);
-    ULONG logSize = 0;
-    if (!opt.noDataFiles && DosQueryFileSize(dataFiles.timeLog, &logSize) != NO_ERROR)
-        return error = "client.prd: cannot be read", false;
+        if (plan.targets[k].isNew) g.of[k] = groups++;
+    g.spans.resize(groups);
+    g.name.resize(groups);
+    for (size_t k = plan.targets.size(); k-- > 0;) g.name[g.of[k]] = ipQuoted(plan.targets[k].description);
+    if (!opt.noDataFiles && DosQueryFileSize(dataFiles.timeLog, &g.logSize) != NO_ERROR) return false;
     // The whole log is walked, also when no project of the input is in it:
     // events appended behind a damaged record are seen by no reader, so an
     // import there would be lost (and could be repeated unseen).
     LogWalkResult w = WalkLogBlocks(
-        dataFiles.timeLog, logSize,
+        dataFiles.timeLog, g.logSize,
         [&](uint32_t, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids, uint32_t idCount) {
             if (!table.slots.empty())
                 PairRecord(table, kind, time, ids, idCount, [&](int32_t slot, int32_t start, int32_t stop) {
-                    spans[size_t(slot)].push_back({start, stop, 0});
+                    g.spans[size_t(slot)].push_back({start, stop, 0});
                 });
         });
-    if (w.end == LOG_READ_ERROR) return error = "client.prd: cannot be read", false;
+    if (w.end == LOG_READ_ERROR) return false;
     if (w.end != LOG_END) {
         plan.refusals.push_back({0, "the time log is damaged at byte " + std::to_string(w.offset) +
                                         " (vellmora check tells more): what is appended behind it no "
                                         "report reads"});
-        return true;
+        g.damaged = true;
     }
+    return true;
+}
 
-    // 4. Each interval on its own.
+// 4. Each interval on its own; those accepted go to their group's spans.
+// The indexes of the accepted intervals.
+std::vector<uint32_t> ipCheckIntervals(const ImportInput& in, const ImportOptions& opt,
+                                       const ipTargets& targets, const std::vector<bool>& running,
+                                       ImportPlan& plan, ipGroups& g) {
     std::vector<bool> refusedRunning(plan.targets.size(), false);
     std::vector<uint32_t> accepted;
     for (uint32_t i = 0; i < in.intervals.size(); i++) {
         const ImportInterval& iv = in.intervals[i];
-        uint32_t k = targetOf[iv.project];
+        uint32_t k = targets.of[iv.project];
         const std::string name = ipQuoted(plan.targets[k].description);
         if (iv.open) {
             ImportProblem p{
@@ -264,26 +283,36 @@ bool PlanImport(const ImportInput& in, const ImportOptions& opt, ImportPlan& pla
             refusedRunning[k] = true;
             continue;
         }
-        spans[groupOf[k]].push_back({iv.start, iv.stop, iv.line});
+        g.spans[g.of[k]].push_back({iv.start, iv.stop, iv.line});
         accepted.push_back(i);
     }
+    return accepted;
+}
 
-    // 5. Overlaps within a project.
-    for (size_t g = 0; g < groups; g++) ipOverlaps(spans[g], groupName[g], plan.refusals);
+// 5. Overlaps within each group; the refusals then in the input's order.
+void ipCheckOverlaps(ipGroups& g, ImportPlan& plan) {
+    for (size_t k = 0; k < g.spans.size(); k++) ipOverlaps(g.spans[k], g.name[k], plan.refusals);
     std::stable_sort(plan.refusals.begin(), plan.refusals.end(),
                      [](const ImportProblem& a, const ImportProblem& b) { return a.line < b.line; });
-    if (!plan.refusals.empty()) return true;
+}
 
-    // 6. The new projects' records.
-    for (uint32_t i : accepted) plan.targets[targetOf[in.intervals[i].project]].intervals++;
-    if (!ipNewRecords(plan, opt, in.format)) return true;
+// 6. Each target's count of intervals, and the new projects' records; false
+// with a refusal when no id is free.
+bool ipNewProjects(const ImportInput& in, const ImportOptions& opt, const ipTargets& targets,
+                   const std::vector<uint32_t>& accepted, ImportPlan& plan) {
+    for (uint32_t i : accepted) plan.targets[targets.of[in.intervals[i].project]].intervals++;
+    return ipNewRecords(plan, opt, in.format);
+}
 
-    // 7. The events, in time order.
+// 7. The events of the accepted intervals, in time order, as the log's
+// records; each target's seconds counted.
+void ipEvents(const ImportInput& in, const ipTargets& targets, const std::vector<uint32_t>& accepted,
+              ULONG logSize, ImportPlan& plan) {
     std::vector<ipEvent> events;
     events.reserve(accepted.size() * 2);
     for (uint32_t i : accepted) {
         const ImportInterval& iv = in.intervals[i];
-        ImportTarget& t = plan.targets[targetOf[iv.project]];
+        ImportTarget& t = plan.targets[targets.of[iv.project]];
         events.push_back({int32_t(iv.start), EVENT_START, t.id, i});
         events.push_back({int32_t(iv.stop), EVENT_STOP, t.id, i});
         t.seconds += iv.stop - iv.start;
@@ -297,8 +326,24 @@ bool PlanImport(const ImportInput& in, const ImportOptions& opt, ImportPlan& pla
     if (uint64_t(logSize) + uint64_t(events.size()) * START_EVENT_SIZE > uint64_t(INT32_MAX)) {
         plan.refusals.push_back({0, std::to_string(accepted.size()) +
                                         " intervals are more than the time log can take in (2 GiB)"});
-        return true;
+        return;
     }
     ipEncode(events, plan.events);
+}
+
+}  // namespace
+
+bool PlanImport(const ImportInput& in, const ImportOptions& opt, ImportPlan& plan, std::string& error) {
+    const ipTargets targets = ipTargetsOf(in, opt, plan);
+    std::vector<bool> running;
+    if (!ipMatchProjects(targets, opt, plan, running)) return error = "client.pro: cannot be read", false;
+    ipGroups groups;
+    if (!ipReadLog(opt, plan, groups)) return error = "client.prd: cannot be read", false;
+    if (groups.damaged) return true;
+    const std::vector<uint32_t> accepted = ipCheckIntervals(in, opt, targets, running, plan, groups);
+    ipCheckOverlaps(groups, plan);
+    if (!plan.refusals.empty()) return true;
+    if (!ipNewProjects(in, opt, targets, accepted, plan)) return true;
+    ipEvents(in, targets, accepted, groups.logSize, plan);
     return true;
 }
