@@ -12,7 +12,7 @@
 #include "cli/common/exit_codes.h"
 #include "cli/common/context.h"
 #include "cli/common/first_use.h"
-#include "cli/import/import_input.h"
+#include "cli/import/import_parse.h"
 #include "cli/import/import_plan.h"
 #include "cli/common/text.h"
 #include "cli/common/write_files.h"

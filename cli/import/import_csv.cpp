@@ -6,7 +6,7 @@
 // quotes and line breaks, so a row's line is the line it begins on.
 #include <algorithm>
 #include <cctype>
-#include "cli/import/import_input.h"
+#include "cli/import/import_readers.h"
 
 namespace {
 

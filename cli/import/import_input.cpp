@@ -1,9 +1,7 @@
-// vellmora import's input: the format guessed from the first character that
-// is not white space ('[' or '{' JSON, anything else CSV), the projects
-// gathered by their text, and the moments of every format.
+// vellmora import's input: the formats' names, the projects gathered by
+// their text, and the moments of every format.
 #include <cstring>
 #include <ctime>
-#include <new>
 #include "cli/common/times.h"
 #include "cli/import/import_input.h"
 
@@ -32,35 +30,7 @@ uint32_t ImportProjectIndex(ImportInput& in, const std::string& text, uint32_t l
     return k;
 }
 
-// The format guessed, then its reader.
-static bool psParse(const std::string& text, ImportFormat format, ImportInput& in,
-                    std::vector<ImportProblem>& problems) {
-    size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // a UTF-8 byte order mark
-    while (at < text.size() && std::strchr(" \t\r\n", text[at])) at++;
-    bool json = at < text.size() && (text[at] == '[' || text[at] == '{');
-    if (format == IMPORT_CSV || (format == IMPORT_GUESS && !json)) {
-        in.format = IMPORT_CSV;
-        return ParseImportCsv(text, in, problems);
-    }
-    return ParseImportJson(text, format, in, problems);
-}
-
-bool ParseImport(const std::string& text, ImportFormat format, ImportInput& in,
-                 std::vector<ImportProblem>& problems) {
-    // The intervals read grow with the input; an input that memory cannot
-    // hold is one problem, not the end of the program.
-    try {
-        return psParse(text, format, in, problems);
-    } catch (const std::bad_alloc&) {
-        in = ImportInput{};
-        problems.push_back({0, "too many intervals to hold in memory"});
-        return false;
-    }
-}
-
-// ---- moments
-
-static bool psDigits(const char*& p, const char* end, int n, int& v) {
+static bool iiDigits(const char*& p, const char* end, int n, int& v) {
     v = 0;
     for (int i = 0; i < n; i++, p++) {
         if (p >= end || *p < '0' || *p > '9') return false;
@@ -69,13 +39,13 @@ static bool psDigits(const char*& p, const char* end, int n, int& v) {
     return true;
 }
 
-static bool psTake(const char*& p, const char* end, char c) {
+static bool iiTake(const char*& p, const char* end, char c) {
     if (p < end && *p == c) return p++, true;
     return false;
 }
 
 // Days from 1970-01-01 to the civil date (proleptic Gregorian), month 1-12.
-static int64_t psDaysFromCivil(int64_t y, int m, int d) {
+static int64_t iiDaysFromCivil(int64_t y, int m, int d) {
     y -= m <= 2;
     int64_t era = (y >= 0 ? y : y - 399) / 400;
     int64_t yoe = y - era * 400;
@@ -88,18 +58,18 @@ bool ParseImportMoment(const std::string& text, int64_t& t) {
     const char* p = text.data();
     const char* end = p + text.size();
     int year, mon, mday, hour, min, sec = 0;
-    if (!psDigits(p, end, 4, year)) return false;
-    bool extended = psTake(p, end, '-');
-    if (!psDigits(p, end, 2, mon) || (extended && !psTake(p, end, '-')) || !psDigits(p, end, 2, mday))
+    if (!iiDigits(p, end, 4, year)) return false;
+    bool extended = iiTake(p, end, '-');
+    if (!iiDigits(p, end, 2, mon) || (extended && !iiTake(p, end, '-')) || !iiDigits(p, end, 2, mday))
         return false;
-    if (!psTake(p, end, 'T') && !(extended && psTake(p, end, ' '))) return false;
-    if (!psDigits(p, end, 2, hour) || (extended && !psTake(p, end, ':')) || !psDigits(p, end, 2, min))
+    if (!iiTake(p, end, 'T') && !(extended && iiTake(p, end, ' '))) return false;
+    if (!iiDigits(p, end, 2, hour) || (extended && !iiTake(p, end, ':')) || !iiDigits(p, end, 2, min))
         return false;
-    if (extended ? psTake(p, end, ':') : (p < end && *p >= '0' && *p <= '9')) {
-        if (!psDigits(p, end, 2, sec)) return false;
-        if (psTake(p, end, '.') || psTake(p, end, ',')) {
+    if (extended ? iiTake(p, end, ':') : (p < end && *p >= '0' && *p <= '9')) {
+        if (!iiDigits(p, end, 2, sec)) return false;
+        if (iiTake(p, end, '.') || iiTake(p, end, ',')) {
             int digit;
-            if (!psDigits(p, end, 1, digit)) return false;
+            if (!iiDigits(p, end, 1, digit)) return false;
             while (p < end && *p >= '0' && *p <= '9') p++;
         }
     }
@@ -111,11 +81,11 @@ bool ParseImportMoment(const std::string& text, int64_t& t) {
         return true;
     }
     int64_t offset = 0;
-    if (psTake(p, end, 'Z')) {
+    if (iiTake(p, end, 'Z')) {
     } else if (p < end && (*p == '+' || *p == '-')) {
         int sign = *p++ == '-' ? -1 : 1, oh, om = 0;
-        if (!psDigits(p, end, 2, oh)) return false;
-        if (p < end && (psTake(p, end, ':') || (*p >= '0' && *p <= '9')) && !psDigits(p, end, 2, om))
+        if (!iiDigits(p, end, 2, oh)) return false;
+        if (p < end && (iiTake(p, end, ':') || (*p >= '0' && *p <= '9')) && !iiDigits(p, end, 2, om))
             return false;
         if (oh > 23 || om > 59) return false;
         offset = sign * (int64_t(oh) * 3600 + om * 60);
@@ -123,6 +93,6 @@ bool ParseImportMoment(const std::string& text, int64_t& t) {
         return false;
     }
     if (p != end) return false;
-    t = psDaysFromCivil(year, mon, mday) * 86400 + clock - offset;
+    t = iiDaysFromCivil(year, mon, mday) * 86400 + clock - offset;
     return true;
 }

@@ -1,7 +1,8 @@
 // What vellmora import reads: the intervals of another tracker's export
 // (Timewarrior, Watson), or of vellmora's own CSV or JSON report, each with
 // its project's text as UTF-8 and the line of the input it came from. The
-// parsers only read; every judgement on the intervals is the command's.
+// readers (import_parse.h) only read; every judgement on the intervals is
+// the command's.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -33,17 +34,6 @@ struct ImportProblem {
     uint32_t line = 0;
     std::string text;
 };
-
-// Parses text as format (IMPORT_GUESS: guessed from the content). True when
-// the input could be read; else false with the problems found (each bad
-// interval, or the one place where the input stopped being readable).
-bool ParseImport(const std::string& text, ImportFormat format, ImportInput& in,
-                 std::vector<ImportProblem>& problems);
-
-// The JSON formats (timew, watson, json) and the CSV reader, for ParseImport.
-bool ParseImportJson(const std::string& text, ImportFormat format, ImportInput& in,
-                     std::vector<ImportProblem>& problems);
-bool ParseImportCsv(const std::string& text, ImportInput& in, std::vector<ImportProblem>& problems);
 
 // The project index of text in in, added when new.
 uint32_t ImportProjectIndex(ImportInput& in, const std::string& text, uint32_t line);

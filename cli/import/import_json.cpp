@@ -13,7 +13,7 @@
 #include <cstring>
 #include <iterator>
 #include <nlohmann/json.hpp>
-#include "cli/import/import_input.h"
+#include "cli/import/import_readers.h"
 #include "cli/common/text.h"
 
 namespace {

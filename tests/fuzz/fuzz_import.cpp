@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "cli/import/import_input.h"
+#include "cli/import/import_parse.h"
 #include "cli/import/import_plan.h"
 #include "core/bytes.h"
 #include "core/data_files.h"
