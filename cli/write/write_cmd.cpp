@@ -5,10 +5,9 @@
 // window answers the command waits up to 2 s for the holder to let go.
 // Nothing is written before every check passed; the outcome is one line.
 #include <algorithm>
-#include <ctime>
 #include <functional>
-#include <unordered_map>
 #include "cli/write/write.h"
+#include "cli/write/write_outcome.h"
 #include "cli/common/exit_codes.h"
 #include "cli/common/read_notes.h"
 #include "cli/common/first_use.h"
@@ -27,70 +26,6 @@
 #include "core/timer_ops.h"
 
 namespace {
-
-// What a write command did, from either backend: the timer operation's
-// result, or a failure of the call to the window, said in its own words.
-struct wcOutcome {
-    TimerOpResult op;
-    bool unreachable = false;  // no window took the call: nothing said, nothing done
-    bool busFailed = false;    // the window refused, or gave no answer understood
-    BusReply reply;            // busFailed: its error name and message
-};
-
-// The exit code of a refusal: the state of a project and a failed write
-// refuse (1), what the caller gave or files that cannot be read are bad (2).
-int wcExitCode(TimerOpError e) {
-    switch (e) {
-    case TOP_OK:
-        return CLI_OK;
-    case TOP_NO_SUCH_PROJECT:
-    case TOP_BAD_TIME:
-    case TOP_DESCRIPTION:
-    case TOP_READ_FAILED:
-        return CLI_FAILED;
-    case TOP_MARKED:
-    case TOP_ALREADY_RUNNING:
-    case TOP_NOT_RUNNING:
-    case TOP_WRITE_FAILED:
-        break;
-    }
-    return CLI_REFUSED;
-}
-
-// "HH:MM" when t is on now's local day, else "YYYY-MM-DD HH:MM".
-std::string wcMomentText(int64_t t, int64_t now) {
-    time_t tt = time_t(t), tn = time_t(now);
-    struct tm a, b;
-    char text[32];
-    if (!localtime_r(&tt, &a) || !localtime_r(&tn, &b)) return std::to_string(t);
-    bool today = a.tm_year == b.tm_year && a.tm_yday == b.tm_yday;
-    std::strftime(text, sizeof text, today ? "%H:%M" : "%Y-%m-%d %H:%M", &a);
-    return text;
-}
-
-// The description of the first record of id, as the terminal shows it.
-std::string wcName(const std::vector<CliProject>& projects, uint32_t id) {
-    for (const CliProject& p : projects)
-        if (p.id == id) return EscapedForText(p.description);
-    return "";
-}
-
-// The descriptions of ids, in their order, ", " between: one pass over the
-// projects, however many ids (a stop of all may name hundreds).
-std::string wcNames(const std::vector<CliProject>& projects, const std::vector<uint32_t>& ids) {
-    std::unordered_map<uint32_t, const CliProject*> first;
-    for (uint32_t id : ids) first.emplace(id, nullptr);
-    for (const CliProject& p : projects) {
-        auto it = first.find(p.id);
-        if (it != first.end() && !it->second) it->second = &p;
-    }
-    std::string text;
-    for (uint32_t id : ids) {
-        if (!text.empty()) text += ", ";
-        if (const CliProject* p = first[id]) text += EscapedForText(p->description);
-    }
-    return text;
-}
 
 // ids without repeats in the order of their first records, as a stop event
 // names them.
@@ -145,31 +80,6 @@ bool wcResolve(const CliContext& ctx, const WriteOptions& opt, const std::vector
     return true;
 }
 
-// The one success line of an operation that did at (seconds).
-std::string wcDoneLine(const WriteOptions& opt, const std::vector<CliProject>& projects,
-                       const std::vector<uint32_t>& stopped, const std::vector<uint32_t>& started,
-                       uint32_t target, int64_t at, int64_t now) {
-    std::string when = " at " + wcMomentText(at, now);
-    switch (opt.verb) {
-    case WRITE_START:
-        return "started " + wcNames(projects, started) + when;
-    case WRITE_STOP:
-    case WRITE_STOP_ALL:
-        return stopped.empty() ? "nothing was running" : "stopped " + wcNames(projects, stopped) + when;
-    case WRITE_SWITCH:
-        if (started.empty())
-            return wcName(projects, target) + " runs already" +
-                   (stopped.empty() ? "" : "; stopped " + wcNames(projects, stopped) + when);
-        return (stopped.empty() ? "" : "stopped " + wcNames(projects, stopped) + " and ") + "started " +
-               wcName(projects, target) + when;
-    case WRITE_NEW:
-        break;
-    }
-    std::string line =
-        "new project " + EscapedForText(opt.descriptionBytes) + " (id " + std::to_string(target) + ")";
-    return started.empty() ? line : line + ", started" + when;
-}
-
 // The projects as vellmora lists them, read through the locked handle. For
 // stop --all, which names no project, only those that run.
 bool wcReadLocked(WriteVerb verb, std::vector<CliProject>& projects) {
@@ -183,14 +93,14 @@ bool wcReadLocked(WriteVerb verb, std::vector<CliProject>& projects) {
 
 // The five operations of one backend, on the ids the command names.
 struct wcBackend {
-    std::function<wcOutcome(const std::vector<uint32_t>&, int32_t)> start, stop;
-    std::function<wcOutcome(int32_t)> stopAll;
-    std::function<wcOutcome(uint32_t, int32_t)> switchTo;
-    std::function<wcOutcome(const WriteOptions&)> add;
+    std::function<WriteOutcome(const std::vector<uint32_t>&, int32_t)> start, stop;
+    std::function<WriteOutcome(int32_t)> stopAll;
+    std::function<WriteOutcome(uint32_t, int32_t)> switchTo;
+    std::function<WriteOutcome(const WriteOptions&)> add;
 };
 
 // The one place where the verb chooses the operation.
-wcOutcome wcDo(const wcBackend& b, const WriteOptions& opt, const std::vector<uint32_t>& ids, int32_t at) {
+WriteOutcome wcDo(const wcBackend& b, const WriteOptions& opt, const std::vector<uint32_t>& ids, int32_t at) {
     switch (opt.verb) {
     case WRITE_START:
         return b.start(ids, at);
@@ -206,8 +116,8 @@ wcOutcome wcDo(const wcBackend& b, const WriteOptions& opt, const std::vector<ui
     return b.add(opt);
 }
 
-wcOutcome wcLockedResult(const TimerOpResult& r) {
-    wcOutcome o;
+WriteOutcome wcLockedResult(const TimerOpResult& r) {
+    WriteOutcome o;
     o.op = r;
     return o;
 }
@@ -231,8 +141,8 @@ std::vector<uint32_t> wcOnce(const std::vector<uint32_t>& ids) {
 
 // The window's answer as the operation's result: what it stopped and
 // started, at the moment asked (the window answers no moment; now when none).
-wcOutcome wcBusResult(const BusReply& reply, int32_t at, int64_t now) {
-    wcOutcome o;
+WriteOutcome wcBusResult(const BusReply& reply, int32_t at, int64_t now) {
+    WriteOutcome o;
     o.unreachable = reply.outcome == BUS_UNREACHABLE;
     o.busFailed = reply.outcome == BUS_ERROR;
     o.reply = reply;
@@ -247,49 +157,23 @@ wcOutcome wcBusResult(const BusReply& reply, int32_t at, int64_t now) {
 wcBackend wcOnBus(const BusDataFiles& files, const std::vector<CliProject>& projects, int64_t now) {
     return {
         [&files, now](const std::vector<uint32_t>& ids, int32_t at) {
-            wcOutcome o = wcBusResult(BusStart(files, ids, at), at, now);
+            WriteOutcome o = wcBusResult(BusStart(files, ids, at), at, now);
             o.op.started = wcOnce(ids);
             return o;
         },
         [&files, &projects, now](const std::vector<uint32_t>& ids, int32_t at) {
-            wcOutcome o = wcBusResult(BusStop(files, ids, at), at, now);
+            WriteOutcome o = wcBusResult(BusStop(files, ids, at), at, now);
             o.op.stopped = wcInFileOrder(projects, ids);
             return o;
         },
         [&files, now](int32_t at) { return wcBusResult(BusStopAll(files, at), at, now); },
         [&files, now](uint32_t id, int32_t at) { return wcBusResult(BusSwitch(files, id, at), at, now); },
         [&files, now](const WriteOptions& opt) {
-            wcOutcome o = wcBusResult(BusNewProject(files, opt.description, opt.start), 0, now);
+            WriteOutcome o = wcBusResult(BusNewProject(files, opt.description, opt.start), 0, now);
             if (opt.start) o.op.started.push_back(o.op.newId);
             return o;
         },
     };
-}
-
-// The one line of an outcome, on ctx.out when done, else on ctx.err; the exit code.
-int wcSay(const CliContext& ctx, const WriteOptions& opt, const std::vector<CliProject>& projects,
-          const std::vector<uint32_t>& ids, const wcOutcome& o) {
-    const BusReply& reply = o.reply;
-    if (o.busFailed && reply.mayBeDone) {
-        CliError(ctx, "no answer from the window (" +
-                          (reply.message.empty() ? reply.errorName : reply.message) +
-                          "): the change may have been made; vellmora status shows whether it was");
-        return CLI_REFUSED;
-    }
-    if (o.busFailed) {
-        CliError(ctx, reply.message.empty() ? "the window refused: " + reply.errorName : reply.message);
-        TimerOpError e = TOP_OK;
-        return TimerOpErrorOfName(reply.errorName, &e) ? wcExitCode(e) : CLI_REFUSED;
-    }
-    const TimerOpResult& r = o.op;
-    if (r.error != TOP_OK) {
-        CliError(ctx, TimerOpErrorText(r, wcName(projects, r.projectId)));
-        return wcExitCode(r.error);
-    }
-    uint32_t target = opt.verb == WRITE_NEW ? r.newId : ids.empty() ? 0 : ids[0];
-    std::fprintf(ctx.out, "%s\n",
-                 wcDoneLine(opt, projects, r.stopped, r.started, target, r.at, ctx.now).c_str());
-    return FinishOutput(ctx) ? CLI_OK : CLI_FAILED;
 }
 
 // The operation on the locked files; the exit code.
@@ -303,7 +187,7 @@ int wcRunLocked(const CliContext& ctx, const WriteOptions& opt, int32_t at) {
     }
     std::vector<uint32_t> ids;
     if (!wcResolve(ctx, opt, projects, ids)) return CLI_FAILED;
-    return wcSay(ctx, opt, projects, ids, wcDo(wcLocked, opt, ids, at));
+    return SayWriteOutcome(ctx, opt, projects, ids, wcDo(wcLocked, opt, ids, at));
 }
 
 // The same operation asked of the window that holds files; -1 when none
@@ -318,9 +202,9 @@ int wcRunOnBus(const CliContext& ctx, const WriteOptions& opt, int32_t at, const
         projects = ListProjects(snap.projects);
         if (!wcResolve(ctx, opt, projects, ids)) return CLI_FAILED;
     }
-    wcOutcome o = wcDo(wcOnBus(files, projects, ctx.now), opt, ids, at);
+    WriteOutcome o = wcDo(wcOnBus(files, projects, ctx.now), opt, ids, at);
     if (o.unreachable) return -1;
-    return wcSay(ctx, opt, projects, ids, o);
+    return SayWriteOutcome(ctx, opt, projects, ids, o);
 }
 
 }  // namespace
