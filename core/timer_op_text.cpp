@@ -1,6 +1,7 @@
 // Refusal texts of the timer operations, shared by vellmora and the window.
 #include "core/timer_op_text.h"
 #include <ctime>
+#include "bus_names.h"
 
 std::string TimerOpTimeText(int32_t t) {
     time_t tt = time_t(t);
@@ -11,28 +12,34 @@ std::string TimerOpTimeText(int32_t t) {
     return text;
 }
 
+namespace {
+// Each refusal of the timer operations and its D-Bus name.
+struct toNameRow {
+    TimerOpError error;
+    const char* name;
+};
+const toNameRow toNames[] = {
+    {TOP_NO_SUCH_PROJECT, BUSERR_NOSUCHPROJECT},
+    {TOP_MARKED, BUSERR_MARKED},
+    {TOP_ALREADY_RUNNING, BUSERR_ALREADYRUNNING},
+    {TOP_NOT_RUNNING, BUSERR_NOTRUNNING},
+    {TOP_BAD_TIME, BUSERR_BADTIME},
+    {TOP_DESCRIPTION, BUSERR_BADDESCRIPTION},
+    {TOP_READ_FAILED, BUSERR_READFAILED},
+    {TOP_WRITE_FAILED, BUSERR_WRITEFAILED},
+};
+}  // namespace
+
 const char* TimerOpErrorName(TimerOpError e) {
-    switch (e) {
-    case TOP_OK:
-        return "";
-    case TOP_NO_SUCH_PROJECT:
-        return "NoSuchProject";
-    case TOP_MARKED:
-        return "Marked";
-    case TOP_ALREADY_RUNNING:
-        return "AlreadyRunning";
-    case TOP_NOT_RUNNING:
-        return "NotRunning";
-    case TOP_BAD_TIME:
-        return "BadTime";
-    case TOP_DESCRIPTION:
-        return "BadDescription";
-    case TOP_READ_FAILED:
-        return "ReadFailed";
-    case TOP_WRITE_FAILED:
-        return "WriteFailed";
-    }
-    return "WriteFailed";
+    for (const toNameRow& row : toNames)
+        if (row.error == e) return row.name;
+    return "";
+}
+
+bool TimerOpErrorOfName(const std::string& name, TimerOpError* e) {
+    for (const toNameRow& row : toNames)
+        if (name == row.name) return *e = row.error, true;
+    return false;
 }
 
 std::string TimerOpErrorText(const TimerOpResult& r, const std::string& name) {

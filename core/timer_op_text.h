@@ -9,9 +9,10 @@
 // (UTF-8, as the caller shows it) of the project r.projectId names, "" when
 // no record has that id. Times in local time, as TimerOpTimeText writes them.
 std::string TimerOpErrorText(const TimerOpResult& r, const std::string& name);
-// The last part of the error's D-Bus name under org.vellmora.Vellmora1.Error.:
-// NoSuchProject, Marked, AlreadyRunning, NotRunning, BadTime, WriteFailed,
-// and for the two the bus does not name otherwise BadDescription, ReadFailed.
+// The error's D-Bus name (bus_errors.h), "" for TOP_OK.
 const char* TimerOpErrorName(TimerOpError e);
+// The refusal a D-Bus error name stands for; false for a name that is none
+// of the timer operations' (Busy, OtherFiles, a standard error).
+bool TimerOpErrorOfName(const std::string& name, TimerOpError* e);
 // "YYYY-MM-DD HH:MM:SS" in local time (TZ applies).
 std::string TimerOpTimeText(int32_t t);

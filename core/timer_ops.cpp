@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include "core/data_files.h"
+#include "core/description.h"
 #include "core/project_file.h"
 #include "core/project_id.h"
 #include "core/time_log.h"
@@ -66,7 +67,7 @@ static uint8_t* toFind(toProjects& p, uint32_t id) {
 // could land inside time already in the log.
 struct toLogState {
     PairSlot slot;
-    int32_t lastEvent = 0;
+    int32_t latestMoment = 0;
     bool seen = false;
 };
 using toLogStates = std::unordered_map<uint32_t, toLogState>;
@@ -84,7 +85,7 @@ static bool toReadLog(toLogStates& states) {
                         auto it = states.find(GetU32(ids + 4 * k));
                         if (it == states.end()) continue;
                         PairEvent(it->second.slot, kind, time);
-                        it->second.lastEvent = it->second.seen ? std::max(it->second.lastEvent, time) : time;
+                        it->second.latestMoment = it->second.seen ? std::max(it->second.latestMoment, time) : time;
                         it->second.seen = true;
                     }
                     return true;
@@ -110,7 +111,7 @@ static bool toMoment(const std::vector<uint32_t>& ids, int32_t at, TimerOpResult
     for (const uint32_t& id : ids) {
         const toLogState& s = states[id];
         if (!s.seen) continue;
-        if (at > now ? !bound || s.lastEvent > states[*bound].lastEvent : at < s.lastEvent) {
+        if (at > now ? !bound || s.latestMoment > states[*bound].latestMoment : at < s.latestMoment) {
             bound = &id;
             if (at <= now) break;
         }
@@ -118,7 +119,7 @@ static bool toMoment(const std::vector<uint32_t>& ids, int32_t at, TimerOpResult
     if (at <= now && !bound) return true;
     r.error = TOP_BAD_TIME;
     r.projectId = bound ? *bound : 0;
-    r.earliest = bound ? states[*bound].lastEvent : 0;
+    r.earliest = bound ? states[*bound].latestMoment : 0;
     r.latest = now;
     return false;
 }
@@ -267,9 +268,7 @@ TimerOpResult SwitchTimer(uint32_t id, int32_t at) {
 }
 
 TimerOpResult AddProject(const std::string& description, bool start) {
-    if (description.empty() || description.size() > DESCRIPTION_MAX ||
-        description.find('\0') != std::string::npos)
-        return toFail(TOP_DESCRIPTION);
+    if (!DescriptionFits(description)) return toFail(TOP_DESCRIPTION);
     TimerOpResult r;
     ProjectRecord record;
     SetRecordDescription(record, description);
@@ -317,7 +316,7 @@ bool ReadTimerProjects(std::vector<TimerProject>* out) {
         t.running = RecordActive(rec) != 0;
         t.marked = RecordMarked(rec) != 0;
         t.openStart = s.slot.open ? s.slot.start : 0;
-        t.lastEvent = s.lastEvent;
+        t.latestMoment = s.latestMoment;
         out->push_back(t);
     }
     return true;

@@ -63,7 +63,7 @@ TimerOpResult AddProject(const std::string& description, bool start);
 
 // What each project is now, read from the files: every whole record in file
 // order; openStart is the start the log leaves open for its id (0 when none),
-// lastEvent the latest moment of the events naming the id (0 when none; the
+// latestMoment the latest moment of the events naming the id (0 when none; the
 // latest, not the last in log order, which an imported history may precede).
 struct TimerProject {
     uint32_t id = 0;
@@ -71,7 +71,7 @@ struct TimerProject {
     bool running = false;     // active is not 0
     bool marked = false;
     int32_t openStart = 0;
-    int32_t lastEvent = 0;
+    int32_t latestMoment = 0;
 };
 // False when either file cannot be read (an empty file is no failure).
 bool ReadTimerProjects(std::vector<TimerProject>* out);

@@ -114,7 +114,7 @@ void ServeBusRequest(BusRequest* r) {
     bool changed =
         res.error == TOP_OK && (r->method == BUSM_NEWPROJECT || !res.stopped.empty() || !res.started.empty());
     if (res.error != TOP_OK) {
-        r->error = std::string(BUS_ERROR_PREFIX) + TimerOpErrorName(res.error);
+        r->error = TimerOpErrorName(res.error);
         r->message = TimerOpErrorText(res, bcName(res.projectId));
     } else {
         r->stopped = res.stopped;

@@ -12,7 +12,7 @@
 #include <ctime>
 #include <string>
 #include <vector>
-#include "cli/times.h"
+#include "cli/common/times.h"
 
 static std::vector<uint8_t> readAll(const std::string& path) {
     std::vector<uint8_t> b;

@@ -4,7 +4,7 @@
 // for a program that merely looks, which neither the window nor vellmora wants.
 #include <cstdlib>
 #include <string>
-#include "bus.h"
+#include "bus_names.h"
 #include "dos.h"
 
 std::string BusSessionAddress() {

@@ -11,27 +11,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "bus_names.h"
 #include "pm.h"
-
-constexpr const char* BUS_NAME = VELLMORA_APP_ID;
-constexpr const char* BUS_PATH = "/org/vellmora/Vellmora";
-constexpr const char* BUS_INTERFACE = "org.vellmora.Vellmora1";
-// The errors a call can end with: the interface's own (the last part of each
-// is the timer operations' own name, core/timer_op_text.h), and the standard
-// ones for a call whose arguments are not the method's and for a method the
-// interface does not have.
-constexpr const char* BUS_ERROR_PREFIX = "org.vellmora.Vellmora1.Error.";
-constexpr const char* BUSERR_BUSY = "org.vellmora.Vellmora1.Error.Busy";
-constexpr const char* BUSERR_NOTRUNNING = "org.vellmora.Vellmora1.Error.NotRunning";
-constexpr const char* BUSERR_ALREADYRUNNING = "org.vellmora.Vellmora1.Error.AlreadyRunning";
-constexpr const char* BUSERR_MARKED = "org.vellmora.Vellmora1.Error.Marked";
-constexpr const char* BUSERR_NOSUCHPROJECT = "org.vellmora.Vellmora1.Error.NoSuchProject";
-constexpr const char* BUSERR_BADTIME = "org.vellmora.Vellmora1.Error.BadTime";
-constexpr const char* BUSERR_WRITEFAILED = "org.vellmora.Vellmora1.Error.WriteFailed";
-constexpr const char* BUSERR_BADDESCRIPTION = "org.vellmora.Vellmora1.Error.BadDescription";
-constexpr const char* BUSERR_READFAILED = "org.vellmora.Vellmora1.Error.ReadFailed";
-constexpr const char* BUSERR_INVALIDARGS = "org.freedesktop.DBus.Error.InvalidArgs";
-constexpr const char* BUSERR_UNKNOWNMETHOD = "org.freedesktop.DBus.Error.UnknownMethod";
 
 enum BusMethod {
     BUSM_STATUS,
@@ -74,10 +55,6 @@ struct BusRequest {
     uint64_t files[4] = {0, 0, 0, 0};
 };
 
-// The session bus's address: DBUS_SESSION_BUS_ADDRESS, else the socket
-// $XDG_RUNTIME_DIR/bus when there is one; "" when there is no session bus
-// (nothing is then started to make one).
-std::string BusSessionAddress();
 // Connects to the session bus, takes the name and serves the object; calls
 // go to hwnd as message msg with a BusRequest* in mp1. FALSE when there is
 // no session bus or another program holds the name: the window runs without.

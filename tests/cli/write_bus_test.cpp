@@ -8,7 +8,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include "bus.h"
+#include "bus_names.h"
 #include "core/data_files.h"
 #include "tests/support/cli_support.h"
 #include "tests/support/fixture_bytes.h"

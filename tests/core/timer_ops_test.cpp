@@ -122,7 +122,7 @@ TEST_F(TimerOps, ReadTimerProjectsGivesEachRecordsStateFromBothFiles) {
         uint32_t id;
         const char* description;
         bool running, marked;
-        int32_t openStart, lastEvent;
+        int32_t openStart, latestMoment;
     } want[] = {
         {7, "Audit", true, false, T0 + 5, T0 + 5},
         {8, "Billing", false, false, 0, T0 - 60},
@@ -138,7 +138,7 @@ TEST_F(TimerOps, ReadTimerProjectsGivesEachRecordsStateFromBothFiles) {
         EXPECT_EQ(got[k].running, want[k].running);
         EXPECT_EQ(got[k].marked, want[k].marked);
         EXPECT_EQ(got[k].openStart, want[k].openStart);
-        EXPECT_EQ(got[k].lastEvent, want[k].lastEvent);
+        EXPECT_EQ(got[k].latestMoment, want[k].latestMoment);
     }
     CloseDataFiles();
     EXPECT_EQ(ReadFileBytes("client.pro"), pro);

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "cli/import_input.h"
-#include "cli/import_plan.h"
+#include "cli/import/import_parse.h"
+#include "cli/import/import_plan.h"
 #include "core/bytes.h"
 #include "core/data_files.h"
 #include "core/import_commit.h"

@@ -1,0 +1,17 @@
+// Reading the time log on, block by block, for WalkLogBlocks.
+#include "cli/common/log_walk.h"
+
+bool RefillLogBlocks(HFILE hf, uint32_t size, LogBlocks& b, uint32_t need) {
+    uint32_t keep = b.have - b.at;
+    if (need > b.buf.size()) b.buf.resize(need);
+    if (keep) std::memmove(b.buf.data(), b.buf.data() + b.at, keep);
+    b.start += b.at;
+    b.at = 0;
+    b.have = keep;
+    uint32_t want = uint32_t(b.buf.size()) - b.have;
+    if (want > size - (b.start + b.have)) want = size - (b.start + b.have);
+    ULONG got = 0;
+    if (DosRead(hf, b.buf.data() + b.have, want, &got) != NO_ERROR) return false;
+    b.have += got;
+    return b.have >= need;
+}
