@@ -2,7 +2,7 @@
 #include "core/billing_settings.h"
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <cstdio>
 #include <sstream>
 #include "core/local_days.h"
 #include "core/money.h"
@@ -172,19 +172,24 @@ bool ParseBillingIni(const std::string& text, BillingSettings* out, std::vector<
 
 bool ReadBillingIni(const std::string& path, BillingSettings* out, std::vector<BillingProblem>* problems,
                     std::string* why) {
-    std::ifstream f(path, std::ios::binary);
+    FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         if (errno == ENOENT) return true;
         *why = path + ": " + std::strerror(errno);
         return false;
     }
-    std::ostringstream text;
-    text << f.rdbuf();
-    if (f.bad()) {
-        *why = path + ": cannot be read";
+    std::string text;
+    char buffer[8192];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    const int err = errno;
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) {
+        *why = path + ": " + std::strerror(err);
         return false;
     }
-    return ParseBillingIni(text.str(), out, problems);
+    return ParseBillingIni(text, out, problems);
 }
 
 std::string BillingProblemText(const BillingProblem& p) {
