@@ -16,9 +16,11 @@ const char* const kStyle =
     "section{break-after:page;page-break-after:always}"
     "section:last-of-type{break-after:auto;page-break-after:auto}"
     "table{width:100%;border-collapse:collapse;table-layout:fixed;margin-bottom:5mm}"
-    "th,td{padding:1.2mm 1.5mm;border-bottom:0.3mm solid #bbb;vertical-align:top;overflow-wrap:anywhere;"
+    "th,td{padding:1.2mm 1.2mm;border-bottom:0.3mm solid #bbb;vertical-align:top;overflow-wrap:anywhere;"
     "text-align:left}"
-    "th{border-bottom:0.5mm solid #111}"
+    ".t{white-space:nowrap;overflow-wrap:normal}"
+    "@media print{body{font-size:9pt}}@media screen{body{margin:4mm}}"
+    "th{border-bottom:0.5mm solid #111;white-space:nowrap;overflow-wrap:normal}"
     ".num{text-align:right;white-space:nowrap;font-variant-numeric:tabular-nums}"
     "tfoot td{font-weight:bold;border-top:0.5mm solid #111;border-bottom:none}"
     "tr{break-inside:avoid;page-break-inside:avoid}thead{display:table-header-group}"
@@ -27,17 +29,24 @@ const char* const kStyle =
 
 // Column widths of the lines' table, per cent: date, start, stop, note, actual, billed, rate, amount.
 const char* const kCols =
-    "<colgroup><col style=\"width:12%\"><col style=\"width:7%\"><col style=\"width:7%\">"
-    "<col style=\"width:28%\"><col style=\"width:11%\"><col style=\"width:9%\"><col style=\"width:9%\">"
+    "<colgroup><col style=\"width:13%\"><col style=\"width:8%\"><col style=\"width:8%\">"
+    "<col style=\"width:25%\"><col style=\"width:11%\"><col style=\"width:9%\"><col style=\"width:9%\">"
     "<col style=\"width:17%\"></colgroup>";
 
 std::string bhAmount(const BillLineFields& f) {
     return HtmlEscaped(f.amount) + (f.currency.empty() ? "" : "&#160;" + HtmlEscaped(f.currency));
 }
 
+// A cell: num for a figure (right-aligned, never wrapped).
 void bhCell(std::string& out, const std::string& html, bool num) {
     out += num ? "<td class=\"num\">" : "<td>";
     out += html;
+    out += "</td>";
+}
+// A date or a time: never wrapped.
+void bhTimeCell(std::string& out, const std::string& text) {
+    out += "<td class=\"t\">";
+    out += text;
     out += "</td>";
 }
 
@@ -55,7 +64,7 @@ void bhChart(std::string& out, const BillProject& p) {
     const int width = 700, height = 170, top = 18, base = 140, left = 30;
     const size_t n = perDay.size();
     const int slot = int((width - left - 10) / (n ? n : 1));
-    const int bar = slot > 3 ? slot * 3 / 4 : slot;
+    const int bar = slot > 64 ? 48 : slot > 3 ? slot * 3 / 4 : slot;
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + std::to_string(width) + " " +
            std::to_string(height) + "\" role=\"img\" class=\"chart\"><title>Billed hours per day</title>";
     out += "<text x=\"0\" y=\"12\" font-size=\"11\" fill=\"#444\">Billed hours per day (highest " +
@@ -88,9 +97,9 @@ void bhProject(std::string& out, const Bill& b, const BillProject& p) {
     for (const BillLine& l : p.lines) {
         const BillLineFields f = FieldsOfLine(l);
         out += "<tr class=\"line\">";
-        bhCell(out, f.date, false);
-        bhCell(out, f.start, false);
-        bhCell(out, f.stop, false);
+        bhTimeCell(out, f.date);
+        bhTimeCell(out, f.start);
+        bhTimeCell(out, f.stop);
         bhCell(out, HtmlEscaped(l.note), false);
         bhCell(out, f.actual, true);
         bhCell(out, f.billed, true);
