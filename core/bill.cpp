@@ -1,7 +1,6 @@
 // Computing a bill (bill.h). Lines first, each priced on its own; the totals
 // then only add what the lines show.
 #include "core/bill.h"
-#include <cstdio>
 #include <ctime>
 #include <map>
 #include <unordered_map>
@@ -26,7 +25,8 @@ void blAddNote(std::vector<std::string>& seen, std::string& notes, const std::st
 }
 
 // One part of an interval on its day into the project's day line.
-void blAddDayPart(blBuild& b, int32_t day, int32_t start, int32_t stop, const std::string& note) {
+void blAddDayPart(blBuild& b, int32_t day, int32_t start, int32_t startClock, int32_t stop, int32_t stopClock,
+                  const std::string& note) {
     auto it = b.dayLine.find(day);
     if (it == b.dayLine.end()) {
         it = b.dayLine.emplace(day, b.project.lines.size()).first;
@@ -34,12 +34,20 @@ void blAddDayPart(blBuild& b, int32_t day, int32_t start, int32_t stop, const st
         l.day = day;
         l.start = start;
         l.stop = stop;
+        l.startClock = startClock;
+        l.stopClock = stopClock;
         b.project.lines.push_back(l);
         b.dayNotes.emplace_back();
     }
     BillLine& l = b.project.lines[it->second];
-    if (start < l.start) l.start = start;
-    if (stop > l.stop) l.stop = stop;
+    if (start < l.start) {
+        l.start = start;
+        l.startClock = startClock;
+    }
+    if (stop > l.stop) {
+        l.stop = stop;
+        l.stopClock = stopClock;
+    }
     l.actual += stop > start ? int64_t(stop) - start : 0;
     blAddNote(b.dayNotes[it->second], l.note, note);
 }
@@ -68,10 +76,17 @@ void blOrderSums(std::vector<BillSum>& sums) {
 
 void blPrice(BillProject& p, const BillingSettings& settings) {
     bool first = true;
+    std::string lastCurrency;
+    int minor = 2;
     for (BillLine& l : p.lines) {
         l.terms = TermsFor(settings, p.id, l.day);
+        if (l.terms.currency != lastCurrency) {
+            lastCurrency = l.terms.currency;
+            minor = CurrencyMinorDigits(lastCurrency);
+        }
+        l.minorDigits = minor;
         l.billed = BilledSeconds(l.actual, l.terms.unit, l.terms.rounding);
-        l.amount = l.terms.rated ? AmountFor(l.billed, l.terms.rate, CurrencyMinorDigits(l.terms.currency)) : 0;
+        l.amount = l.terms.rated ? AmountFor(l.billed, l.terms.rate, minor) : 0;
         p.actual += l.actual;
         p.billed += l.billed;
         p.unit = first ? l.terms.unit : FinestUnit(p.unit, l.terms.unit);
@@ -112,33 +127,43 @@ Bill ComputeBill(const Corrected& c, const BillingSettings& settings, const Bill
         b.project.description = r.description;
         builds.push_back(std::move(b));
     }
+    LocalDayCache days;
     for (const CorrectedInterval& i : c.intervals) {
         if (i.running) continue;
         auto found = byId.find(i.projectId);
         if (found == byId.end()) continue;
         blBuild& b = builds[found->second];
         const std::string& note = NoteOf(c, i);
+        const int32_t stop = i.stop < i.start ? i.start : i.stop;  // a stop before its start counts 0
+        int32_t day, clock;
+        LocalDayClock(days, i.start, &day, &clock);
         if (!request.byDay) {
             if (i.start < request.begin || i.start >= request.end) continue;
             BillLine l;
-            l.day = LocalDayOf(i.start);
+            l.day = day;
             l.start = i.start;
             l.stop = i.stop;
+            l.startClock = clock;
+            int32_t stopDay, stopClock;
+            LocalDayClock(days, stop, &stopDay, &stopClock);
+            l.stopClock = stopClock + 3600 * 24 * (stopDay - day);
             l.note = note;
-            l.actual = i.stop > i.start ? int64_t(i.stop) - i.start : 0;
-            b.project.lines.push_back(l);
+            l.actual = int64_t(stop) - i.start;
+            b.project.lines.push_back(std::move(l));
             continue;
         }
         // By day: cut at each local midnight, each part on its own day.
         int64_t from = i.start;
         while (true) {
-            const int32_t day = LocalDayOf(from);
-            const int64_t next = LocalDayStart(day + 1);
-            const int64_t to = i.stop <= next ? int64_t(i.stop) : next;
+            const int64_t next = from >= days.begin && from < days.end ? days.end : LocalDayStart(day + 1);
+            const int64_t to = stop <= next ? int64_t(stop) : next;
+            int32_t toDay = day, toClock = 86400;
+            if (to < next) LocalDayClock(days, to, &toDay, &toClock);
             if (from >= request.begin && from < request.end)
-                blAddDayPart(b, day, int32_t(from), int32_t(to < from ? from : to), note);
-            if (i.stop <= next) break;
+                blAddDayPart(b, day, int32_t(from), clock, int32_t(to), toClock, note);
+            if (stop <= next) break;
             from = next;
+            LocalDayClock(days, from, &day, &clock);
         }
     }
     Bill bill;
@@ -168,22 +193,42 @@ int32_t SumUnit(const std::vector<BillLine>& lines) {
     return unit;
 }
 
+namespace {
+// Appends v with at least two digits.
+void blDigits(std::string& out, int64_t v, int width) {
+    char b[24];
+    int n = 0;
+    do {
+        b[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0 || n < width);
+    while (n > 0) out += b[--n];
+}
+}  // namespace
+
 std::string ClockText(int64_t seconds) {
-    char b[40];
-    std::snprintf(b, sizeof b, "%lld:%02lld:%02lld", (long long)(seconds / 3600), (long long)(seconds / 60 % 60),
-                  (long long)(seconds % 60));
-    return b;
+    std::string out;
+    blDigits(out, seconds / 3600, 1);
+    out += ':';
+    blDigits(out, seconds / 60 % 60, 2);
+    out += ':';
+    blDigits(out, seconds % 60, 2);
+    return out;
 }
 
 std::string BilledText(int64_t seconds, int32_t unit) {
-    char b[40];
     if (unit == 0) return ClockText(seconds);
+    std::string out;
     if (unit == 60) {
-        std::snprintf(b, sizeof b, "%lld:%02lld", (long long)(seconds / 3600), (long long)(seconds / 60 % 60));
-        return b;
+        blDigits(out, seconds / 3600, 1);
+        out += ':';
+        blDigits(out, seconds / 60 % 60, 2);
+        return out;
     }
     // Whole multiples of 6 minutes are whole hundredths of an hour (0.1 h = 360 s, 0.01 h = 36 s).
     const int64_t hundredths = seconds / 36;
-    std::snprintf(b, sizeof b, "%lld.%02lld", (long long)(hundredths / 100), (long long)(hundredths % 100));
-    return b;
+    blDigits(out, hundredths / 100, 1);
+    out += '.';
+    blDigits(out, hundredths % 100, 2);
+    return out;
 }

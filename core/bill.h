@@ -26,11 +26,15 @@ struct BillRequest {
 struct BillLine {
     int32_t day = 0;            // local day of its start (local_days.h)
     int32_t start = 0, stop = 0;  // by day: the first start and the last stop
+    // Their wall-clock times in seconds after the day's 00:00; a stop on a
+    // later day counts on past 24 hours (a day's part ends at 24:00).
+    int32_t startClock = 0, stopClock = 0;
     std::string note;           // by day: the day's notes joined by "; "
     int64_t actual = 0;         // seconds
     int64_t billed = 0;         // seconds, whole units
     BillingTerms terms;         // in force on its day
     int64_t amount = 0;         // minor units of terms.currency; 0 without a rate
+    int minorDigits = 2;        // of terms.currency
 };
 
 // A sum per currency of the rated lines (actual and billed time, amount), and

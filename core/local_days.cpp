@@ -36,6 +36,33 @@ int32_t LocalDayOf(int64_t moment) {
     return DayFromCivil(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
 }
 
+void LocalDayClock(LocalDayCache& cache, int64_t moment, int32_t* day, int32_t* clock) {
+    if (moment >= cache.begin && moment < cache.end) {
+        *day = cache.day;
+        *clock = int32_t(moment - cache.begin);
+        return;
+    }
+    time_t t = time_t(moment);
+    struct tm tm;
+    localtime_r(&t, &tm);
+    *day = DayFromCivil(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    *clock = tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+    // Remember the day when its offset is the same at its first and last
+    // second: then no change of offset lies inside it (changes are hours apart).
+    const long offset = tm.tm_gmtoff;
+    const int64_t begin = moment - *clock;
+    struct tm edge;
+    t = time_t(begin);
+    localtime_r(&t, &edge);
+    if (edge.tm_gmtoff != offset || edge.tm_hour != 0 || edge.tm_min != 0 || edge.tm_sec != 0) return;
+    t = time_t(begin + 86399);
+    localtime_r(&t, &edge);
+    if (edge.tm_gmtoff != offset || edge.tm_hour != 23 || edge.tm_min != 59 || edge.tm_sec != 59) return;
+    cache.begin = begin;
+    cache.end = begin + 86400;
+    cache.day = *day;
+}
+
 int64_t LocalDayStart(int32_t day) {
     const CivilDate c = CivilFromDay(day);
     struct tm tm = {};
@@ -68,7 +95,9 @@ bool ParseIsoDay(const char* s, size_t n, int32_t* day) {
 
 void FormatIsoDay(char* out, int32_t day) {
     const CivilDate c = CivilFromDay(day);
-    char b[16];
-    std::snprintf(b, sizeof b, "%04d-%02d-%02d", c.year % 10000, c.month, c.day);
-    for (int i = 0; i < 10; i++) out[i] = b[i];
+    const int y = c.year < 0 ? 0 : c.year % 10000;
+    const int digits[8] = {y / 1000, y / 100 % 10, y / 10 % 10, y % 10, c.month / 10, c.month % 10, c.day / 10, c.day % 10};
+    const int at[8] = {0, 1, 2, 3, 5, 6, 8, 9};
+    for (int i = 0; i < 8; i++) out[at[i]] = char('0' + digits[i]);
+    out[4] = out[7] = '-';
 }

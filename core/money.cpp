@@ -16,10 +16,14 @@ int64_t mnPow10(int n) {
 }  // namespace
 
 int CurrencyMinorDigits(const std::string& code) {
+    // Compared as one number each: the bill asks this for every line.
+    if (code.size() != 3) return 2;
+    const auto key = [](const char* c) { return uint32_t(uint8_t(c[0])) << 16 | uint32_t(uint8_t(c[1])) << 8 | uint8_t(c[2]); };
+    const uint32_t k = key(code.data());
     for (const char* c : kNoMinor)
-        if (code == c) return 0;
+        if (k == key(c)) return 0;
     for (const char* c : kThreeDigits)
-        if (code == c) return 3;
+        if (k == key(c)) return 3;
     return 2;
 }
 

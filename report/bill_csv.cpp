@@ -6,24 +6,33 @@
 #include "report/bill_writers.h"
 
 namespace {
-void bcRow(std::string& out, const char* kind, const BillProject* p, const BillLineFields& f,
+// A row: its kind, the project's fields (quoted once per project), then the figures.
+void bcRow(std::string& out, const char* kind, const std::string& project, const BillLineFields& f,
            const std::string& note) {
     out += kind;
-    out += ",";
-    if (p) out += CsvQuoted(BillDescription(*p)) + "," + std::to_string(p->id);
-    else out += ",";
+    out += project;
     for (const std::string* v : {&f.date, &f.start, &f.stop, &f.actual, &f.billed, &f.unit, &f.rounding, &f.rate,
-                                 &f.currency, &f.amount})
-        out += "," + CsvQuoted(*v);
-    out += "," + CsvQuoted(note) + "\r\n";
+                                 &f.currency, &f.amount}) {
+        out += ',';
+        AppendCsvField(out, *v);
+    }
+    out += ',';
+    AppendCsvField(out, note);
+    out += "\r\n";
 }
 }  // namespace
 
 void AppendBillCsv(std::string& out, const Bill& b) {
+    size_t lines = 0;
+    for (const BillProject& p : b.projects) lines += p.lines.size();
+    out.reserve(out.size() + lines * 128);
     out += "kind,project,id,date,start,stop,actual,billed,unit,rounding,rate,currency,amount,note\r\n";
     for (const BillProject& p : b.projects) {
-        for (const BillLine& l : p.lines) bcRow(out, "line", &p, FieldsOfLine(l), l.note);
-        for (const BillSum& s : p.sums) bcRow(out, "total", &p, FieldsOfSum(s), "");
+        std::string project = ",";
+        AppendCsvField(project, BillDescription(p));
+        project += "," + std::to_string(p.id);
+        for (const BillLine& l : p.lines) bcRow(out, "line", project, FieldsOfLine(l), l.note);
+        for (const BillSum& s : p.sums) bcRow(out, "total", project, FieldsOfSum(s), "");
     }
-    for (const BillSum& s : b.totals) bcRow(out, "grand", nullptr, FieldsOfSum(s), "");
+    for (const BillSum& s : b.totals) bcRow(out, "grand", ",,", FieldsOfSum(s), "");
 }

@@ -1,6 +1,5 @@
 // The texts of a bill's lines and sums (bill_fields.h).
 #include "report/bill_fields.h"
-#include <ctime>
 #include "codepage.h"
 #include "core/local_days.h"
 #include "core/money.h"
@@ -8,16 +7,18 @@
 const char* const NO_RATE = "no rate";
 
 namespace {
-// HH:MM of a moment on the line's day; a stop on a later day (a day's part
-// that ends at midnight, or an entry past it) as hours past that day's 00:00.
-std::string bfClock(int64_t moment, int32_t day) {
-    const time_t t = time_t(moment);
-    struct tm tm;
-    localtime_r(&t, &tm);
-    const int32_t on = DayFromCivil(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-    char b[16];
-    std::snprintf(b, sizeof b, "%02d:%02d", tm.tm_hour + 24 * (on - day), tm.tm_min);
-    return b;
+// HH:MM of a line's wall-clock seconds after its day's 00:00 ("24:00",
+// "25:30" past the day's end).
+std::string bfClock(int32_t clock) {
+    const int h = clock / 3600, m = clock / 60 % 60;
+    std::string out;
+    if (h >= 100) out += char('0' + h / 100 % 10);
+    out += char('0' + h / 10 % 10);
+    out += char('0' + h % 10);
+    out += ':';
+    out += char('0' + m / 10);
+    out += char('0' + m % 10);
+    return out;
 }
 std::string bfDay(int32_t day) {
     char b[10];
@@ -29,8 +30,8 @@ std::string bfDay(int32_t day) {
 BillLineFields FieldsOfLine(const BillLine& l) {
     BillLineFields f;
     f.date = bfDay(l.day);
-    f.start = bfClock(l.start, l.day);
-    f.stop = bfClock(l.stop < l.start ? l.start : l.stop, l.day);
+    f.start = bfClock(l.startClock);
+    f.stop = bfClock(l.stopClock);
     f.actual = ClockText(l.actual);
     f.billed = BilledText(l.billed, l.terms.unit);
     f.unit = UnitText(l.terms.unit);
@@ -38,7 +39,7 @@ BillLineFields FieldsOfLine(const BillLine& l) {
     if (l.terms.rated) {
         f.rate = RateText(l.terms.rate);
         f.currency = l.terms.currency;
-        f.amount = MoneyText(l.amount, CurrencyMinorDigits(l.terms.currency));
+        f.amount = MoneyText(l.amount, l.minorDigits);
     } else {
         f.amount = NO_RATE;
     }
@@ -60,13 +61,19 @@ std::string BillPeriodText(const Bill& b) {
     return bfDay(LocalDayOf(b.begin)) + " to " + bfDay(LocalDayOf(b.end > b.begin ? b.end - 1 : b.begin));
 }
 
-std::string CsvQuoted(const std::string& utf8) {
+void AppendCsvField(std::string& out, const std::string& utf8) {
     bool quote = !utf8.empty() && (utf8.front() == ' ' || utf8.back() == ' ');
     for (char c : utf8) quote = quote || c == ',' || c == '"' || c == '\r' || c == '\n';
-    if (!quote) return utf8;
-    std::string out = "\"";
-    for (char c : utf8) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
+    if (!quote) {
+        out += utf8;
+        return;
+    }
+    out += '"';
+    for (char c : utf8) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
 }
 
 std::string HtmlEscaped(const std::string& utf8) {

@@ -24,8 +24,8 @@ BillLineFields FieldsOfSum(const BillSum& s);
 std::string BillDescription(const BillProject& p);
 // "2026-03-01 to 2026-03-31": the first and the last day of the period.
 std::string BillPeriodText(const Bill& b);
-// One CSV field (RFC 4180): quoted, quotes doubled, when it holds a comma, a
+// Appends one CSV field (RFC 4180): quoted, quotes doubled, when it holds a comma, a
 // quote, CR or LF, or begins or ends with a blank.
-std::string CsvQuoted(const std::string& utf8);
+void AppendCsvField(std::string& out, const std::string& utf8);
 // Text for HTML: & < > " ' as character references.
 std::string HtmlEscaped(const std::string& utf8);
