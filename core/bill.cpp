@@ -206,29 +206,37 @@ void blDigits(std::string& out, int64_t v, int width) {
 }
 }  // namespace
 
-std::string ClockText(int64_t seconds) {
-    std::string out;
+void AppendClockText(std::string& out, int64_t seconds) {
     blDigits(out, seconds / 3600, 1);
     out += ':';
     blDigits(out, seconds / 60 % 60, 2);
     out += ':';
     blDigits(out, seconds % 60, 2);
-    return out;
 }
 
-std::string BilledText(int64_t seconds, int32_t unit) {
-    if (unit == 0) return ClockText(seconds);
-    std::string out;
+void AppendBilledText(std::string& out, int64_t seconds, int32_t unit) {
+    if (unit == 0) return AppendClockText(out, seconds);
     if (unit == 60) {
         blDigits(out, seconds / 3600, 1);
         out += ':';
         blDigits(out, seconds / 60 % 60, 2);
-        return out;
+        return;
     }
     // Whole multiples of 6 minutes are whole hundredths of an hour (0.1 h = 360 s, 0.01 h = 36 s).
     const int64_t hundredths = seconds / 36;
     blDigits(out, hundredths / 100, 1);
     out += '.';
     blDigits(out, hundredths % 100, 2);
+}
+
+std::string ClockText(int64_t seconds) {
+    std::string out;
+    AppendClockText(out, seconds);
+    return out;
+}
+
+std::string BilledText(int64_t seconds, int32_t unit) {
+    std::string out;
+    AppendBilledText(out, seconds, unit);
     return out;
 }

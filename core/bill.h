@@ -75,6 +75,7 @@ Bill ComputeBill(const Corrected& c, const BillingSettings& settings, const Bill
 // How a billed time of unit is shown: decimal hours with two decimals
 // ("1.25") for 6m, 15m, 30m and 1h; "1:15" for 1m; "1:15:00" for 0.
 std::string BilledText(int64_t seconds, int32_t unit);
+void AppendBilledText(std::string& out, int64_t seconds, int32_t unit);
 // The finest way to show a sum of lines of different units: a unit that
 // every line's unit divides into (exact beats minutes beats hours).
 int32_t FinestUnit(int32_t a, int32_t b);
@@ -82,3 +83,4 @@ int32_t FinestUnit(int32_t a, int32_t b);
 int32_t SumUnit(const std::vector<BillLine>& lines);
 // "1:15:00": hours, minutes, seconds.
 std::string ClockText(int64_t seconds);
+void AppendClockText(std::string& out, int64_t seconds);

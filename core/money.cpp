@@ -72,11 +72,23 @@ int64_t AmountFor(int64_t billedSeconds, int64_t rateMillionths, int minorDigits
     return int64_t(q);
 }
 
-std::string MoneyText(int64_t minorUnits, int minorDigits) {
+void AppendMoneyText(std::string& out, int64_t minorUnits, int minorDigits) {
     const bool negative = minorUnits < 0;
-    const uint64_t v = negative ? uint64_t(0) - uint64_t(minorUnits) : uint64_t(minorUnits);
-    const uint64_t p = uint64_t(mnPow10(minorDigits));
-    std::string out = (negative ? "-" : "") + std::to_string(v / p);
-    if (minorDigits > 0) out += "." + std::to_string(p + v % p).substr(1);
+    uint64_t v = negative ? uint64_t(0) - uint64_t(minorUnits) : uint64_t(minorUnits);
+    char b[32];
+    int n = 0;
+    for (int i = 0; i < minorDigits; i++, v /= 10) b[n++] = char('0' + v % 10);
+    if (minorDigits > 0) b[n++] = '.';
+    do {
+        b[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    if (negative) b[n++] = '-';
+    while (n > 0) out += b[--n];
+}
+
+std::string MoneyText(int64_t minorUnits, int minorDigits) {
+    std::string out;
+    AppendMoneyText(out, minorUnits, minorDigits);
     return out;
 }

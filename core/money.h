@@ -25,3 +25,4 @@ std::string RateText(int64_t millionths);
 int64_t AmountFor(int64_t billedSeconds, int64_t rateMillionths, int minorDigits);
 // Minor units as decimal text with minorDigits decimals ("1234.50", "-0.05", "980").
 std::string MoneyText(int64_t minorUnits, int minorDigits);
+void AppendMoneyText(std::string& out, int64_t minorUnits, int minorDigits);

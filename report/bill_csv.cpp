@@ -6,7 +6,8 @@
 #include "report/bill_writers.h"
 
 namespace {
-// A row: its kind, the project's fields (quoted once per project), then the figures.
+// A row: its kind, the project's fields (quoted once per project), the
+// figures (digits, points, colons, letters: never quoted), and the note.
 void bcRow(std::string& out, const char* kind, const std::string& project, const BillLineFields& f,
            const std::string& note) {
     out += kind;
@@ -14,7 +15,7 @@ void bcRow(std::string& out, const char* kind, const std::string& project, const
     for (const std::string* v : {&f.date, &f.start, &f.stop, &f.actual, &f.billed, &f.unit, &f.rounding, &f.rate,
                                  &f.currency, &f.amount}) {
         out += ',';
-        AppendCsvField(out, *v);
+        out += *v;
     }
     out += ',';
     AppendCsvField(out, note);
@@ -31,7 +32,11 @@ void AppendBillCsv(std::string& out, const Bill& b) {
         std::string project = ",";
         AppendCsvField(project, BillDescription(p));
         project += "," + std::to_string(p.id);
-        for (const BillLine& l : p.lines) bcRow(out, "line", project, FieldsOfLine(l), l.note);
+        BillLineFields f;
+        for (const BillLine& l : p.lines) {
+            FillLineFields(l, &f);
+            bcRow(out, "line", project, f, l.note);
+        }
         for (const BillSum& s : p.sums) bcRow(out, "total", project, FieldsOfSum(s), "");
     }
     for (const BillSum& s : b.totals) bcRow(out, "grand", ",,", FieldsOfSum(s), "");

@@ -9,16 +9,15 @@ const char* const NO_RATE = "no rate";
 namespace {
 // HH:MM of a line's wall-clock seconds after its day's 00:00 ("24:00",
 // "25:30" past the day's end).
-std::string bfClock(int32_t clock) {
+void bfClock(std::string& out, int32_t clock) {
     const int h = clock / 3600, m = clock / 60 % 60;
-    std::string out;
+    out.clear();
     if (h >= 100) out += char('0' + h / 100 % 10);
     out += char('0' + h / 10 % 10);
     out += char('0' + h % 10);
     out += ':';
     out += char('0' + m / 10);
     out += char('0' + m % 10);
-    return out;
 }
 std::string bfDay(int32_t day) {
     char b[10];
@@ -27,22 +26,36 @@ std::string bfDay(int32_t day) {
 }
 }  // namespace
 
+void FillLineFields(const BillLine& l, BillLineFields* f) {
+    if (!f->filled || f->madeDay != l.day) {
+        char day[10];
+        FormatIsoDay(day, l.day);
+        f->date.assign(day, 10);
+        f->madeDay = l.day;
+    }
+    bfClock(f->start, l.startClock);
+    bfClock(f->stop, l.stopClock);
+    f->actual.clear();
+    AppendClockText(f->actual, l.actual);
+    f->billed.clear();
+    AppendBilledText(f->billed, l.billed, l.terms.unit);
+    const BillingTerms& t = l.terms;
+    if (!f->filled || f->made.unit != t.unit) f->unit = UnitText(t.unit);
+    if (!f->filled || f->made.rounding != t.rounding) f->rounding = RoundingText(t.rounding);
+    if (!f->filled || f->made.rated != t.rated || f->made.rate != t.rate || f->made.currency != t.currency) {
+        f->rate = t.rated ? RateText(t.rate) : "";
+        f->currency = t.rated ? t.currency : "";
+    }
+    f->made = t;
+    f->filled = true;
+    f->amount.clear();
+    if (t.rated) AppendMoneyText(f->amount, l.amount, l.minorDigits);
+    else f->amount = NO_RATE;
+}
+
 BillLineFields FieldsOfLine(const BillLine& l) {
     BillLineFields f;
-    f.date = bfDay(l.day);
-    f.start = bfClock(l.startClock);
-    f.stop = bfClock(l.stopClock);
-    f.actual = ClockText(l.actual);
-    f.billed = BilledText(l.billed, l.terms.unit);
-    f.unit = UnitText(l.terms.unit);
-    f.rounding = RoundingText(l.terms.rounding);
-    if (l.terms.rated) {
-        f.rate = RateText(l.terms.rate);
-        f.currency = l.terms.currency;
-        f.amount = MoneyText(l.amount, l.minorDigits);
-    } else {
-        f.amount = NO_RATE;
-    }
+    FillLineFields(l, &f);
     return f;
 }
 

@@ -13,11 +13,18 @@ struct BillLineFields {
     std::string rate;               // "120.5", "" without a rate
     std::string currency;
     std::string amount;             // "132.00", "no rate"
+    // What the date, unit, rounding, rate and currency were made from: a next line of
+    // the same terms filled into the same fields keeps them.
+    BillingTerms made;
+    int32_t madeDay = 0;
+    bool filled = false;
 };
 
 extern const char* const NO_RATE;  // "no rate"
 
 BillLineFields FieldsOfLine(const BillLine& l);
+// The same into f, its strings reused: for a writer of many lines.
+void FillLineFields(const BillLine& l, BillLineFields* f);
 // A sum's texts: actual, billed (by its unit), currency and amount.
 BillLineFields FieldsOfSum(const BillSum& s);
 // The description (Windows-1252) as UTF-8.

@@ -34,10 +34,22 @@ const char* const kBillingIni =
     "[project 7]\nrate = 18000\ncurrency = JPY\n"
     "[project 11]\nunit = 1m\nunit.2019-07-01 = 0\n";
 
+// A whole file in one read, as vellmora's snapshot reads the data files.
+Bytes WholeFile(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) std::abort();
+    std::fseek(f, 0, SEEK_END);
+    Bytes b(size_t(std::ftell(f)));
+    std::fseek(f, 0, SEEK_SET);
+    if (std::fread(b.data(), 1, b.size(), f) != b.size()) std::abort();
+    std::fclose(f);
+    return b;
+}
+
 // What the command will do: the three files read, the bill computed and written.
 void BillToDevNull(int64_t begin, int64_t end, BillFormat format) {
-    const Bytes pro = ReadFileBytes(dir + "/client.pro");
-    const Bytes prd = ReadFileBytes(dir + "/client.prd");
+    const Bytes pro = WholeFile(dir + "/client.pro");
+    const Bytes prd = WholeFile(dir + "/client.prd");
     BillingSettings settings;
     std::vector<BillingProblem> problems;
     std::string why;
