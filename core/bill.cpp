@@ -135,10 +135,12 @@ Bill ComputeBill(const Corrected& c, const BillingSettings& settings, const Bill
         blBuild& b = builds[found->second];
         const std::string& note = NoteOf(c, i);
         const int32_t stop = i.stop < i.start ? i.start : i.stop;  // a stop before its start counts 0
+        // By entry the start decides; by day some part's start must lie in the period.
+        if (i.start >= request.end) continue;
+        if (request.byDay ? stop <= request.begin && i.start < request.begin : i.start < request.begin) continue;
         int32_t day, clock;
         LocalDayClock(days, i.start, &day, &clock);
         if (!request.byDay) {
-            if (i.start < request.begin || i.start >= request.end) continue;
             BillLine l;
             l.day = day;
             l.start = i.start;
