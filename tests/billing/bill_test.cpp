@@ -142,6 +142,13 @@ TEST(Bill, ADayAcrossTheDstChangeCountsItsRealLength) {
                                For({{5, "X"}}, BillDays("2026-03-01", "2026-03-31", true)));
     EXPECT_EQ(Lines(b.projects[0]), "2026-03-28 22:00-24:00 2:00:00 2:00:00 120.00 EUR; "
                                     "2026-03-29 00:00-04:00 3:00:00 3:00:00 180.00 EUR");
+    // By entry the stop shows as its wall-clock time past the first day's midnight.
+    in.add(5, "2026-03-29 23:00", "2026-03-30 00:30").add(5, "2026-03-30 09:00", "2026-03-30 09:30");
+    const Bill e = ComputeBill(in.c, Settings("[default]\nrate = 60\ncurrency = EUR\n"),
+                               For({{5, "X"}}, BillDays("2026-03-01", "2026-03-31")));
+    EXPECT_EQ(Lines(e.projects[0]), "2026-03-28 22:00-28:00 5:00:00 5:00:00 300.00 EUR; "
+                                    "2026-03-29 23:00-24:30 1:30:00 1:30:00 90.00 EUR; "
+                                    "2026-03-30 09:00-09:30 0:30:00 0:30:00 30.00 EUR");
 }
 
 TEST(Bill, ARateChangeInThePeriodPricesEachLineByTheDayItStarts) {
