@@ -92,14 +92,23 @@ void AppendCsvField(std::string& out, const std::string& utf8) {
 std::string HtmlEscaped(const std::string& utf8) {
     std::string out;
     out.reserve(utf8.size());
-    for (char c : utf8) {
+    for (size_t i = 0; i < utf8.size(); i++) {
+        const unsigned char c = uint8_t(utf8[i]);
+        // Control characters (C0 but tab and line feed, DEL, C1) are no text
+        // a page may hold: each shows as the replacement character.
+        const bool c1 = c == 0xC2 && i + 1 < utf8.size() && uint8_t(utf8[i + 1]) >= 0x80 && uint8_t(utf8[i + 1]) <= 0x9F;
+        if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F || c1) {
+            out += "&#xFFFD;";
+            i += c1;
+            continue;
+        }
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         case '\'': out += "&#39;"; break;
-        default: out += c;
+        default: out += char(c);
         }
     }
     return out;

@@ -34,5 +34,6 @@ std::string BillPeriodText(const Bill& b);
 // Appends one CSV field (RFC 4180): quoted, quotes doubled, when it holds a comma, a
 // quote, CR or LF, or begins or ends with a blank.
 void AppendCsvField(std::string& out, const std::string& utf8);
-// Text for HTML: & < > " ' as character references.
+// Text for HTML: & < > " ' as character references, a control character
+// as U+FFFD.
 std::string HtmlEscaped(const std::string& utf8);

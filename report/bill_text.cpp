@@ -12,13 +12,18 @@ void btRight(std::string& out, const std::string& text, size_t width) {
     if (n < width) out.append(width - n, ' ');
     out += text;
 }
-// Control characters of a note or a description shown as \xHH.
+// Control characters of a note or a description shown as \xHH (C0, DEL)
+// or \u00HH (C1, the code page's unassigned bytes).
 std::string btVisible(const std::string& utf8) {
     std::string out;
-    for (unsigned char c : utf8) {
+    for (size_t i = 0; i < utf8.size(); i++) {
+        const unsigned char c = uint8_t(utf8[i]);
+        char b[8];
         if (c < 0x20 || c == 0x7F) {
-            char b[8];
             std::snprintf(b, sizeof b, "\\x%02X", c);
+            out += b;
+        } else if (c == 0xC2 && i + 1 < utf8.size() && uint8_t(utf8[i + 1]) <= 0x9F) {
+            std::snprintf(b, sizeof b, "\\u00%02X", uint8_t(utf8[++i]));
             out += b;
         } else {
             out += char(c);

@@ -31,7 +31,7 @@ Bill SampleBill(bool byDay) {
                                 "[project 2]\nrate = 10000\ncurrency = JPY\nunit = 15m\nrounding = nearest\n",
                                 &s, &problems));
     BillRequest r = BillDays("2026-03-01", "2026-03-31", byDay);
-    r.projects = {{1, "M\xfcller \x96 Caf\xe9 \x80"}, {2, "Tanaka & Co"}, {3, "Pro bono"}};
+    r.projects = {{1, "M\xfcller \x96 Caf\xe9 \x80"}, {2, "Tanaka & Co"}, {3, "Pro\x01" "bono\x81"}};
     return ComputeBill(in.c, s, r);
 }
 
@@ -165,7 +165,7 @@ TEST(BillFormats, TextShowsTheCsvFiguresAndNamesTheProjectWithoutARate) {
     std::string text, csv;
     AppendBillText(text, b);
     AppendBillCsv(csv, b);
-    EXPECT_NE(text.find("No rate set (hours only) for: Pro bono (id 3)"), std::string::npos) << text;
+    EXPECT_NE(text.find("No rate set (hours only) for: Pro\\x01bono\\u0081 (id 3)"), std::string::npos) << text;
     for (const CsvRow& r : ParseCsv(csv)) {
         const std::string amount = r.f.at("amount") + (r.f.at("currency").empty() ? "" : " " + r.f.at("currency"));
         EXPECT_NE(text.find(amount), std::string::npos) << amount << "\n" << text;
@@ -191,6 +191,7 @@ TEST(BillFormats, HtmlPageParsesAsHtml5AndHoldsTheCsvFigures) {
         EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadTextFile(dir.file("out.txt"));
         EXPECT_EQ(html.find("<script"), std::string::npos);
         EXPECT_NE(html.find("call &lt;b&gt;&quot;urgent&quot;&lt;/b&gt; &amp; more"), std::string::npos);
+        EXPECT_NE(html.find("<h1>Pro&#xFFFD;bono&#xFFFD;</h1>"), std::string::npos);
     }
 }
 

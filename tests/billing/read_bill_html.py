@@ -16,6 +16,11 @@ def text(el):
     return "".join(el.itertext()).replace("\u00a0", " ").strip()
 
 
+def shown(name):
+    """A name as the page shows it: control characters as U+FFFD."""
+    return "".join("\ufffd" if (ord(c) < 0x20 and c not in "\t\n") or 0x7F <= ord(c) <= 0x9F else c for c in name)
+
+
 def cells(tr):
     return [text(td) for td in tr.findall(NS + "td")]
 
@@ -51,7 +56,7 @@ def main(html_path, csv_path):
         if r["id"] not in seen:
             seen.append(r["id"])
             name = text(sec.find(NS + "h1"))
-            if name != r["project"]:
+            if name != shown(r["project"]):
                 problems.append("project %s is named %r, the CSV says %r" % (r["id"], name, r["project"]))
     for pid in seen:
         sec = sections["project-" + pid]
