@@ -10,6 +10,13 @@ std::string CorrectionsPathBeside(const std::string& timeLogPath) {
     return timeLogPath.substr(0, slash + 1) + CORRECTIONS_FILE_NAME;
 }
 
+// Whether there is a file at path: asked without an open, so that where
+// there is no client.prc the files are opened as they always were.
+static bool cfThere(const std::string& path) {
+    ULONG attr = FILE_NORMAL;
+    return DosQueryPathInfo(path.c_str(), &attr) != ERROR_FILE_NOT_FOUND;
+}
+
 // Opens path with sharing denied: FILE_CREATED in *action when it was made.
 static APIRET cfOpen(const std::string& path, ULONG openFlags, HFILE* hf, ULONG* action) {
     return DosOpen(path.c_str(), hf, action, 0, FILE_NORMAL, openFlags,
@@ -24,6 +31,7 @@ int OpenCorrectionsFile(const std::string& timeLogPath, APIRET* rc) {
     const std::string log = timeLogPath.empty() ? TimeLogPath() : timeLogPath;
     if (log.empty()) return 0;
     const std::string path = CorrectionsPathBeside(log);
+    if (!cfThere(path)) return 0;
     HFILE hf = 0;
     ULONG action = 0;
     result = cfOpen(path, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW, &hf, &action);
@@ -41,7 +49,7 @@ DosBuffer ReadCorrectionsFile(bool* failed) {
     *failed = false;
     if (dataFiles.corrections) return ReadWholeFile(dataFiles.corrections, failed);
     const std::string log = TimeLogPath();
-    if (log.empty()) return DosBuffer{};
+    if (log.empty() || !cfThere(CorrectionsPathBeside(log))) return DosBuffer{};
     HFILE hf = 0;
     ULONG action = 0;
     APIRET rc = DosOpen(CorrectionsPathBeside(log).c_str(), &hf, &action, 0, FILE_NORMAL,
