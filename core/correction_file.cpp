@@ -107,8 +107,8 @@ int AppendCorrectionRecord(const std::vector<uint8_t>& record) {
             return 1;
         }
     }
-    if (AppendWholeAndSync(dataFiles.corrections, record.data(), uint32_t(record.size()), dataFiles.prcCutPending,
-                           dataFiles.prcCutTo) == 0)
+    if (AppendWholeAndSync(dataFiles.corrections, record.data(), uint32_t(record.size()),
+                           dataFiles.prcCutPending, dataFiles.prcCutTo) == 0)
         return 0;
     if (made) {
         // Nothing of it was ever acknowledged: no file, as before the call.

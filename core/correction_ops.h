@@ -27,10 +27,10 @@ enum CorrectionOpError {
 
 struct CorrectionOpResult {
     CorrectionOpError error = COP_OK;
-    CorrectionCheck check;   // the checks' verdict (COP_REFUSED: the refusal)
-    uint32_t serial = 0;     // the record written (or that would have been)
-    IntervalName target;     // the interval acted on; an add's is {BY_ADDED, serial}
-    uint32_t undone = 0;     // Undo: the serial it reverted
+    CorrectionCheck check;               // the checks' verdict (COP_REFUSED: the refusal)
+    uint32_t serial = 0;                 // the record written (or that would have been)
+    IntervalName target;                 // the interval acted on; an add's is {BY_ADDED, serial}
+    uint32_t undone = 0;                 // Undo: the serial it reverted
     CorrectionFileEnd fileEnd = CF_END;  // COP_FILE_DAMAGED: CF_TORN or CF_DAMAGED
     uint32_t fileAt = 0;                 // COP_FILE_DAMAGED: where client.prc's whole records end
 };

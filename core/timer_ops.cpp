@@ -350,7 +350,8 @@ bool ReadTimerProjects(std::vector<TimerProject>* out) {
         if (failed) return false;
         const Corrected c = CorrectedIntervalsIn(log.get(), log.size, prc.get(), prc.size);
         for (auto& [id, s] : states)
-            if (int64_t at = FindRunning(c, id); at >= 0 && s.slot.open) s.slot.start = c.intervals[size_t(at)].start;
+            if (int64_t at = FindRunning(c, id); at >= 0 && s.slot.open)
+                s.slot.start = c.intervals[size_t(at)].start;
     }
     for (uint32_t i = 0; i < p.count; i++) {
         const uint8_t* rec = p.buf.get() + size_t(i) * RECORD_SIZE;

@@ -82,7 +82,8 @@ CorrectionOpResult bcCorrect(const BusRequest* r) {
     case BUSM_ADD:
         return AddInterval(r->projectId, bcSeconds(r->from), bcSeconds(r->to), r->note);
     case BUSM_CHANGE:
-        return ChangeInterval(bcInterval(r->target), r->fields, bcSeconds(r->from), bcSeconds(r->to), r->projectId);
+        return ChangeInterval(bcInterval(r->target), r->fields, bcSeconds(r->from), bcSeconds(r->to),
+                              r->projectId);
     case BUSM_REMOVE:
         return RemoveInterval(bcInterval(r->target));
     default:

@@ -19,8 +19,8 @@
 namespace {
 
 std::string dir;
-uint32_t stoppedId = 0;    // a project that is not running, nor marked
-IntervalName closedName;   // a closed interval of the log
+uint32_t stoppedId = 0;   // a project that is not running, nor marked
+IntervalName closedName;  // a closed interval of the log
 int32_t closedStop = 0;
 
 // 10,000 notes of a few words over the log's intervals.
@@ -52,7 +52,8 @@ void MakeData() {
         }
     const Bytes pro = ReadFileBytes(dir + "/client.pro");
     for (size_t at = 0; at + RECORD_SIZE <= pro.size() && !stoppedId; at += RECORD_SIZE)
-        if (!RecordActive(pro.data() + at) && !RecordMarked(pro.data() + at)) stoppedId = RecordId(pro.data() + at);
+        if (!RecordActive(pro.data() + at) && !RecordMarked(pro.data() + at))
+            stoppedId = RecordId(pro.data() + at);
     const std::vector<uint8_t> prc = MakeNotes(raw);
     if (!WriteFileBytes(dir + "/client.prc", Bytes(prc.begin(), prc.end()))) std::abort();
     if (!OpenDataFilesIn(dir) || !CheckFilesBeforeWriting("").mayWrite || !stoppedId) std::abort();
@@ -83,7 +84,8 @@ BENCHMARK(BM_StopTimerAt)->Unit(benchmark::kMillisecond);
 
 void BM_Note(benchmark::State& state) {
     for (auto _ : state)
-        if (NoteInterval(closedName, "review of the invoice").error != COP_OK) state.SkipWithError("note failed");
+        if (NoteInterval(closedName, "review of the invoice").error != COP_OK)
+            state.SkipWithError("note failed");
 }
 BENCHMARK(BM_Note)->Unit(benchmark::kMillisecond);
 

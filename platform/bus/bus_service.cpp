@@ -82,10 +82,12 @@ struct BusSignature {
     BusMethod method;
 };
 constexpr BusSignature busMethods[] = {
-    {"Status", "", BUSM_STATUS},       {"Start", "aux", BUSM_START},  {"Stop", "aux", BUSM_STOP},
-    {"StopAll", "x", BUSM_STOPALL},    {"Switch", "ux", BUSM_SWITCH}, {"NewProject", "sb", BUSM_NEWPROJECT},
-    {"DataFiles", "", BUSM_DATAFILES}, {"Note", "(uuux)s", BUSM_NOTE},  {"Add", "uxxs", BUSM_ADD},
-    {"Change", "(uuux)uxxu", BUSM_CHANGE}, {"Remove", "(uuux)", BUSM_REMOVE}, {"Undo", "", BUSM_UNDO},
+    {"Status", "", BUSM_STATUS},       {"Start", "aux", BUSM_START},
+    {"Stop", "aux", BUSM_STOP},        {"StopAll", "x", BUSM_STOPALL},
+    {"Switch", "ux", BUSM_SWITCH},     {"NewProject", "sb", BUSM_NEWPROJECT},
+    {"DataFiles", "", BUSM_DATAFILES}, {"Note", "(uuux)s", BUSM_NOTE},
+    {"Add", "uxxs", BUSM_ADD},         {"Change", "(uuux)uxxu", BUSM_CHANGE},
+    {"Remove", "(uuux)", BUSM_REMOVE}, {"Undo", "", BUSM_UNDO},
 };
 
 // The program's text is single bytes of its one code page; the bus's is UTF-8.
@@ -160,8 +162,9 @@ bool busRequest(const QDBusMessage& call, BusMethod method, BusRequest* r, QDBus
 
 QDBusMessage busReply(const QDBusMessage& call, const BusRequest& r) {
     if (!r.error.empty())
-        return call.createErrorReply(QString::fromLatin1(r.error.c_str()),
-                                     r.messageUtf8 ? QString::fromStdString(r.message) : busFromCodePage(r.message));
+        return call.createErrorReply(
+            QString::fromLatin1(r.error.c_str()),
+            r.messageUtf8 ? QString::fromStdString(r.message) : busFromCodePage(r.message));
     switch (r.method) {
     case BUSM_STATUS: {
         QList<BusRow> rows;
@@ -183,9 +186,10 @@ QDBusMessage busReply(const QDBusMessage& call, const BusRequest& r) {
     case BUSM_REMOVE:
         return call.createReply(QVariant::fromValue(uint(r.serial)));
     case BUSM_ADD:
-        return call.createReply(QList<QVariant>{
-            QVariant::fromValue(uint(r.serial)),
-            QVariant::fromValue(BusIntervalRow{r.target.by, r.target.ref, r.target.project, r.target.start})});
+        return call.createReply(
+            QList<QVariant>{QVariant::fromValue(uint(r.serial)),
+                            QVariant::fromValue(BusIntervalRow{r.target.by, r.target.ref, r.target.project,
+                                                               r.target.start})});
     case BUSM_UNDO:
         return call.createReply(
             QList<QVariant>{QVariant::fromValue(uint(r.serial)), QVariant::fromValue(uint(r.undone))});

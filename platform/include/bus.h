@@ -100,7 +100,7 @@ struct BusRequest {
     // The answer: error empty when done, else a BUSERR_ name and a one-line message.
     std::string error;
     std::string message;
-    bool messageUtf8 = false;  // message is UTF-8 already (the corrections' texts)
+    bool messageUtf8 = false;          // message is UTF-8 already (the corrections' texts)
     std::vector<uint32_t> stopped;     // StopAll, Switch: in project-file order
     std::vector<uint32_t> started;     // Switch: the id, or none when it ran already
     uint32_t newId = 0;                // NewProject

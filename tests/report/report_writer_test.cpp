@@ -72,24 +72,24 @@ TEST_F(ReportWriterTest, CorrectedIntervalsWithClientPrcAndTheLogAsItIsWithout) 
     ASSERT_EQ(Write({1, 2}), REPORT_WRITTEN);
     EXPECT_EQ(Report(), asLogged) << "an empty client.prc corrects nothing";
 
-    ASSERT_TRUE(WriteFileBytes(dir + "/client.prc",
-                               Concat({NoteBytes(LogTarget(0, 1, t), "not in the report"),
-                                       ChangeBytes(LogTarget(0, 1, t), 2, 0, t + 3600, 0),
-                                       AddBytes(2, t - 3600, t - 1800, "nor this"),
-                                       RemoveBytes(LogTarget(64, 2, t + 10800))})));
+    ASSERT_TRUE(WriteFileBytes(
+        dir + "/client.prc",
+        Concat({NoteBytes(LogTarget(0, 1, t), "not in the report"),
+                ChangeBytes(LogTarget(0, 1, t), 2, 0, t + 3600, 0),
+                AddBytes(2, t - 3600, t - 1800, "nor this"), RemoveBytes(LogTarget(64, 2, t + 10800))})));
     ASSERT_EQ(Write({1, 2}), REPORT_WRITTEN);
-    EXPECT_EQ(Report(), Concat({ReportHeadBytes(alpha),
-                                ReportLineBytes("\nMon Mar  1 09:15:00 1993\n   1.00 Hours \n"),
-                                ReportLineBytes("\n   1.00 Total Hours\n"), ReportHeadBytes(beta),
-                                ReportLineBytes("\nMon Mar  1 08:15:00 1993\n   0.50 Hours \n"),
-                                ReportLineBytes("\nMon Mar  1 11:15:00 1993\n   0.50 Hours \n"),
-                                ReportLineBytes("\n   1.00 Total Hours\n")}));
+    EXPECT_EQ(Report(),
+              Concat({ReportHeadBytes(alpha), ReportLineBytes("\nMon Mar  1 09:15:00 1993\n   1.00 Hours \n"),
+                      ReportLineBytes("\n   1.00 Total Hours\n"), ReportHeadBytes(beta),
+                      ReportLineBytes("\nMon Mar  1 08:15:00 1993\n   0.50 Hours \n"),
+                      ReportLineBytes("\nMon Mar  1 11:15:00 1993\n   0.50 Hours \n"),
+                      ReportLineBytes("\n   1.00 Total Hours\n")}));
     // The period counts corrected stops: the added interval ends before it.
     periodStart = t - 1000;
     ASSERT_EQ(Write({2}), REPORT_WRITTEN);
-    EXPECT_EQ(Report(), Concat({ReportHeadBytes(beta),
-                                ReportLineBytes("\nMon Mar  1 11:15:00 1993\n   0.50 Hours \n"),
-                                ReportLineBytes("\n   0.50 Total Hours\n")}));
+    EXPECT_EQ(Report(),
+              Concat({ReportHeadBytes(beta), ReportLineBytes("\nMon Mar  1 11:15:00 1993\n   0.50 Hours \n"),
+                      ReportLineBytes("\n   0.50 Total Hours\n")}));
 }
 
 TEST_F(ReportWriterTest, HoursRoundToTwoPlacesAndTotalAddsSeconds) {

@@ -27,8 +27,8 @@ struct Operation {
     int okQuits = 0, failedQuits = 0;  // quit requests of a clean and of a failed run
     bool hadReport = false;            // the report row: PRINTFL.DAT held oldReport before
     Bytes oldReport;
-    bool hadPrc = false;  // client.prc held prc before (else there was none)
-    Bytes prc, okPrc;     // client.prc before and after a clean run
+    bool hadPrc = false;            // client.prc held prc before (else there was none)
+    Bytes prc, okPrc;               // client.prc before and after a clean run
     std::function<void()> prepare;  // after the files are open, before any fault
     std::function<bool()> run;      // the operation; true when it reported failure
 };

@@ -44,7 +44,8 @@ public:
         dbus_error_free(&err);
         uint32_t serial = 0;
         DBusMessageIter it;
-        if (reply && dbus_message_iter_init(reply, &it) && dbus_message_iter_get_arg_type(&it) == DBUS_TYPE_UINT32)
+        if (reply && dbus_message_iter_init(reply, &it) &&
+            dbus_message_iter_get_arg_type(&it) == DBUS_TYPE_UINT32)
             dbus_message_iter_get_basic(&it, &serial);
         if (reply) dbus_message_unref(reply);
         return serial;

@@ -91,52 +91,156 @@ struct CorrectionCall {
 };
 
 const CorrectionCall kCalls[] = {
-    {"Note", {}, "Note", [] { return QList<QVariant>{interval(kBilling), s("Caf\xc3\xa9 call")}; },
-     [] { return NoteInterval(kBilling, "Caf\xc3\xa9 call"); }, ""},
-    {"NoteOnTheRunningOne", {}, "Note", [] { return QList<QVariant>{interval(kAudit), s("now")}; },
-     [] { return NoteInterval(kAudit, "now"); }, ""},
-    {"NoteOfTwoLines", {}, "Note", [] { return QList<QVariant>{interval(kBilling), s("a\nb")}; },
-     [] { return NoteInterval(kBilling, "a\nb"); }, BUSERR_BADNOTE},
-    {"NoteOnNoInterval", {}, "Note",
-     [] { return QList<QVariant>{interval({BY_LOG, 16, 8, kT0 - 600}), s("x")}; },
-     [] { return NoteInterval({BY_LOG, 16, 8, kT0 - 600}, "x"); }, BUSERR_NOSUCHINTERVAL},
-    {"Add", {}, "Add", [] { return QList<QVariant>{u(8), x(kT0 - 60), x(kT0 + 60), s("forgot")}; },
-     [] { return AddInterval(8, kT0 - 60, kT0 + 60, "forgot"); }, ""},
-    {"AddOverlapping", {}, "Add", [] { return QList<QVariant>{u(8), x(kT0 - 700), x(kT0 - 500), s("")}; },
-     [] { return AddInterval(8, kT0 - 700, kT0 - 500, ""); }, BUSERR_OVERLAP},
-    {"AddPastTheOpenStart", {}, "Add", [] { return QList<QVariant>{u(7), x(kT0 - 60), x(kT0 + 60), s("")}; },
-     [] { return AddInterval(7, kT0 - 60, kT0 + 60, ""); }, BUSERR_OVERLAP},
-    {"AddInTheFuture", {}, "Add", [] { return QList<QVariant>{u(8), x(kNow32 - 10), x(kNow32 + 10), s("")}; },
-     [] { return AddInterval(8, kNow32 - 10, kNow32 + 10, ""); }, BUSERR_BADTIME},
-    {"AddBeyondTheTimeField", {}, "Add",
-     [] { return QList<QVariant>{u(8), x(kT0), x(qlonglong(INT32_MAX) + 1), s("")}; },
-     [] { return AddInterval(8, kT0, INT32_MAX, ""); }, BUSERR_BADTIME},
-    {"AddOfNoProject", {}, "Add", [] { return QList<QVariant>{u(5), x(100), x(200), s("")}; },
-     [] { return AddInterval(5, 100, 200, ""); }, BUSERR_NOSUCHPROJECT},
-    {"ChangeTheOpenStart", {}, "Change",
-     [] { return QList<QVariant>{interval(kAudit), u(CHANGE_FROM), x(kT0 - 30), x(0), u(0)}; },
-     [] { return ChangeInterval(kAudit, CHANGE_FROM, kT0 - 30, 0, 0); }, ""},
-    {"ChangeTheRunningEnd", {}, "Change",
-     [] { return QList<QVariant>{interval(kAudit), u(CHANGE_TO), x(0), x(kNow32), u(0)}; },
-     [] { return ChangeInterval(kAudit, CHANGE_TO, 0, kNow32, 0); }, BUSERR_RUNNING},
-    {"ChangeTheProject", {}, "Change",
-     [] { return QList<QVariant>{interval(kBilling), u(CHANGE_PROJECT), x(0), x(0), u(9)}; },
-     [] { return ChangeInterval(kBilling, CHANGE_PROJECT, 0, 0, 9); }, ""},
-    {"ChangeNothing", {}, "Change", [] { return QList<QVariant>{interval(kBilling), u(0), x(0), x(0), u(0)}; },
-     [] { return ChangeInterval(kBilling, 0, 0, 0, 0); }, BUSERR_NOCHANGE},
-    {"Remove", {}, "Remove", [] { return QList<QVariant>{interval(kBilling)}; },
-     [] { return RemoveInterval(kBilling); }, ""},
-    {"RemoveTheRunningOne", {}, "Remove", [] { return QList<QVariant>{interval(kAudit)}; },
-     [] { return RemoveInterval(kAudit); }, BUSERR_RUNNING},
-    {"RemoveAnAddedOne", AddBytes(8, 100, 200), "Remove", [] { return QList<QVariant>{interval({BY_ADDED, 1, 0, 0})}; },
-     [] { return RemoveInterval({BY_ADDED, 1, 0, 0}); }, ""},
+    {"Note",
+     {},
+     "Note",
+     [] {
+         return QList<QVariant>{interval(kBilling), s("Caf\xc3\xa9 call")};
+     },
+     [] { return NoteInterval(kBilling, "Caf\xc3\xa9 call"); },
+     ""},
+    {"NoteOnTheRunningOne",
+     {},
+     "Note",
+     [] {
+         return QList<QVariant>{interval(kAudit), s("now")};
+     },
+     [] { return NoteInterval(kAudit, "now"); },
+     ""},
+    {"NoteOfTwoLines",
+     {},
+     "Note",
+     [] {
+         return QList<QVariant>{interval(kBilling), s("a\nb")};
+     },
+     [] { return NoteInterval(kBilling, "a\nb"); },
+     BUSERR_BADNOTE},
+    {"NoteOnNoInterval",
+     {},
+     "Note",
+     [] {
+         return QList<QVariant>{interval({BY_LOG, 16, 8, kT0 - 600}), s("x")};
+     },
+     [] {
+         return NoteInterval({BY_LOG, 16, 8, kT0 - 600}, "x");
+     },
+     BUSERR_NOSUCHINTERVAL},
+    {"Add",
+     {},
+     "Add",
+     [] {
+         return QList<QVariant>{u(8), x(kT0 - 60), x(kT0 + 60), s("forgot")};
+     },
+     [] { return AddInterval(8, kT0 - 60, kT0 + 60, "forgot"); },
+     ""},
+    {"AddOverlapping",
+     {},
+     "Add",
+     [] {
+         return QList<QVariant>{u(8), x(kT0 - 700), x(kT0 - 500), s("")};
+     },
+     [] { return AddInterval(8, kT0 - 700, kT0 - 500, ""); },
+     BUSERR_OVERLAP},
+    {"AddPastTheOpenStart",
+     {},
+     "Add",
+     [] {
+         return QList<QVariant>{u(7), x(kT0 - 60), x(kT0 + 60), s("")};
+     },
+     [] { return AddInterval(7, kT0 - 60, kT0 + 60, ""); },
+     BUSERR_OVERLAP},
+    {"AddInTheFuture",
+     {},
+     "Add",
+     [] {
+         return QList<QVariant>{u(8), x(kNow32 - 10), x(kNow32 + 10), s("")};
+     },
+     [] { return AddInterval(8, kNow32 - 10, kNow32 + 10, ""); },
+     BUSERR_BADTIME},
+    {"AddBeyondTheTimeField",
+     {},
+     "Add",
+     [] {
+         return QList<QVariant>{u(8), x(kT0), x(qlonglong(INT32_MAX) + 1), s("")};
+     },
+     [] { return AddInterval(8, kT0, INT32_MAX, ""); },
+     BUSERR_BADTIME},
+    {"AddOfNoProject",
+     {},
+     "Add",
+     [] {
+         return QList<QVariant>{u(5), x(100), x(200), s("")};
+     },
+     [] { return AddInterval(5, 100, 200, ""); },
+     BUSERR_NOSUCHPROJECT},
+    {"ChangeTheOpenStart",
+     {},
+     "Change",
+     [] {
+         return QList<QVariant>{interval(kAudit), u(CHANGE_FROM), x(kT0 - 30), x(0), u(0)};
+     },
+     [] { return ChangeInterval(kAudit, CHANGE_FROM, kT0 - 30, 0, 0); },
+     ""},
+    {"ChangeTheRunningEnd",
+     {},
+     "Change",
+     [] {
+         return QList<QVariant>{interval(kAudit), u(CHANGE_TO), x(0), x(kNow32), u(0)};
+     },
+     [] { return ChangeInterval(kAudit, CHANGE_TO, 0, kNow32, 0); },
+     BUSERR_RUNNING},
+    {"ChangeTheProject",
+     {},
+     "Change",
+     [] {
+         return QList<QVariant>{interval(kBilling), u(CHANGE_PROJECT), x(0), x(0), u(9)};
+     },
+     [] { return ChangeInterval(kBilling, CHANGE_PROJECT, 0, 0, 9); },
+     ""},
+    {"ChangeNothing",
+     {},
+     "Change",
+     [] {
+         return QList<QVariant>{interval(kBilling), u(0), x(0), x(0), u(0)};
+     },
+     [] { return ChangeInterval(kBilling, 0, 0, 0, 0); },
+     BUSERR_NOCHANGE},
+    {"Remove",
+     {},
+     "Remove",
+     [] { return QList<QVariant>{interval(kBilling)}; },
+     [] { return RemoveInterval(kBilling); },
+     ""},
+    {"RemoveTheRunningOne",
+     {},
+     "Remove",
+     [] { return QList<QVariant>{interval(kAudit)}; },
+     [] { return RemoveInterval(kAudit); },
+     BUSERR_RUNNING},
+    {"RemoveAnAddedOne", AddBytes(8, 100, 200), "Remove",
+     [] {
+         return QList<QVariant>{interval({BY_ADDED, 1, 0, 0})};
+     },
+     [] {
+         return RemoveInterval({BY_ADDED, 1, 0, 0});
+     },
+     ""},
     {"Undo", RemoveBytes(LogTarget(0, 8, kT0 - 600)), "Undo", [] { return QList<QVariant>{}; },
      [] { return UndoCorrection(); }, ""},
-    {"UndoOfNothing", {}, "Undo", [] { return QList<QVariant>{}; }, [] { return UndoCorrection(); },
+    {"UndoOfNothing",
+     {},
+     "Undo",
+     [] { return QList<QVariant>{}; },
+     [] { return UndoCorrection(); },
      BUSERR_NOTHINGTOUNDO},
     {"BehindATornRecord", Bytes(20, 0), "Remove", [] { return QList<QVariant>{interval(kBilling)}; },
      [] { return RemoveInterval(kBilling); }, BUSERR_DAMAGED},
-    {"WrongSignature", {}, "Note", [] { return QList<QVariant>{u(1), s("x")}; },
+    {"WrongSignature",
+     {},
+     "Note",
+     [] {
+         return QList<QVariant>{u(1), s("x")};
+     },
      [] {
          CorrectionOpResult r;
          r.error = COP_READ_FAILED;
@@ -206,7 +310,8 @@ TEST_F(BusCorrections, EveryCorrectionIsBusyWhileTheTimerDialogIsUp) {
     script.ExpectDialog(IDD_TIMERCONTROL, [&](HWND dlg) {
         answers.push_back(client->Send("Note", {interval(kBilling), s("x")}));
         answers.push_back(client->Send("Add", {u(8), x(100), x(200), s("")}));
-        answers.push_back(client->Send("Change", {interval(kAudit), u(CHANGE_FROM), x(kT0 - 30), x(0), u(0)}));
+        answers.push_back(
+            client->Send("Change", {interval(kAudit), u(CHANGE_FROM), x(kT0 - 30), x(0), u(0)}));
         answers.push_back(client->Send("Remove", {interval(kBilling)}));
         answers.push_back(client->Send("Undo", {}, [dlg] { ClickButton(dlg, DID_CANCEL); }));
     });
@@ -246,8 +351,8 @@ TEST_F(BusCorrections, AMovedOpenStartIsTheOneStatusGives) {
     };
     StartWindow();
     EXPECT_EQ(auditStart(), kT0);
-    ASSERT_TRUE(
-        client->Call("Change", {interval(kAudit), u(CHANGE_FROM), x(kT0 - 1800), x(0), u(0)}).error.isEmpty());
+    ASSERT_TRUE(client->Call("Change", {interval(kAudit), u(CHANGE_FROM), x(kT0 - 1800), x(0), u(0)})
+                    .error.isEmpty());
     EXPECT_EQ(auditStart(), kT0 - 1800);
     // A start --at judges against the moved start: before it is refused.
     EXPECT_EQ(client->Call("Stop", {QVariant::fromValue(QList<uint>{7}), x(kT0 - 1801)}).error,
