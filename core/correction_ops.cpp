@@ -1,6 +1,8 @@
 // The correction operations: one read of the files, the checks on the
 // overlay, then one append of one record.
 #include "core/correction_ops.h"
+#include <algorithm>
+#include <climits>
 #include "core/correction_file.h"
 #include "core/correction_text.h"
 #include "core/data_files.h"
@@ -14,6 +16,7 @@ struct coFiles {
     Corrected corrected;
     CorrectionFile file;
     DosBuffer projects;
+    std::vector<LogInterval> raw;  // the log's intervals, for an undo's second overlay
 };
 
 // Reads and lays over the files; a client.prc whose records end torn or
@@ -33,7 +36,9 @@ bool coRead(coFiles& f, CorrectionOpResult& r) {
         r.error = COP_FILE_DAMAGED;
         return false;
     }
-    f.corrected = CorrectedIntervalsIn(log.get(), log.size, prc.get(), prc.size, &f.file);
+    f.raw = LogIntervalsIn(log.get(), log.size);
+    f.file = DecodeCorrections(prc.get(), prc.size);
+    f.corrected = ApplyCorrections(f.raw, f.file.records);
     r.serial = uint32_t(f.file.records.size() + 1);
     return true;
 }
@@ -63,6 +68,47 @@ Correction coOf(CorrectionKind kind, const IntervalName& target) {
     c.kind = kind;
     c.target = target;
     return c;
+}
+
+// Whether e is in before as it is in after (same name, edges and project).
+bool coUnchanged(const Corrected& before, const CorrectedInterval& e) {
+    const int64_t at = FindNamed(before, e.name);
+    if (at < 0) return false;
+    const CorrectedInterval& b = before.intervals[size_t(at)];
+    return b.projectId == e.projectId && b.start == e.start && b.stop == e.stop && b.running == e.running;
+}
+
+// An undo puts back what a correction had moved or removed, which may now
+// overlap an interval of its project added or moved since: refused as an add
+// there would be, naming the interval in the way (touching is fine).
+void coUndoOverlap(const coFiles& f, const Correction& undo, CorrectionCheck& r) {
+    std::vector<Correction> records = f.file.records;
+    records.push_back(undo);
+    const Corrected after = ApplyCorrections(f.raw, records);
+    std::vector<size_t> order(after.intervals.size());
+    for (size_t i = 0; i < order.size(); i++) order[i] = i;
+    auto end = [&](const CorrectedInterval& e) { return e.running ? INT32_MAX : e.stop; };
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const CorrectedInterval &x = after.intervals[a], &y = after.intervals[b];
+        return x.projectId != y.projectId ? x.projectId < y.projectId : x.start < y.start;
+    });
+    for (size_t k = 1; k < order.size(); k++) {
+        const CorrectedInterval &a = after.intervals[order[k - 1]], &b = after.intervals[order[k]];
+        if (a.projectId != b.projectId || b.start >= end(a)) continue;
+        const bool aBack = !coUnchanged(f.corrected, a), bBack = !coUnchanged(f.corrected, b);
+        if (!aBack && !bBack) continue;  // there before the undo: not its doing
+        const CorrectedInterval& back = aBack ? a : b;
+        const CorrectedInterval& other = aBack ? b : a;
+        r.refusal = other.running ? CX_RUNNING_OVERLAP : CX_OVERLAP;
+        r.projectId = back.projectId;
+        r.from = back.start;
+        r.to = back.stop;
+        r.running = back.running;
+        r.other = other;
+        const int64_t at = FindNamed(f.corrected, other.name);
+        r.otherHandle = at < 0 ? 0 : HandleOf(f.corrected, size_t(at));
+        return;
+    }
 }
 
 }  // namespace
@@ -147,10 +193,13 @@ CorrectionOpResult UndoCorrection() {
     CorrectionOpResult r;
     if (!coRead(f, r)) return r;
     r.undone = NextUndo(f.corrected, f.file.records);
-    if (r.undone == 0) r.check.refusal = CX_NOTHING_TO_UNDO;
     Correction c;
     c.kind = CK_UNDO;
     c.undoes = r.undone;
+    if (r.undone == 0)
+        r.check.refusal = CX_NOTHING_TO_UNDO;
+    else
+        coUndoOverlap(f, c, r.check);
     return coCommit(r, c);
 }
 

@@ -45,7 +45,9 @@ CorrectionOpResult AddInterval(uint32_t projectId, int32_t from, int32_t to, con
 CorrectionOpResult ChangeInterval(const IntervalName& target, uint32_t fields, int32_t from, int32_t to,
                                   uint32_t projectId);
 CorrectionOpResult RemoveInterval(const IntervalName& target);
-// Reverts the latest correction not undone yet (NextUndo).
+// Reverts the latest correction not undone yet (NextUndo). Refused as an add
+// would be (CX_OVERLAP, CX_RUNNING_OVERLAP) when what it puts back would
+// overlap an interval of its project added or moved since.
 CorrectionOpResult UndoCorrection();
 
 // The overlay of the open files, as the operations see it: the log and

@@ -50,9 +50,10 @@ TEST(ProjectId, TakenIdsComeFromProjectsAndFromTheReachableLog) {
 // intervals (or those given to it by a change) must not pass to a new one.
 TEST(ProjectId, TakenIdsComeFromClientPrcToo) {
     TempDir dir;
-    ASSERT_TRUE(WriteFileBytes(dir.file("client.prc"),
-                               Concat({AddBytes(300, 100, 200), ChangeBytes(LogTarget(0, 17, 10), 4, 0, 0, 301),
-                                       NoteBytes(LogTarget(32, 302, 50), "x")})));
+    ASSERT_TRUE(
+        WriteFileBytes(dir.file("client.prc"),
+                       Concat({AddBytes(300, 100, 200), ChangeBytes(LogTarget(0, 17, 10), 4, 0, 0, 301),
+                               NoteBytes(LogTarget(32, 302, 50), "x")})));
     ASSERT_TRUE(WriteAndOpenDataFiles(dir.path(), ProjectBytes("A", 0, 5), StartEventBytes(10, 17)));
     std::vector<bool> taken = TakenProjectIds();
     CloseDataFiles();

@@ -235,6 +235,37 @@ TEST(CorrectionOps, ResultsNameTheRecordAndTheNextOperationSeesIt) {
     EXPECT_EQ(ShowIntervals(c), "1:1000-2000 'x', 2:2000-2500+, 2:2500-3000, 1:4000-");
 }
 
+// Undo is last in, first out, so what it puts back was checked against all
+// that the corrections still in force had made; but the log may have taken
+// time of the project since (a timer started where a removal or a move had
+// made room): such an undo is refused as an add there would be.
+TEST(CorrectionOps, AnUndoThatWouldOverlapTimeLoggedSinceIsRefused) {
+    const struct {
+        const char* what;
+        Bytes prc;
+        int32_t start, stop;  // B's timer, run after the correction
+        CorrectionOpError error;
+    } cases[] = {
+        {"a removal", RemoveBytes(kSecond), 2600, 2900, COP_REFUSED},
+        {"a change of project", ChangeBytes(kSecond, CHANGE_PROJECT, 0, 0, 1), 2600, 2900, COP_REFUSED},
+        {"a moved start", ChangeBytes(kSecond, CHANGE_FROM, 2800, 0, 0), 3200, 3300, COP_OK},
+        {"a removal, the timer touching it", RemoveBytes(kSecond), 3000, 3100, COP_OK},
+    };
+    for (const auto& k : cases) {
+        SmallFiles f(k.prc);
+        ASSERT_EQ(StartTimers({2}, k.start).error, TOP_OK) << k.what;
+        ASSERT_EQ(StopTimers({2}, k.stop).error, TOP_OK) << k.what;
+        CorrectionOpResult r = UndoCorrection();
+        EXPECT_EQ(r.error, k.error) << k.what;
+        if (k.error == COP_OK) continue;
+        EXPECT_EQ(r.check.refusal, CX_OVERLAP) << k.what;
+        EXPECT_EQ(r.check.other.start, k.start) << k.what;
+        EXPECT_EQ(r.check.otherHandle, 2u) << k.what;  // @1 is A's running interval
+        EXPECT_EQ(f.Prc(), k.prc) << k.what;
+        EXPECT_EQ(CorrectionOpErrorName(r), std::string("Overlap"));
+    }
+}
+
 // A client.prc whose last record never completed (or is damaged) takes
 // nothing behind it, and the writers' check says so without stopping the
 // log's writers.
