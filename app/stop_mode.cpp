@@ -26,9 +26,12 @@ int RunStopMode() {
     }
     // An interrupted import is rolled back and a torn tail cut, silently; a
     // log damaged before its tail is not written, as one that does not open.
+    // client.prc is not opened: the stop mode never writes a correction, and
+    // no one else can while it holds the other two, since every writer of a
+    // correction holds them first.
     dataFiles.projectFilePath = found.projectFile;
     dataFiles.timeLogPath = found.timeLog;
-    if (!CheckFilesBeforeWriting(found.timeLog).mayWrite) {
+    if (!CheckFilesBeforeWriting(found.timeLog, false).mayWrite) {
         closeProjectFileThenLog();
         return EXIT_NO_TIME_LOG;
     }

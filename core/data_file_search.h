@@ -7,6 +7,9 @@
 
 constexpr const char* PROJECT_FILE_NAME = "client.pro";
 constexpr const char* TIME_LOG_NAME = "client.prd";
+// Notes and corrections (core/corrections.h), always beside the time log; made
+// by the first correction.
+constexpr const char* CORRECTIONS_FILE_NAME = "client.prc";
 // The program's own file: first-use data is put beside it.
 constexpr const char* PROGRAM_FILE_NAME = "client.exe";
 

@@ -16,6 +16,10 @@ HFILE OpenDataFile(const std::string& path, ULONG openAction, APIRET* rc) {
 }
 
 void CloseDataFiles() {
+    if (dataFiles.corrections) DosClose(dataFiles.corrections);
+    dataFiles.corrections = 0;
+    dataFiles.correctionsPath.clear();
+    dataFiles.prcCutPending = false;
     if (dataFiles.timeLog) DosClose(dataFiles.timeLog);
     if (dataFiles.projectFile) DosClose(dataFiles.projectFile);
     dataFiles.timeLog = 0;
@@ -71,4 +75,26 @@ int WriteAtStart(HFILE hf, const BYTE* data, ULONG size) {
 int RewriteWholeFile(HFILE hf, const BYTE* data, ULONG size) {
     if (WriteAtStart(hf, data, size) != 0) return 1;
     return DosResetBuffer(hf) == NO_ERROR ? 0 : 1;
+}
+
+int AppendWholeAndSync(HFILE hf, const uint8_t* bytes, uint32_t length, bool& cutPending, ULONG& cutTo) {
+    ULONG size = 0, written = 0;
+    // What an earlier failed append left behind goes first: no record is
+    // appended behind a torn one, where no reader would see it.
+    if (cutPending) {
+        if (DosSetFileSize(hf, cutTo) != NO_ERROR || DosResetBuffer(hf) != NO_ERROR) return 1;
+        cutPending = false;
+    }
+    if (DosSetFilePtr(hf, 0, FILE_END, &size) != NO_ERROR) return 1;
+    if (DosWrite(hf, bytes, length, &written) == NO_ERROR && written == length &&
+        DosResetBuffer(hf) == NO_ERROR)
+        return 0;
+    // Cut back whatever part of the append reached the file: a record is in
+    // the file whole or not at all.
+    if (DosSetFileSize(hf, size) != NO_ERROR) {
+        cutPending = true;
+        cutTo = size;
+    }
+    DosResetBuffer(hf);
+    return 1;
 }

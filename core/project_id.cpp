@@ -1,8 +1,10 @@
 // New project ids: the program's own linear congruential generator, seeded
 // with the milliseconds since start, drawn again while the id is taken by a
-// project or by an event of the time log (a deleted project's history), so
+// project, by an event of the time log (a deleted project's history) or by
+// a correction in client.prc (an interval added to it, or given to it), so
 // that two projects never share their times.
 #include "core/project_id.h"
+#include "core/correction_file.h"
 #include "core/data_files.h"
 #include "core/project_file.h"
 #include "core/time_log.h"
@@ -42,7 +44,15 @@ std::vector<bool> TakenProjectIds(bool* failed) {
                         return true;
                     });
     }
-    if (failed) *failed = proFailed || logFailed;
+    bool prcFailed = false;
+    if (DosBuffer prc = ReadCorrectionsFile(&prcFailed)) {
+        for (const Correction& c : DecodeCorrections(prc.get(), prc.size).records) {
+            if (c.status != CS_OK) continue;
+            if (c.target.by == BY_LOG) mark(c.target.project);
+            if (c.kind == CK_ADD || (c.kind == CK_CHANGE && (c.fields & CHANGE_PROJECT))) mark(c.projectId);
+        }
+    }
+    if (failed) *failed = proFailed || logFailed || prcFailed;
     return taken;
 }
 

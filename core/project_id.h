@@ -10,9 +10,10 @@ uint32_t DrawProjectId(uint32_t& state);
 // Draws from seed until an id with taken[id] == false comes; when every id is
 // taken the first draw stands. taken has PROJECT_ID_LIMIT entries.
 uint32_t NewProjectIdFrom(uint32_t seed, const std::vector<bool>& taken);
-// The ids named by the open project file and by the events of the open time
-// log that a walk from its start reaches. *failed (when given) says whether
-// either file could not be read (then ids it holds may be missing).
+// The ids named by the open project file, by the events of the open time
+// log that a walk from its start reaches, and by client.prc's whole records.
+// *failed (when given) says whether a file could not be read (then ids it
+// holds may be missing).
 std::vector<bool> TakenProjectIds(bool* failed = nullptr);
 // The id for a new project.
 uint32_t NewProjectId();

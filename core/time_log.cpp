@@ -20,24 +20,5 @@ void AppendStopEvent(std::vector<uint8_t>& out, int32_t time, const uint32_t* id
 }
 
 int AppendTimeLog(const uint8_t* bytes, uint32_t length) {
-    HFILE hf = dataFiles.timeLog;
-    ULONG size = 0, written = 0;
-    // What an earlier failed append left behind goes first: no record is
-    // appended behind a torn one, where no reader would see it.
-    if (dataFiles.logCutPending) {
-        if (DosSetFileSize(hf, dataFiles.logCutTo) != NO_ERROR || DosResetBuffer(hf) != NO_ERROR) return 1;
-        dataFiles.logCutPending = false;
-    }
-    if (DosSetFilePtr(hf, 0, FILE_END, &size) != NO_ERROR) return 1;
-    if (DosWrite(hf, bytes, length, &written) == NO_ERROR && written == length &&
-        DosResetBuffer(hf) == NO_ERROR)
-        return 0;
-    // Cut back whatever part of the append reached the file: a record is in
-    // the log whole or not at all.
-    if (DosSetFileSize(hf, size) != NO_ERROR) {
-        dataFiles.logCutPending = true;
-        dataFiles.logCutTo = size;
-    }
-    DosResetBuffer(hf);
-    return 1;
+    return AppendWholeAndSync(dataFiles.timeLog, bytes, length, dataFiles.logCutPending, dataFiles.logCutTo);
 }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
+#include "core/correction_checks.h"
+#include "core/correction_file.h"
 #include "core/data_files.h"
 #include "core/description.h"
 #include "core/project_file.h"
@@ -93,12 +95,42 @@ static bool toReadLog(toLogStates& states) {
     return true;
 }
 
+// client.prc's bytes, empty where there is none; false when it cannot be read.
+static bool toReadCorrections(DosBuffer& prc) {
+    bool failed = false;
+    prc = ReadCorrectionsFile(&failed);
+    return !failed;
+}
+
 // The moment of an operation on ids: now when at <= 0; else at, which must
-// not lie in the future nor before the last event of any of the ids.
+// not lie in the future nor before the last event of any of the ids. Where
+// client.prc holds corrections, the bound is the corrected intervals' one
+// (CheckTimerMoment): an added interval bounds a start as a logged one does.
 static bool toMoment(const std::vector<uint32_t>& ids, int32_t at, TimerOpResult& r) {
     int32_t now = DosTimeNow();
     r.at = at <= 0 ? now : at;
     if (at <= 0) return true;
+    DosBuffer prc;
+    if (!ids.empty() && !toReadCorrections(prc)) {
+        r.error = TOP_READ_FAILED;
+        return false;
+    }
+    if (prc.size != 0) {
+        bool failed = false;
+        DosBuffer log = ReadWholeFile(dataFiles.timeLog, &failed);
+        if (failed) {
+            r.error = TOP_READ_FAILED;
+            return false;
+        }
+        const TimerOpResult m =
+            CheckTimerMoment(CorrectedIntervalsIn(log.get(), log.size, prc.get(), prc.size), ids, at, now);
+        r.error = m.error;
+        r.projectId = m.projectId;
+        r.earliest = m.earliest;
+        r.latest = m.latest;
+        r.at = m.at;
+        return r.error == TOP_OK;
+    }
     toLogStates states;
     for (uint32_t id : ids) states.emplace(id, toLogState());
     if (!ids.empty() && !toReadLog(states)) {
@@ -307,6 +339,19 @@ bool ReadTimerProjects(std::vector<TimerProject>* out) {
     for (uint32_t i = 0; i < p.count; i++)
         states.emplace(RecordId(p.buf.get() + size_t(i) * RECORD_SIZE), toLogState());
     if (!toReadLog(states)) return false;
+    // A changed open start (the forgotten start) is the one shown and
+    // reminded of, where client.prc holds corrections.
+    DosBuffer prc;
+    if (!toReadCorrections(prc)) return false;
+    if (prc.size != 0) {
+        bool failed = false;
+        DosBuffer log = ReadWholeFile(dataFiles.timeLog, &failed);
+        if (failed) return false;
+        const Corrected c = CorrectedIntervalsIn(log.get(), log.size, prc.get(), prc.size);
+        for (auto& [id, s] : states)
+            if (int64_t at = FindRunning(c, id); at >= 0 && s.slot.open)
+                s.slot.start = c.intervals[size_t(at)].start;
+    }
     for (uint32_t i = 0; i < p.count; i++) {
         const uint8_t* rec = p.buf.get() + size_t(i) * RECORD_SIZE;
         const toLogState& s = states[RecordId(rec)];

@@ -10,7 +10,10 @@
 // which is always taken, as the dialogs take it. A given moment must not lie
 // in the future, nor before the last event of the log that names the project
 // (for a running project that is its open start): then TOP_BAD_TIME with the
-// allowed range, so that no project's own events ever go backwards.
+// allowed range, so that no project's own events ever go backwards. Where
+// client.prc holds corrections, the bound is the latest edge of the
+// project's corrected intervals instead (an added interval counts, a removed
+// one does not), and a running project's open start is the corrected one.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -62,7 +65,8 @@ TimerOpResult SwitchTimer(uint32_t id, int32_t at);
 TimerOpResult AddProject(const std::string& description, bool start);
 
 // What each project is now, read from the files: every whole record in file
-// order; openStart is the start the log leaves open for its id (0 when none),
+// order; openStart is the start the log leaves open for its id (0 when none;
+// the corrected one where client.prc changed it),
 // latestMoment the latest moment of the events naming the id (0 when none; the
 // latest, not the last in log order, which an imported history may precede).
 struct TimerProject {

@@ -1,9 +1,29 @@
 // The journal's rollback and the torn tail's cut, before any write.
 #include "core/writer_check.h"
+#include "core/correction_file.h"
 #include "core/data_files.h"
 #include "core/journal.h"
 
-WriterCheck CheckFilesBeforeWriting(const std::string& timeLogPath) {
+// Opens client.prc where there is one and finds where its records end.
+// False when it is there and cannot be opened or read.
+static bool wcCorrections(WriterCheck& c) {
+    const std::string path = CorrectionsPathBeside(c.logPath);
+    if (OpenCorrectionsFile(c.logPath) != 0) {
+        c.failure = path + ": cannot be opened";
+        return false;
+    }
+    if (!dataFiles.corrections) return true;
+    bool failed = false;
+    DosBuffer bytes = ReadWholeFile(dataFiles.corrections, &failed);
+    if (failed) {
+        c.failure = path + ": cannot be read";
+        return false;
+    }
+    c.correctionsEnd = CorrectionsEndOf(bytes.get(), bytes.size, &c.correctionsAt);
+    return true;
+}
+
+WriterCheck CheckFilesBeforeWriting(const std::string& timeLogPath, bool withCorrections) {
     WriterCheck c;
     c.logPath = timeLogPath.empty() ? TimeLogPath() : timeLogPath;
     if (c.logPath.empty()) {
@@ -52,6 +72,7 @@ WriterCheck CheckFilesBeforeWriting(const std::string& timeLogPath) {
         c.failure = c.logPath + ": cannot be read";
         return c;
     }
+    if (withCorrections && !wcCorrections(c)) return c;
     c.mayWrite = true;
     return c;
 }
@@ -65,6 +86,12 @@ std::vector<std::string> WriterCheckLines(const WriterCheck& c) {
         line(c.logPath + ": the last record, cut short at byte " + std::to_string(c.log.at) +
              " by a write that never completed, was cut back (" + std::to_string(c.log.size - c.log.at) +
              " bytes kept in " + c.tornKept + ")");
+    if (c.correctionsEnd != CF_END)
+        line(CorrectionsPathBeside(c.logPath) + ": the last correction, at byte " +
+             std::to_string(c.correctionsAt) + ", is " +
+             (c.correctionsEnd == CF_TORN ? "cut short by a write that never completed"
+                                          : "damaged (its length is below 32)") +
+             ": it is left as it is, and no correction can be written behind it");
     if (!c.mayWrite && c.log.shape == LOG_DAMAGED)
         line(c.logPath + ": the time log is damaged at byte " + std::to_string(c.log.at) + " (" +
              LogDamageText(c.log) + "): nothing was written; see vellmora check --repair");

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "core/corrections.h"
 #include "core/log_tail.h"
 
 struct WriterCheck {
@@ -19,11 +20,19 @@ struct WriterCheck {
     LogExamination log;           // the log's shape as found (torn tail: where it was cut)
     std::string logPath;          // the time log's path
     std::string failure;          // !mayWrite and the log not damaged: what failed, for a message
+    // client.prc, where there is one: opened (dataFiles.corrections) and the
+    // end of its records. A torn or damaged end stops only the corrections,
+    // which refuse to append behind it; the log may still be written.
+    CorrectionFileEnd correctionsEnd = CF_END;
+    uint32_t correctionsAt = 0;
 };
 
 // timeLogPath: the open log's path as found; "" takes TimeLogPath().
-WriterCheck CheckFilesBeforeWriting(const std::string& timeLogPath);
+// withCorrections: open client.prc too (where there is one) and look at its
+// end; the stop mode, which never writes a correction, leaves it alone.
+WriterCheck CheckFilesBeforeWriting(const std::string& timeLogPath, bool withCorrections = true);
 
 // The lines to say, one per finding (none when there was nothing): the
-// rollback, the torn tail's cut, the damage or failure that stops the writer.
+// rollback, the torn tail's cut, the damage or failure that stops the writer,
+// and a client.prc whose records end torn or damaged.
 std::vector<std::string> WriterCheckLines(const WriterCheck& c);

@@ -2,6 +2,9 @@
 // looks each id up in the project file (first record with that id), and
 // writes PRINTFL.DAT byte for byte. The log is read once for all projects;
 // output is gathered in a buffer and written in large pieces, every write checked.
+// Where client.prc holds corrections, the intervals are the corrected ones
+// (core/corrected_intervals.h), oldest first by start, in the same lines;
+// notes are not shown. Without it the log is paired as it always was.
 // The bytes go to PRINTFL.DAT.tmp, which replaces PRINTFL.DAT only when every
 // write and the sync succeeded; a failure removes it and keeps the old report.
 #include "report/report_writer.h"
@@ -10,7 +13,10 @@
 #include <ctime>
 #include <memory>
 #include <new>
+#include <unordered_map>
 #include <vector>
+#include "core/correction_file.h"
+#include "core/corrected_intervals.h"
 #include "core/data_files.h"
 #include "core/project_file.h"
 #include "report/intervals.h"
@@ -65,7 +71,22 @@ struct RwInputs {
     DosBuffer log;
     uint32_t limit = 0;
     std::unique_ptr<int32_t[]> startTimes, stopTimes;
+    // With corrections: per project id, the starts and stops of its closed
+    // corrected intervals that stopped after periodStart, oldest first.
+    bool corrected = false;
+    std::unordered_map<uint32_t, std::vector<int32_t>> starts, stops;
 };
+
+// Lays client.prc's corrections over the log into in's per-project lists.
+static void rwCorrected(RwInputs& in, const DosBuffer& prc) {
+    const Corrected c = CorrectedIntervalsIn(in.log.get(), in.log.size, prc.get(), prc.size);
+    in.corrected = true;
+    for (const CorrectedInterval& e : c.intervals) {
+        if (e.running || e.stop <= periodStart) continue;
+        in.starts[e.projectId].push_back(e.start);
+        in.stops[e.projectId].push_back(e.stop);
+    }
+}
 
 // Reads the inputs; REPORT_WRITTEN when they are all there, else the code to return.
 static int rwReadInputs(const uint32_t* selectedIds, uint32_t count, RwInputs& in) {
@@ -80,6 +101,13 @@ static int rwReadInputs(const uint32_t* selectedIds, uint32_t count, RwInputs& i
     bool logFailed = false;
     in.log = ReadWholeFile(dataFiles.timeLog, &logFailed);
     if (logFailed) return REPORT_UNREADABLE;
+    bool prcFailed = false;
+    DosBuffer prc = ReadCorrectionsFile(&prcFailed);
+    if (prcFailed) return REPORT_UNREADABLE;
+    if (prc.size != 0) {
+        rwCorrected(in, prc);
+        return REPORT_WRITTEN;
+    }
 
     for (uint32_t k = 0; k < count; k++) {
         uint32_t words = CountIdWordsIn(in.log.get(), in.log.size, selectedIds[k]);
@@ -150,6 +178,13 @@ int WriteSummaryReport(const uint32_t* selectedIds, uint32_t count) {
     for (uint32_t k = 0; k < count && out.ok; k++) {
         const uint8_t* rec = rwFindRecord(in.projects, in.records, selectedIds[k]);
         if (!rec) continue;
+        if (in.corrected) {
+            auto it = in.starts.find(selectedIds[k]);
+            if (it == in.starts.end()) continue;
+            const std::vector<int32_t>& stops = in.stops[selectedIds[k]];
+            rwProjectBlock(out, rec, it->second.data(), stops.data(), uint32_t(2 * it->second.size()));
+            continue;
+        }
         uint32_t n = ExtractIntervalsIn(in.log.get(), in.log.size, selectedIds[k], in.limit,
                                         in.startTimes.get(), in.stopTimes.get());
         if (n == 0) continue;

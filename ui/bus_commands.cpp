@@ -1,11 +1,14 @@
 // The calls of the session bus, served by the main window. Each change goes
 // through the timer operations (log record written and synced, then the
-// project file), with their own refusal texts; FilesChanged follows every
-// call that wrote.
+// project file) or the correction operations (one client.prc record written
+// and synced), with their own refusal texts; FilesChanged follows every call
+// that wrote, so the tray and the reminder take the corrected times at once.
 #include "ui/bus_commands.h"
 #include <algorithm>
 #include <climits>
 #include <string>
+#include "codepage.h"
+#include "core/correction_ops.h"
 #include "core/data_files.h"
 #include "core/timer_op_text.h"
 #include "core/timer_ops.h"
@@ -59,11 +62,52 @@ TimerOpResult bcChange(const BusRequest* r) {
         return SwitchTimer(r->ids.empty() ? 0 : r->ids[0], at);
     case BUSM_NEWPROJECT:
         return AddProject(r->description, r->start);
-    case BUSM_STATUS:
-    case BUSM_DATAFILES:
+    default:
         break;
     }
     return TimerOpResult{};
+}
+
+// A moment of the bus (x) in the log's 32-bit seconds: one beyond them is
+// their last or first second, which no check takes for an interval's edge
+// that is not there already.
+int32_t bcSeconds(int64_t t) { return t > INT32_MAX ? INT32_MAX : t < INT32_MIN ? INT32_MIN : int32_t(t); }
+
+IntervalName bcInterval(const BusInterval& b) { return {b.by, b.ref, b.project, bcSeconds(b.start)}; }
+
+CorrectionOpResult bcCorrect(const BusRequest* r) {
+    switch (r->method) {
+    case BUSM_NOTE:
+        return NoteInterval(bcInterval(r->target), r->note);
+    case BUSM_ADD:
+        return AddInterval(r->projectId, bcSeconds(r->from), bcSeconds(r->to), r->note);
+    case BUSM_CHANGE:
+        return ChangeInterval(bcInterval(r->target), r->fields, bcSeconds(r->from), bcSeconds(r->to),
+                              r->projectId);
+    case BUSM_REMOVE:
+        return RemoveInterval(bcInterval(r->target));
+    default:
+        return UndoCorrection();
+    }
+}
+
+bool bcIsCorrection(BusMethod m) {
+    return m == BUSM_NOTE || m == BUSM_ADD || m == BUSM_CHANGE || m == BUSM_REMOVE || m == BUSM_UNDO;
+}
+
+// A correction: its record written, or its refusal named and said in UTF-8.
+void bcCorrection(BusRequest* r) {
+    CorrectionOpResult res = bcCorrect(r);
+    if (res.error != COP_OK) {
+        r->error = std::string(BUS_ERROR_PREFIX) + CorrectionOpErrorName(res);
+        r->message = CorrectionOpErrorText(res, Cp1252ToUtf8(bcName(res.check.projectId)));
+        r->messageUtf8 = true;
+    } else {
+        r->serial = res.serial;
+        r->undone = res.undone;
+        r->target = {res.target.by, res.target.ref, res.target.project, res.target.start};
+    }
+    if (res.error == COP_OK || res.error == COP_WRITE_FAILED) FilesChanged();
 }
 
 // Refused while a dialog or message box is up: that window comes to the top
@@ -108,6 +152,10 @@ void ServeBusRequest(BusRequest* r) {
     }
     if (WinQueryModalActive()) {
         bcBusy(r);
+        return;
+    }
+    if (bcIsCorrection(r->method)) {
+        bcCorrection(r);
         return;
     }
     TimerOpResult res = bcChange(r);

@@ -25,9 +25,16 @@ struct BusRow {
     qlonglong openStart = 0;
 };
 
+// An interval's stable name, (uuux) on the bus.
+struct BusIntervalRow {
+    uint by = 0, ref = 0, project = 0;
+    qlonglong start = 0;
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(BusRow)
+Q_DECLARE_METATYPE(BusIntervalRow)
 
 namespace {
 
@@ -45,6 +52,25 @@ const QDBusArgument& operator>>(const QDBusArgument& arg, BusRow& row) {
     return arg;
 }
 
+QDBusArgument& operator<<(QDBusArgument& arg, const BusIntervalRow& row) {
+    arg.beginStructure();
+    arg << row.by << row.ref << row.project << row.start;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, BusIntervalRow& row) {
+    arg.beginStructure();
+    arg >> row.by >> row.ref >> row.project >> row.start;
+    arg.endStructure();
+    return arg;
+}
+
+BusInterval busInterval(const QVariant& v) {
+    BusIntervalRow row = qdbus_cast<BusIntervalRow>(v);
+    return {row.by, row.ref, row.project, row.start};
+}
+
 constexpr const char* busConnectionName = "vellmora-window";
 HWND busWindow = 0;
 ULONG busMessage = 0;
@@ -56,9 +82,12 @@ struct BusSignature {
     BusMethod method;
 };
 constexpr BusSignature busMethods[] = {
-    {"Status", "", BUSM_STATUS},       {"Start", "aux", BUSM_START},  {"Stop", "aux", BUSM_STOP},
-    {"StopAll", "x", BUSM_STOPALL},    {"Switch", "ux", BUSM_SWITCH}, {"NewProject", "sb", BUSM_NEWPROJECT},
-    {"DataFiles", "", BUSM_DATAFILES},
+    {"Status", "", BUSM_STATUS},       {"Start", "aux", BUSM_START},
+    {"Stop", "aux", BUSM_STOP},        {"StopAll", "x", BUSM_STOPALL},
+    {"Switch", "ux", BUSM_SWITCH},     {"NewProject", "sb", BUSM_NEWPROJECT},
+    {"DataFiles", "", BUSM_DATAFILES}, {"Note", "(uuux)s", BUSM_NOTE},
+    {"Add", "uxxs", BUSM_ADD},         {"Change", "(uuux)uxxu", BUSM_CHANGE},
+    {"Remove", "(uuux)", BUSM_REMOVE}, {"Undo", "", BUSM_UNDO},
 };
 
 // The program's text is single bytes of its one code page; the bus's is UTF-8.
@@ -83,6 +112,27 @@ bool busRequest(const QDBusMessage& call, BusMethod method, BusRequest* r, QDBus
     switch (method) {
     case BUSM_STATUS:
     case BUSM_DATAFILES:
+    case BUSM_UNDO:
+        return true;
+    case BUSM_NOTE:
+        r->target = busInterval(a[0]);
+        r->note = a[1].toString().toStdString();
+        return true;
+    case BUSM_ADD:
+        r->projectId = a[0].toUInt();
+        r->from = a[1].toLongLong();
+        r->to = a[2].toLongLong();
+        r->note = a[3].toString().toStdString();
+        return true;
+    case BUSM_CHANGE:
+        r->target = busInterval(a[0]);
+        r->fields = a[1].toUInt();
+        r->from = a[2].toLongLong();
+        r->to = a[3].toLongLong();
+        r->projectId = a[4].toUInt();
+        return true;
+    case BUSM_REMOVE:
+        r->target = busInterval(a[0]);
         return true;
     case BUSM_START:
     case BUSM_STOP:
@@ -112,7 +162,9 @@ bool busRequest(const QDBusMessage& call, BusMethod method, BusRequest* r, QDBus
 
 QDBusMessage busReply(const QDBusMessage& call, const BusRequest& r) {
     if (!r.error.empty())
-        return call.createErrorReply(QString::fromLatin1(r.error.c_str()), busFromCodePage(r.message));
+        return call.createErrorReply(
+            QString::fromLatin1(r.error.c_str()),
+            r.messageUtf8 ? QString::fromStdString(r.message) : busFromCodePage(r.message));
     switch (r.method) {
     case BUSM_STATUS: {
         QList<BusRow> rows;
@@ -129,6 +181,18 @@ QDBusMessage busReply(const QDBusMessage& call, const BusRequest& r) {
                             QVariant::fromValue(QList<uint>(r.started.begin(), r.started.end()))});
     case BUSM_NEWPROJECT:
         return call.createReply(QVariant::fromValue(uint(r.newId)));
+    case BUSM_NOTE:
+    case BUSM_CHANGE:
+    case BUSM_REMOVE:
+        return call.createReply(QVariant::fromValue(uint(r.serial)));
+    case BUSM_ADD:
+        return call.createReply(
+            QList<QVariant>{QVariant::fromValue(uint(r.serial)),
+                            QVariant::fromValue(BusIntervalRow{r.target.by, r.target.ref, r.target.project,
+                                                               r.target.start})});
+    case BUSM_UNDO:
+        return call.createReply(
+            QList<QVariant>{QVariant::fromValue(uint(r.serial)), QVariant::fromValue(uint(r.undone))});
     case BUSM_DATAFILES: {
         QList<QVariant> ids;
         for (uint64_t v : r.files) ids.push_back(QVariant::fromValue(qulonglong(v)));
@@ -193,6 +257,7 @@ BOOL BusOpenService(HWND hwnd, ULONG msg) {
     if (address.empty()) return FALSE;
     qDBusRegisterMetaType<BusRow>();
     qDBusRegisterMetaType<QList<BusRow>>();
+    qDBusRegisterMetaType<BusIntervalRow>();
     QDBusConnection bus =
         QDBusConnection::connectToBus(QString::fromStdString(address), QLatin1String(busConnectionName));
     if (!bus.isConnected()) {

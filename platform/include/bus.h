@@ -21,7 +21,23 @@ enum BusMethod {
     BUSM_STOPALL,
     BUSM_SWITCH,
     BUSM_NEWPROJECT,
-    BUSM_DATAFILES
+    BUSM_DATAFILES,
+    BUSM_NOTE,
+    BUSM_ADD,
+    BUSM_CHANGE,
+    BUSM_REMOVE,
+    BUSM_UNDO,
+};
+
+// An interval's stable name, (uuux) on the bus: by (1 an interval of the
+// log, 2 one an add made), ref (the start event's offset in the log, or the
+// add's serial), the project id and the start time of that start event (0
+// and 0 for an added one).
+struct BusInterval {
+    uint32_t by = 0;
+    uint32_t ref = 0;
+    uint32_t project = 0;
+    int64_t start = 0;
 };
 
 // One project of Status: id, description, running, marked, and the
@@ -44,12 +60,24 @@ struct BusRequest {
     int64_t at = 0;             // <= 0: now
     std::string description;    // NewProject
     bool start = false;         // NewProject: start its timer too
+    // The corrections: the interval (Note, Change, Remove), the note (UTF-8,
+    // as the bus and client.prc hold it: Note, Add), the project (Add; Change
+    // with bit 4), the moments (Add; Change with bits 1 and 2) and the
+    // fields bits of a change.
+    BusInterval target;
+    std::string note;
+    uint32_t projectId = 0;
+    int64_t from = 0, to = 0;
+    uint32_t fields = 0;
     // The answer: error empty when done, else a BUSERR_ name and a one-line message.
     std::string error;
     std::string message;
+    bool messageUtf8 = false;          // message is UTF-8 already (the corrections' texts)
     std::vector<uint32_t> stopped;     // StopAll, Switch: in project-file order
     std::vector<uint32_t> started;     // Switch: the id, or none when it ran already
     uint32_t newId = 0;                // NewProject
+    uint32_t serial = 0;               // the corrections: the serial of the record written
+    uint32_t undone = 0;               // Undo: the serial it reverted
     std::vector<BusProject> projects;  // Status
     // DataFiles: the device and inode of the project file, then of the log.
     uint64_t files[4] = {0, 0, 0, 0};

@@ -28,6 +28,18 @@ constexpr const char* BUSERR_WRITEFAILED = "org.vellmora.Vellmora1.Error.WriteFa
 constexpr const char* BUSERR_BADDESCRIPTION = "org.vellmora.Vellmora1.Error.BadDescription";
 constexpr const char* BUSERR_READFAILED = "org.vellmora.Vellmora1.Error.ReadFailed";
 
+// The corrections' refusals (core/correction_text.h names them) and a
+// client.prc whose last record is torn or damaged; an error's name is this
+// prefix and the name core gives it.
+constexpr const char* BUS_ERROR_PREFIX = "org.vellmora.Vellmora1.Error.";
+constexpr const char* BUSERR_NOSUCHINTERVAL = "org.vellmora.Vellmora1.Error.NoSuchInterval";
+constexpr const char* BUSERR_BADNOTE = "org.vellmora.Vellmora1.Error.BadNote";
+constexpr const char* BUSERR_OVERLAP = "org.vellmora.Vellmora1.Error.Overlap";
+constexpr const char* BUSERR_RUNNING = "org.vellmora.Vellmora1.Error.Running";
+constexpr const char* BUSERR_NOCHANGE = "org.vellmora.Vellmora1.Error.NoChange";
+constexpr const char* BUSERR_NOTHINGTOUNDO = "org.vellmora.Vellmora1.Error.NothingToUndo";
+constexpr const char* BUSERR_DAMAGED = "org.vellmora.Vellmora1.Error.Damaged";
+
 constexpr const char* BUSERR_BUSY = "org.vellmora.Vellmora1.Error.Busy";
 constexpr const char* BUSERR_OTHERFILES = "org.vellmora.Vellmora1.Error.OtherFiles";
 constexpr const char* BUSERR_INVALIDARGS = "org.freedesktop.DBus.Error.InvalidArgs";

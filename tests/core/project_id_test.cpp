@@ -3,6 +3,7 @@
 #include "core/data_files.h"
 #include "core/project_file.h"
 #include "core/project_id.h"
+#include "tests/support/correction_bytes.h"
 #include "tests/support/data_files_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -43,4 +44,21 @@ TEST(ProjectId, TakenIdsComeFromProjectsAndFromTheReachableLog) {
     for (uint32_t i = 0; i < PROJECT_ID_LIMIT; i++)
         if (taken[i]) ids.push_back(i);
     EXPECT_EQ(ids, (std::vector<uint32_t>{5, 17, 904}));
+}
+
+// The projects client.prc names are taken too: a deleted project's added
+// intervals (or those given to it by a change) must not pass to a new one.
+TEST(ProjectId, TakenIdsComeFromClientPrcToo) {
+    TempDir dir;
+    ASSERT_TRUE(
+        WriteFileBytes(dir.file("client.prc"),
+                       Concat({AddBytes(300, 100, 200), ChangeBytes(LogTarget(0, 17, 10), 4, 0, 0, 301),
+                               NoteBytes(LogTarget(32, 302, 50), "x")})));
+    ASSERT_TRUE(WriteAndOpenDataFiles(dir.path(), ProjectBytes("A", 0, 5), StartEventBytes(10, 17)));
+    std::vector<bool> taken = TakenProjectIds();
+    CloseDataFiles();
+    std::vector<uint32_t> ids;
+    for (uint32_t i = 0; i < PROJECT_ID_LIMIT; i++)
+        if (taken[i]) ids.push_back(i);
+    EXPECT_EQ(ids, (std::vector<uint32_t>{5, 17, 300, 301, 302}));
 }

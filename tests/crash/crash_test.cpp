@@ -4,14 +4,19 @@
 // crash both files must read cleanly with every reader, and the rules hold:
 // the log holds the new events whole or not at all, the project file is old
 // or new (a deletion may leave duplicates of kept records, never lose one),
-// and a later stop-all neither loses a logged interval nor invents time.
+// and a later stop-all neither loses a logged interval nor invents time. A
+// correction killed part way leaves client.prc as it was or with its whole
+// record (or, for the first, an empty file or none), and the next writer
+// takes a correction behind it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <set>
 #include <vector>
+#include "core/correction_ops.h"
 #include "core/data_files.h"
+#include "core/writer_check.h"
 #include "core/stop_all.h"
 #include "core/time_log.h"
 #include "core/timer_batch.h"
@@ -163,6 +168,41 @@ TEST(CrashAtEveryWritePoint, StopOfTheTimerOperationsAtAMoment) { CrashAtEveryPo
 TEST(CrashAtEveryWritePoint, DeletionOfSomeMarked) { CrashAtEveryPoint("DeleteMarkedProjects"); }
 TEST(CrashAtEveryWritePoint, DeletionOfAllMarked) { CrashAtEveryPoint("DeleteAllMarked"); }
 TEST(CrashAtEveryWritePoint, ProjectAppendOverPartialTail) { CrashAtEveryPoint("AppendOverPartialTail"); }
+
+// A correction killed at each of its writes, syncs and cuts: client.prc
+// keeps every record it held, holds the new one whole or not at all, and the
+// next writer's check finds it sound and appends behind it.
+void CrashCorrectionAtEveryPoint(const std::string& name) {
+    const Operation& op = OperationNamed(name);
+    int crashes = 0;
+    for (DosCall call : {DOS_WRITE, DOS_FDATASYNC, DOS_FTRUNCATE}) {
+        for (int nth = 1; nth < 100; nth++) {
+            TempDir dir;
+            if (!CrashAt(op, dir, call, nth)) break;
+            crashes++;
+            std::string where =
+                name + " crashed at call " + std::to_string(nth) + " of kind " + std::to_string(int(call));
+            Bytes prc = ReadFileBytes(dir.file("client.prc"));
+            EXPECT_TRUE(prc == op.prc || prc == op.okPrc) << where << ": client.prc of " << prc.size();
+            EXPECT_EQ(ReadFileBytes(dir.file("client.prd")), op.prd) << where;
+            EXPECT_EQ(ReadFileBytes(dir.file("client.pro")), op.pro) << where;
+            ASSERT_TRUE(OpenDataFilesIn(dir.path())) << where << ": the crashed child's lock is gone";
+            WriterCheck check = CheckFilesBeforeWriting("");
+            EXPECT_TRUE(check.mayWrite && check.correctionsEnd == CF_END) << where;
+            DosFaultSetTime(FAULT_LATER);
+            EXPECT_EQ(RemoveInterval({BY_LOG, 0, 1, 100}).error, COP_OK) << where;
+            DosFaultUninstall();
+            CloseDataFiles();
+            Bytes after = ReadFileBytes(dir.file("client.prc"));
+            EXPECT_TRUE(after.size() > prc.size() && std::equal(prc.begin(), prc.end(), after.begin()))
+                << where << ": the next correction did not go behind what was there";
+        }
+    }
+    EXPECT_GE(crashes, 2) << name;
+}
+
+TEST(CrashAtEveryWritePoint, TheFirstCorrection) { CrashCorrectionAtEveryPoint("NoteFirstCorrection"); }
+TEST(CrashAtEveryWritePoint, ACorrectionBehindOthers) { CrashCorrectionAtEveryPoint("AddBehindCorrections"); }
 
 // Pins the one window a deletion keeps: killed between the compacting write
 // and the cut, the file holds the kept records and then the old tail, so a

@@ -5,7 +5,9 @@
 // file as it was; a failed project rewrite keeps the log and is reported; a
 // failed deletion or append puts the project file back; a report that could
 // not be written is reported and leaves the previous report whole (or none)
-// and no file of its own behind; and a fault that was reached is never success.
+// and no file of its own behind; a failed correction leaves all three files
+// as they were (no client.prc where there was none); and a fault that was
+// reached is never success.
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <algorithm>
@@ -57,7 +59,8 @@ std::string Violations(const Operation& op, const FaultKind& k, const Attempt& a
     // A fault that was reached is reported, unless it was a short write that
     // the operation completed, leaving exactly what a clean run leaves.
     bool completed = k.mode == DOS_FAULT_SHORT && a.pro == op.okPro && a.prd == op.okPrd &&
-                     (op.shape != OP_REPORT || a.report == okReport);
+                     (op.shape != OP_REPORT || a.report == okReport) &&
+                     (op.shape != OP_CORRECTION || a.prc == op.okPrc);
     if (a.tripped && !a.failed && !completed) v << "a failed call was reported as success; ";
     if (a.quitRequests != (a.failed ? op.failedQuits : op.okQuits)) v << a.quitRequests << " quit requests; ";
     if (!a.tripped) {
@@ -65,6 +68,7 @@ std::string Violations(const Operation& op, const FaultKind& k, const Attempt& a
         if (a.pro != op.okPro) v << "project file is not the clean run's; ";
         if (a.prd != op.okPrd) v << "time log is not the clean run's; ";
         if (op.shape == OP_REPORT && a.report != okReport) v << "report is not the clean run's; ";
+        if (op.shape == OP_CORRECTION && a.prc != op.okPrc) v << "client.prc is not the clean run's; ";
         return v.str();
     }
     switch (op.shape) {
@@ -100,6 +104,13 @@ std::string Violations(const Operation& op, const FaultKind& k, const Attempt& a
         if (a.failed && (a.reportExists != op.hadReport || (op.hadReport && a.report != op.oldReport)))
             v << "a failed report did not leave the previous one as it was (" << a.report.size()
               << " bytes); ";
+        break;
+    case OP_CORRECTION:
+        if (a.pro != op.pro || a.prd != op.prd) v << "a correction changed the project file or the log; ";
+        if (a.failed && (a.prcExists != op.hadPrc || a.prc != op.prc))
+            v << "failed, but client.prc is not as it was (" << a.prc.size() << " bytes"
+              << (a.prcExists ? "" : ", none") << "); ";
+        if (!a.failed && a.prc != op.okPrc) v << "succeeded without the whole record; ";
         break;
     case OP_ALL_OR_NOTHING:
         if (a.failed && a.pro != op.pro) v << "failed, but the project file changed; ";
@@ -219,6 +230,14 @@ TEST_P(FaultTable, FailureWhoseUndoFailsTooIsReportedAndLosesNoRecord) {
                 EXPECT_EQ(a.reportExists, op.hadReport) << where;
                 EXPECT_TRUE(a.report == op.oldReport) << where << ": the previous report was not kept";
                 break;
+            case OP_CORRECTION:
+                // The cut could not run: client.prc may keep a part of the
+                // record behind the old ones, never lose one of them.
+                EXPECT_TRUE(a.pro == op.pro && a.prd == op.prd) << where;
+                EXPECT_TRUE(std::equal(op.prc.begin(), op.prc.end(), a.prc.begin()) &&
+                            a.prc.size() >= op.prc.size())
+                    << where << ": client.prc lost what it held";
+                break;
             case OP_ALL_OR_NOTHING:
                 // The undo could not run: the log may keep what reached it,
                 // but the project file never names projects without their events.
@@ -314,11 +333,13 @@ std::vector<std::string> faultRows() {
                                      "AddProjectStarted", "DeleteMarkedProjects", "DeleteAllMarked",
                                      "AppendProjectRecord", "AppendOverPartialTail", "CommitImport",
                                      "WriteSummaryReport", "WriteSummaryReportOverAnOldOne",
-                                     "VellmoraReportOutput"};
+                                     "VellmoraReportOutput", "NoteFirstCorrection",
+                                     "AddBehindCorrections", "UndoCorrection"};
     // clang-format on
 #ifdef VM_FAULT_BUS_ROW
     rows.push_back("BusSwitch");
     rows.push_back("TrayStopProject");
+    rows.push_back("BusChange");
 #endif
     return rows;
 }

@@ -6,6 +6,7 @@
 #include "core/project_file.h"
 #include "report/intervals.h"
 #include "report/report_writer.h"
+#include "tests/support/correction_bytes.h"
 #include "tests/support/data_dir_test.h"
 
 namespace {
@@ -48,6 +49,47 @@ TEST_F(ReportWriterTest, AuditExampleByteForByte) {
                      ReportLineBytes("\n   1.50 Total Hours\n");
     EXPECT_EQ(Report(), expected);
     EXPECT_EQ(expected.size(), 2u + 51 + 2 + 70 + 70);
+}
+
+// With client.prc the report shows the corrected intervals, oldest first
+// (a moved end, an added interval, a removed one gone), in the same lines
+// and without the notes; without it, or with an empty one, it is as before.
+TEST_F(ReportWriterTest, CorrectedIntervalsWithClientPrcAndTheLogAsItIsWithout) {
+    const int32_t t = march1At0915;
+    const Bytes alpha = ProjectBytes("Alpha", 0, 1), beta = ProjectBytes("Beta", 0, 2);
+    OpenFiles(alpha + beta, Concat({StartEventBytes(t, 1), StopEventBytes(t + 5400, {1}),
+                                    StartEventBytes(t + 7200, 2), StopEventBytes(t + 9000, {2}),
+                                    StartEventBytes(t + 10800, 2), StopEventBytes(t + 12600, {2})}));
+    const Bytes asLogged =
+        Concat({ReportHeadBytes(alpha), ReportLineBytes("\nMon Mar  1 09:15:00 1993\n   1.50 Hours \n"),
+                ReportLineBytes("\n   1.50 Total Hours\n"), ReportHeadBytes(beta),
+                ReportLineBytes("\nMon Mar  1 11:15:00 1993\n   0.50 Hours \n"),
+                ReportLineBytes("\nMon Mar  1 12:15:00 1993\n   0.50 Hours \n"),
+                ReportLineBytes("\n   1.00 Total Hours\n")});
+    ASSERT_EQ(Write({1, 2}), REPORT_WRITTEN);
+    EXPECT_EQ(Report(), asLogged);
+    ASSERT_TRUE(WriteFileBytes(dir + "/client.prc", {}));
+    ASSERT_EQ(Write({1, 2}), REPORT_WRITTEN);
+    EXPECT_EQ(Report(), asLogged) << "an empty client.prc corrects nothing";
+
+    ASSERT_TRUE(WriteFileBytes(
+        dir + "/client.prc",
+        Concat({NoteBytes(LogTarget(0, 1, t), "not in the report"),
+                ChangeBytes(LogTarget(0, 1, t), 2, 0, t + 3600, 0),
+                AddBytes(2, t - 3600, t - 1800, "nor this"), RemoveBytes(LogTarget(64, 2, t + 10800))})));
+    ASSERT_EQ(Write({1, 2}), REPORT_WRITTEN);
+    EXPECT_EQ(Report(),
+              Concat({ReportHeadBytes(alpha), ReportLineBytes("\nMon Mar  1 09:15:00 1993\n   1.00 Hours \n"),
+                      ReportLineBytes("\n   1.00 Total Hours\n"), ReportHeadBytes(beta),
+                      ReportLineBytes("\nMon Mar  1 08:15:00 1993\n   0.50 Hours \n"),
+                      ReportLineBytes("\nMon Mar  1 11:15:00 1993\n   0.50 Hours \n"),
+                      ReportLineBytes("\n   1.00 Total Hours\n")}));
+    // The period counts corrected stops: the added interval ends before it.
+    periodStart = t - 1000;
+    ASSERT_EQ(Write({2}), REPORT_WRITTEN);
+    EXPECT_EQ(Report(),
+              Concat({ReportHeadBytes(beta), ReportLineBytes("\nMon Mar  1 11:15:00 1993\n   0.50 Hours \n"),
+                      ReportLineBytes("\n   0.50 Total Hours\n")}));
 }
 
 TEST_F(ReportWriterTest, HoursRoundToTwoPlacesAndTotalAddsSeconds) {

@@ -3,6 +3,7 @@
 // the report writer a log long enough that the report takes several writes.
 #include "tests/support/write_operations.h"
 #include <stdexcept>
+#include "core/correction_ops.h"
 #include "core/data_files.h"
 #include "core/delete_marked.h"
 #include "core/import_commit.h"
@@ -14,6 +15,7 @@
 #include "report/intervals.h"
 #include "report/report_writer.h"
 #include "tests/support/cli_support.h"
+#include "tests/support/correction_bytes.h"
 #include "tests/support/data_files_fixture.h"
 #include "tests/support/vector_lists.h"
 #ifdef VM_FAULT_BUS_ROW
@@ -242,6 +244,44 @@ std::vector<Operation> makeOperations() {
         };
         ops.push_back(op);
     }
+    {
+        // The corrections: one record appended to client.prc and synced;
+        // the first makes the file. A's interval from 100 to 200 (start at 0).
+        const Bytes pro = Concat({ProjectBytes("A", 0, 1), ProjectBytes("B", 0, 2)});
+        const Bytes prd = Concat({StartEventBytes(100, 1), StopEventBytes(200, {1})});
+        const IntervalName first{BY_LOG, 0, 1, 100};
+        Operation op = row("NoteFirstCorrection", OP_CORRECTION);
+        op.pro = op.okPro = pro;
+        op.prd = op.okPrd = prd;
+        op.okPrc = NoteBytes(LogTarget(0, 1, 100), "for Sandoval", FAULT_NOW);
+        op.run = [first] { return NoteInterval(first, "for Sandoval").error != COP_OK; };
+        ops.push_back(op);
+        op.name = "AddBehindCorrections";
+        op.hadPrc = true;
+        op.prc = Concat({NoteBytes(LogTarget(0, 1, 100), "x"), AddBytes(2, 300, 400)});
+        op.okPrc = Concat({op.prc, AddBytes(1, 250, 300, "forgot", FAULT_NOW)});
+        op.run = [] { return AddInterval(1, 250, 300, "forgot").error != COP_OK; };
+        ops.push_back(op);
+        op.name = "UndoCorrection";
+        op.okPrc = Concat({op.prc, UndoBytes(2, FAULT_NOW)});
+        op.run = [] { return UndoCorrection().error != COP_OK; };
+        ops.push_back(op);
+#ifdef VM_FAULT_BUS_ROW
+        // The window's handler of the session bus's Change.
+        op.name = "BusChange";
+        op.okPrc = Concat({op.prc, ChangeBytes(LogTarget(0, 1, 100), 2, 0, 220, 0, FAULT_NOW)});
+        op.run = [] {
+            BusRequest r;
+            r.method = BUSM_CHANGE;
+            r.target = {BY_LOG, 0, 1, 100};
+            r.fields = CHANGE_TO;
+            r.to = 220;
+            ServeBusRequest(&r);
+            return !r.error.empty();
+        };
+        ops.push_back(op);
+#endif
+    }
     return ops;
 }
 
@@ -262,6 +302,8 @@ std::vector<uint32_t> FixtureIds() { return {1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 7
 
 bool StartAttempt(const Operation& op, const TempDir& dir, const Fault& fault,
                   const std::function<void()>& beforeRun) {
+    if (op.hadPrc && !WriteFileBytes(dir.file("client.prc"), op.prc))
+        throw std::runtime_error("cannot write client.prc");
     if (!WriteAndOpenDataFiles(dir.path(), op.pro, op.prd))
         throw std::runtime_error("cannot open the data files");
     quitCount = 0;
@@ -284,8 +326,10 @@ void FinishAttempt(const TempDir& dir, Attempt& a) {
     a.prd = ReadFileBytes(dir.file("client.prd"));
     a.reportExists = FileExists(dir.file(REPORT_FILE_NAME));
     a.report = ReadFileBytes(dir.file(REPORT_FILE_NAME));
+    a.prcExists = FileExists(dir.file("client.prc"));
+    a.prc = ReadFileBytes(dir.file("client.prc"));
     for (const std::string& name : FileNamesIn(dir.path()))
-        if (name != "client.pro" && name != "client.prd" && name != REPORT_FILE_NAME)
+        if (name != "client.pro" && name != "client.prd" && name != REPORT_FILE_NAME && name != "client.prc")
             a.otherFiles.push_back(name);
 }
 

@@ -16,6 +16,7 @@ enum OpShape {
     OP_PROJECT_ONLY,      // changes the project file only, and undoes a failed change
     OP_REPORT,            // reads both files, writes PRINTFL.DAT
     OP_ALL_OR_NOTHING,    // appends to the log, then to the project file; a failure undoes both
+    OP_CORRECTION,        // appends one record to client.prc (made by the first); a failure undoes it
 };
 
 struct Operation {
@@ -26,6 +27,8 @@ struct Operation {
     int okQuits = 0, failedQuits = 0;  // quit requests of a clean and of a failed run
     bool hadReport = false;            // the report row: PRINTFL.DAT held oldReport before
     Bytes oldReport;
+    bool hadPrc = false;            // client.prc held prc before (else there was none)
+    Bytes prc, okPrc;               // client.prc before and after a clean run
     std::function<void()> prepare;  // after the files are open, before any fault
     std::function<bool()> run;      // the operation; true when it reported failure
 };
@@ -35,7 +38,9 @@ struct Operation {
 // window's handler of a session-bus switch (with the window program built),
 // DeleteMarkedProjects (some and all marked), AppendProjectRecord (with and
 // without a partial tail), an import's commit, the report writer, and
-// vellmora's report written over an old one with --output.
+// vellmora's report written over an old one with --output, and the
+// corrections (the first, which makes client.prc, one behind others, an
+// undo, and with the window program built the bus's Change).
 const std::vector<Operation>& WriteOperations();
 const Operation& OperationNamed(const std::string& name);
 
@@ -46,6 +51,8 @@ struct Attempt {
     int quitRequests = 0;
     Bytes pro, prd, report;
     bool reportExists = false;
+    Bytes prc;  // client.prc
+    bool prcExists = false;
     std::vector<std::string> otherFiles;  // left in the folder besides the data files and the report
 };
 
@@ -65,7 +72,8 @@ bool StartAttempt(const Operation& op, const TempDir& dir, const Fault& fault,
                   const std::function<void()>& beforeRun = {});
 // Runs one attempt from start to end in a fresh directory.
 Attempt RunAttempt(const Operation& op, const Fault& fault, const std::function<void()>& beforeRun = {});
-// Closes the data files, removes the fault layer, reads the files back.
+// Closes the data files, removes the fault layer, reads the files back
+// (client.prc too).
 void FinishAttempt(const TempDir& dir, Attempt& a);
 
 // The fixed clock of every attempt, and a later one for recoveries.

@@ -35,6 +35,21 @@ TEST(StartUpCheck, ATornTailIsCutBackInOneBoxAndTheWindowGoesOn) {
     EXPECT_EQ(ReadFileBytes(sandbox.here("client.prd.torn-" + std::to_string(kLog.size()))), torn);
 }
 
+// client.prc's torn end is said in one box and left as it is: the window
+// goes on (its timers may be written), only corrections are refused.
+TEST(StartUpCheck, ATornClientPrcIsSaidInOneBoxAndLeftAsItIs) {
+    UiSandbox sandbox;
+    const Bytes prc = {0x40, 0, 0, 0, 1, 0, 0, 0, 0};
+    WriteFileBytes(sandbox.here("client.prc"), prc);
+    std::vector<std::string> boxes;
+    EXPECT_EQ(runWindow(sandbox, kProject, kLog, &boxes), 0);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(saysIn(boxes[0], "client.prc: the last correction, at byte 0, is cut short")) << boxes[0];
+    EXPECT_EQ(boxes[1], kHelpBox);
+    EXPECT_EQ(ReadFileBytes(sandbox.here("client.prc")), prc);
+    EXPECT_EQ(ReadFileBytes(sandbox.here("client.prd")), kLog);
+}
+
 TEST(StartUpCheck, DamageBeforeTheTailEndsWithOneBoxNamingTheRepair) {
     UiSandbox sandbox;
     const Bytes damaged = Concat({RawEvent(4, 1, 0, {}), kLog});

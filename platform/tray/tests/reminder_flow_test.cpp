@@ -12,6 +12,7 @@
 #include "tray.h"
 #include "tray_flow.h"
 #include "ui/app_state.h"
+#include "ui/bus_commands.h"
 #include "ui/files_changed.h"
 #include "ui/reminder.h"
 #include "ui/tray_icon.h"
@@ -125,6 +126,27 @@ INSTANTIATE_TEST_SUITE_P(
                       ForgottenCase{"TurnedOffInTheProfile", kNow32 - 20 * 3600, 3600,
                                     "[Reminder]\nHours=0\n", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A start moved back past the threshold (a correction over the session bus)
+// is reminded of at once, with the corrected start.
+TEST_F(Reminder, AnOpenStartMovedBackPastTheThresholdIsRemindedOf)
+{
+    const int32_t start = kNow32 - 2 * 3600;
+    StartOn(RunningPro(), LogStartedAt(start));
+    TimePasses(1);
+    EXPECT_TRUE(Seen().empty());
+    BusRequest change;
+    change.method = BUSM_CHANGE;
+    change.target = {1, 0, kAudit, start};
+    change.fields = 1;
+    change.from = kNow32 - 11 * 3600;
+    ServeBusRequest(&change);
+    EXPECT_EQ(change.error, "") << change.message;
+    ASSERT_TRUE(PeersWaitPumping([&] { return !Seen().empty(); })) << "no notification";
+    // A minute passed above.
+    EXPECT_EQ(Seen()[0].summary, "Audit has been running since 08:33 (11:01 h)");
+    EXPECT_EQ(Log(), LogStartedAt(start));
+}
 
 TEST_F(Reminder, StopNowStopsTheTimerAtTheMomentOfTheClick)
 {

@@ -19,6 +19,7 @@
 #include "tests/support/fifo_guard.h"
 #include "tray_flow.h"
 #include "ui/app_state.h"
+#include "ui/bus_commands.h"
 #include "ui/tray_icon.h"
 
 namespace {
@@ -196,6 +197,31 @@ TEST_F(Tray, FollowsADialogsCommitABusStopAndStopAllTimers)
     Command(IDM_STOPALL);
     item = ItemWhen([](const SniItem& i) { return i.toolTip == "No timer running"; });
     EXPECT_TRUE(Looks(item.icon16, trayIdleLook));
+}
+
+// A moved open start (the forgotten start, a correction served on the
+// session bus) moves the running time shown at once; its undo moves it back.
+TEST_F(Tray, AMovedOpenStartMovesTheRunningTimeAtOnce)
+{
+    StartOn(kBothPro, kBothLog);
+    ItemWhen([](const SniItem& i) { return i.menu.size() == 8; });
+    BusRequest change;
+    change.method = BUSM_CHANGE;
+    change.target = {1, 0, kAudit, kStarted};
+    change.fields = 1;
+    change.from = kStarted - 3600;
+    ServeBusRequest(&change);
+    EXPECT_EQ(change.error, "") << change.message;
+    ItemWhen([](const SniItem& i) {
+        return i.toolTip == "2 timers running\nAudit: 2:02\nR&D \xe2\x82\xac Billing: 0:01";
+    });
+    BusRequest undo;
+    undo.method = BUSM_UNDO;
+    ServeBusRequest(&undo);
+    EXPECT_EQ(undo.error, "") << undo.message;
+    ItemWhen([](const SniItem& i) {
+        return i.toolTip == "2 timers running\nAudit: 1:02\nR&D \xe2\x82\xac Billing: 0:01";
+    });
 }
 
 struct StopCase {

@@ -1,0 +1,65 @@
+// The correction operations on the open data files, the one path of every
+// caller (the window's session-bus service, vellmora's commands, the History
+// dialog): read the log, client.prc and the project file, lay the
+// corrections over the log (CorrectedIntervalsIn), check (correction_checks.h),
+// then append one record to client.prc and sync it. Nothing is written
+// before the last check passed; a failed or short append is cut back, and
+// client.prc is made by the first correction only. The log and the project
+// file are never written here.
+//
+// An interval is named by its stable name (IntervalName), which a caller
+// finds from a handle or a moment in the same overlay (ReadCorrectedFiles).
+// Moments are the log's seconds; "now" is the file layer's clock.
+#pragma once
+#include <cstdint>
+#include <string>
+#include "core/correction_checks.h"
+#include "core/corrected_intervals.h"
+#include "core/corrections.h"
+
+enum CorrectionOpError {
+    COP_OK = 0,
+    COP_REFUSED,       // a check refused it: check.refusal says why
+    COP_READ_FAILED,   // a data file could not be read
+    COP_FILE_DAMAGED,  // client.prc ends in a torn or damaged record at fileAt: nothing is appended behind it
+    COP_WRITE_FAILED,  // the append or its sync failed: client.prc is as it was
+};
+
+struct CorrectionOpResult {
+    CorrectionOpError error = COP_OK;
+    CorrectionCheck check;               // the checks' verdict (COP_REFUSED: the refusal)
+    uint32_t serial = 0;                 // the record written (or that would have been)
+    IntervalName target;                 // the interval acted on; an add's is {BY_ADDED, serial}
+    uint32_t undone = 0;                 // Undo: the serial it reverted
+    CorrectionFileEnd fileEnd = CF_END;  // COP_FILE_DAMAGED: CF_TORN or CF_DAMAGED
+    uint32_t fileAt = 0;                 // COP_FILE_DAMAGED: where client.prc's whole records end
+};
+
+// Sets the note of the named interval (the running one too), replacing an
+// earlier one; an empty text clears it.
+CorrectionOpResult NoteInterval(const IntervalName& target, const std::string& note);
+// A closed interval of projectId from..to with its note (may be empty).
+CorrectionOpResult AddInterval(uint32_t projectId, int32_t from, int32_t to, const std::string& note);
+// Moves an edge or gives the interval to another project: fields of
+// CHANGE_FROM, CHANGE_TO, CHANGE_PROJECT with their values.
+CorrectionOpResult ChangeInterval(const IntervalName& target, uint32_t fields, int32_t from, int32_t to,
+                                  uint32_t projectId);
+CorrectionOpResult RemoveInterval(const IntervalName& target);
+// Reverts the latest correction not undone yet (NextUndo). Refused as an add
+// would be (CX_OVERLAP, CX_RUNNING_OVERLAP) when what it puts back would
+// overlap an interval of its project added or moved since.
+CorrectionOpResult UndoCorrection();
+
+// The overlay of the open files, as the operations see it: the log and
+// client.prc read and laid over (file, where given, gets client.prc's
+// records). False when either cannot be read.
+bool ReadCorrectedFiles(Corrected* out, CorrectionFile* file = nullptr);
+// The index in c.intervals of the interval named name, or -1.
+int64_t FindNamed(const Corrected& c, const IntervalName& name);
+
+// The line for a result that is not COP_OK. name: the description (UTF-8)
+// of r.check.projectId's project, "" when unknown.
+std::string CorrectionOpErrorText(const CorrectionOpResult& r, const std::string& name);
+// The last part of its D-Bus error name under org.vellmora.Vellmora1.Error.:
+// a refusal's CorrectionRefusalName, else ReadFailed, Damaged, WriteFailed.
+const char* CorrectionOpErrorName(const CorrectionOpResult& r);
