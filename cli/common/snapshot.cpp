@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include "cli/common/exit_codes.h"
 #include "core/bytes.h"
+#include "core/correction_file.h"
+#include "core/data_files.h"
 #include "core/journal.h"
 #include "core/project_file.h"
 #include "core/time_log.h"
@@ -115,6 +117,33 @@ static SnJournal snApplyJournal(Snapshot& s, bool journalBefore) {
     return SN_TAKEN;
 }
 
+// Reads client.prc beside the log whole, where there is one: false, with
+// error set, when it is there and cannot be read.
+static bool snReadCorrections(Snapshot& s, std::string& error) {
+    s.hasCorrections = false;
+    s.corrections.clear();
+    ULONG action = 0;
+    HFILE hf = 0;
+    APIRET rc = DosOpen(s.prcPath.c_str(), &hf, &action, 0, FILE_NORMAL,
+                        OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                        OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr);
+    if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND) return true;
+    if (rc != NO_ERROR) {
+        error = s.prcPath + ": " + snReason(rc);
+        return false;
+    }
+    bool failed = false;
+    DosBuffer bytes = ReadWholeFile(hf, &failed);
+    DosClose(hf);
+    if (failed) {
+        error = s.prcPath + ": cannot be read";
+        return false;
+    }
+    s.hasCorrections = true;
+    if (bytes) s.corrections.assign(bytes.get(), bytes.get() + bytes.size);
+    return true;
+}
+
 static bool sameStamp(const FILESTAMP& a, const FILESTAMP& b) {
     return a.size == b.size && a.mtimeSeconds == b.mtimeSeconds && a.mtimeNanoseconds == b.mtimeNanoseconds;
 }
@@ -172,6 +201,7 @@ bool TakeSnapshot(const std::string& dir, Snapshot& s, std::string& error) {
         CloseSnapshot(s);
         return false;
     }
+    s.prcPath = CorrectionsPathBeside(s.prdPath);
     for (int attempt = 0; attempt < SNAPSHOT_TRIES; attempt++) {
         FILESTAMP before, after;
         const bool journalBefore = DosQueryPathExists(JournalPathOf(s.prdPath).c_str()) == NO_ERROR;
@@ -187,6 +217,7 @@ bool TakeSnapshot(const std::string& dir, Snapshot& s, std::string& error) {
             error = s.proPath + ": " + snReason(rc);
             break;
         }
+        if (!snReadCorrections(s, error)) break;
         ULONG logSize = 0;
         if ((rc = DosQueryFileSize(s.prd, &logSize)) != NO_ERROR) {
             error = s.prdPath + ": " + snReason(rc);
@@ -231,4 +262,16 @@ void CloseSnapshot(Snapshot& s) {
     if (s.prd) DosClose(s.prd);
     if (s.pro) DosClose(s.pro);
     s.prd = s.pro = 0;
+}
+
+bool CorrectedOfSnapshot(const Snapshot& s, Corrected& out, CorrectionFile* file, std::string& error) {
+    std::vector<uint8_t> log(s.logSize);
+    ULONG got = 0;
+    if (s.logSize > 0 && (DosSetFilePtr(s.prd, 0, FILE_BEGIN, nullptr) != NO_ERROR ||
+                          DosRead(s.prd, log.data(), s.logSize, &got) != NO_ERROR || got != s.logSize)) {
+        error = s.prdPath + ": cannot be read";
+        return false;
+    }
+    out = CorrectedIntervalsIn(log.data(), s.logSize, s.corrections.data(), uint32_t(s.corrections.size()), file);
+    return true;
 }

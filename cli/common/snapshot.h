@@ -9,6 +9,10 @@
 // project the project file still marks running. Seen so, the snapshot waits
 // (up to about a second) for the project file to change and takes the pair
 // again; a state that stays is what a crash left, and is taken as it is.
+// client.prc, where there is one beside the log, is read whole just before
+// the log's size is taken: it is only appended to, and a correction names
+// only intervals already in the log, so every correction read refers to the
+// log as far as logSize.
 // An import in flight, or one interrupted, leaves its journal beside the log:
 // then only the old lengths it names are read, and the lock is looked at
 // (never taken) to tell which of the two it is.
@@ -16,6 +20,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "core/corrected_intervals.h"
+#include "core/corrections.h"
 #include "core/data_file_search.h"
 #include "dos.h"
 
@@ -30,6 +36,12 @@ struct Snapshot {
     // An import's journal was found: the files are read as they were before
     // it (up to its old lengths), and this says so in one line.
     std::string journalNote;
+    // client.prc beside the log: hasCorrections when the file is there (an
+    // empty one too), corrections its bytes. Without it every reader gives
+    // what it gave before corrections existed.
+    std::string prcPath;
+    bool hasCorrections = false;
+    std::vector<uint8_t> corrections;
 };
 constexpr int SNAPSHOT_TRIES = 5;
 
@@ -47,3 +59,9 @@ std::string NoDataFilesYetText(const std::string& dir);
 // not found ...") and nothing left open, when it cannot be taken.
 bool TakeSnapshot(const std::string& dir, Snapshot& s, std::string& error);
 void CloseSnapshot(Snapshot& s);
+
+// The intervals of the snapshot after its corrections: the log's first
+// logSize bytes read whole and laid under client.prc's records
+// (CorrectedIntervalsIn); file, where given, gets those records. False, with
+// a one-line reason in error, when the log cannot be read.
+bool CorrectedOfSnapshot(const Snapshot& s, Corrected& out, CorrectionFile* file, std::string& error);
