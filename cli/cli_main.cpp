@@ -3,6 +3,7 @@
 // the parse is one line on stderr ("vellmora: ...") with exit code 2.
 #include "cli/cli.h"
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <sstream>
@@ -62,6 +63,15 @@ int RunVellmora(int argc, char** argv, FILE* out, FILE* err, int64_t now) {
             app.exit(e, text, errors);
             std::fputs(text.str().c_str(), out);
             return FinishOutput(ctx) ? CLI_OK : CLI_FAILED;
+        }
+        // A word where a command belongs that names none (a typo): say so,
+        // rather than CLI11's "A subcommand is required".
+        std::vector<std::string> rest = app.remaining();
+        if (!rest.empty() && rest.front().rfind("-", 0) != 0 &&
+            !std::any_of(commands.begin(), commands.end(),
+                         [](const CliCommand& c) { return bool(*c.sub); })) {
+            CliError(ctx, "'" + rest.front() + "' is no command (vellmora --help lists them)");
+            return CLI_FAILED;
         }
         CliError(ctx, e.what());
         return CLI_FAILED;

@@ -30,7 +30,8 @@ TEST(CliCommandLine, EachRefusedArgumentIsOneLineAndExitTwo) {
         const char* err;
     } cases[] = {
         {{}, "A subcommand is required"},
-        {{"bogus"}, "A subcommand is required"},
+        {{"bogus"}, "'bogus' is no command (vellmora --help lists them)"},
+        {{"--dir", "/nowhere", "repot"}, "'repot' is no command (vellmora --help lists them)"},
         {{"report", "--from", "2026-13-01"}, "--from: '2026-13-01' is not a date of the calendar"},
         {{"report", "--to", "x"},
          "--to: 'x' is not a date (YYYY-MM-DD, YYYY-MM-DDTHH:MM, today, yesterday, week, month)"},
