@@ -75,17 +75,22 @@ int jnRestoreCorrections(const JournalImage& image) {
 std::string JournalPathOf(const std::string& logPath) { return logPath + "-journal"; }
 
 std::vector<uint8_t> EncodeJournal(const JournalImage& image) {
-    const size_t total = jnFixed + image.projectPath.size() + image.projectBytes.size() + jnSum;
+    // An image that says nothing of client.prc is a VMJ1 journal, whose
+    // rollback leaves client.prc be.
+    const size_t fixed = image.hasCorrections ? jnFixed : jnFixedOld;
+    const size_t total = fixed + image.projectPath.size() + image.projectBytes.size() + jnSum;
     std::vector<uint8_t> out(total);
     uint8_t* p = out.data();
-    std::memcpy(p, jnMagic, 4);
+    std::memcpy(p, image.hasCorrections ? jnMagic : jnMagicOld, 4);
     PutU32(p + 4, uint32_t(total));
     PutU32(p + 8, image.logLength);
     PutU32(p + 12, image.projectLength);
     PutU32(p + 16, uint32_t(image.projectPath.size()));
-    PutU32(p + 20, image.correctionsExisted ? 1u : 0u);
-    PutU32(p + 24, image.correctionsExisted ? image.correctionsLength : 0u);
-    size_t at = jnFixed;
+    if (image.hasCorrections) {
+        PutU32(p + 20, image.correctionsExisted ? 1u : 0u);
+        PutU32(p + 24, image.correctionsExisted ? image.correctionsLength : 0u);
+    }
+    size_t at = fixed;
     std::memcpy(p + at, image.projectPath.data(), image.projectPath.size());
     at += image.projectPath.size();
     if (!image.projectBytes.empty())

@@ -9,8 +9,9 @@
 // length, the project file's old length, the project file's path length,
 // whether client.prc was there (0 or 1) and its old length, the project
 // file's path, the project file's old bytes, then a 32-bit FNV-1a sum of
-// everything before it. A "VMJ1" journal (written before client.prc
-// existed) has no client.prc fields, and its rollback leaves client.prc be. A journal whose length or sum does not hold was cut short while
+// everything before it. A "VMJ1" journal (one written before client.prc
+// existed, or of an image without hasCorrections) has no client.prc fields,
+// and its rollback leaves client.prc be. A journal whose length or sum does not hold was cut short while
 // it was written, before the data files were touched: it is discarded.
 #pragma once
 #include <cstdint>
