@@ -65,8 +65,10 @@ int jnRestoreCorrections(const JournalImage& image) {
     else if (size > image.correctionsLength && DosSetFileSize(hf, image.correctionsLength) != NO_ERROR)
         ok = false;
     if (DosResetBuffer(hf) != NO_ERROR) ok = false;
-    if (hf == dataFiles.corrections) dataFiles.prcCutPending = false;
-    else DosClose(hf);
+    if (hf == dataFiles.corrections)
+        dataFiles.prcCutPending = false;
+    else
+        DosClose(hf);
     return ok ? 0 : 1;
 }
 

@@ -64,12 +64,12 @@ void ipOverlaps(std::vector<ipSpan>& s, const std::string& name, std::vector<Imp
             const ipSpan& input = x.line ? x : *reach;
             const ipSpan& other = x.line ? *reach : x;
             refusals.push_back(
-                {input.line, "overlaps " +
-                                 (other.line ? "line " + std::to_string(other.line) + " of the input"
-                                             : "the interval " + ipIso(other.start) + " - " +
-                                                   ipIso(other.stop) +
-                                                   (other.added ? " added in client.prc" : " in the time log")) +
-                                 " (" + name + ")"});
+                {input.line,
+                 "overlaps " +
+                     (other.line ? "line " + std::to_string(other.line) + " of the input"
+                                 : "the interval " + ipIso(other.start) + " - " + ipIso(other.stop) +
+                                       (other.added ? " added in client.prc" : " in the time log")) +
+                     " (" + name + ")"});
         }
         if (!reach || x.stop > reach->stop) reach = &x;
     }
@@ -416,10 +416,9 @@ bool PlanImport(const ImportInput& in, const ImportOptions& opt, ImportPlan& pla
     if (!plan.refusals.empty()) return true;
     ipNotes(in, targets, accepted, groups.logSize, startAt, plan);
     if (plan.noteCount > 0 && groups.correctionsEnd != CF_END)
-        plan.refusals.push_back(
-            {0, "client.prc ends in a " +
-                    std::string(groups.correctionsEnd == CF_TORN ? "torn" : "damaged") +
-                    " record at byte " + std::to_string(groups.correctionsAt) +
-                    " (vellmora check tells more): no note can be written behind it"});
+        plan.refusals.push_back({0, "client.prc ends in a " +
+                                        std::string(groups.correctionsEnd == CF_TORN ? "torn" : "damaged") +
+                                        " record at byte " + std::to_string(groups.correctionsAt) +
+                                        " (vellmora check tells more): no note can be written behind it"});
     return true;
 }

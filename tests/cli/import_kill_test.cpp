@@ -1,10 +1,9 @@
 // The real vellmora import ended by a signal (SIGKILL, SIGINT, SIGTERM) at
 // many points of a large import with notes: after the next writer has opened
 // the files (the stop mode, or vellmora check --repair) they are byte for
-// byte as before (no client.prc), or hold the whole import, its notes too. Kill points are spread over the whole
-// run and over its commit (from the journal's appearance on) by the time a
-// clean run took here; any kill point is a valid case, so the verdict does
-// not depend on the machine's speed.
+// byte as before (no client.prc), or hold the whole import, its notes too. Kill points are spread over the
+// whole run and over its commit (from the journal's appearance on) by the time a clean run took here; any
+// kill point is a valid case, so the verdict does not depend on the machine's speed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -80,8 +79,8 @@ std::string notesDiffer(const Files& got, const Files& ref, uint32_t newGot, uin
                std::to_string(b.records.size());
     for (size_t k = 0; k < a.records.size(); k++) {
         const Correction &x = a.records[k], &y = b.records[k];
-        const bool sameProject =
-            x.target.project == y.target.project || (x.target.project == newGot && y.target.project == newRef);
+        const bool sameProject = x.target.project == y.target.project ||
+                                 (x.target.project == newGot && y.target.project == newRef);
         if (x.kind != CK_NOTE || x.note != y.note || x.target.ref != y.target.ref ||
             x.target.start != y.target.start || !sameProject)
             return "note " + std::to_string(k + 1) + " differs";

@@ -89,7 +89,8 @@ TEST(CliImportNotes, EachFormatsNotesArriveOnTheirIntervals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        ASSERT_TRUE(WriteFileBytes(dir.file("client.pro"), kPro) && WriteFileBytes(dir.file("client.prd"), kPrd));
+        ASSERT_TRUE(WriteFileBytes(dir.file("client.pro"), kPro) &&
+                    WriteFileBytes(dir.file("client.prd"), kPrd));
         CliRun r = importText(dir, c.input);
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1), c.said);
@@ -142,24 +143,38 @@ TEST(CliImportNotes, ABadNoteOrATornClientPrcRefusesTheImport) {
         bool hadPrc;
         std::string refusal;
     } cases[] = {
-        {"a control character", header + good + "Audit,2026-03-27T10:00:00Z,2026-03-27T11:00:00Z,a\x01z\n", {},
-         false, "input:3: its note is refused: a note is one line without control characters"},
+        {"a control character",
+         header + good + "Audit,2026-03-27T10:00:00Z,2026-03-27T11:00:00Z,a\x01z\n",
+         {},
+         false,
+         "input:3: its note is refused: a note is one line without control characters"},
         {"a line break in a quoted field",
-         header + "Audit,2026-03-27T10:00:00Z,2026-03-27T11:00:00Z,\"two\nlines\"\n" + good, {}, false,
+         header + "Audit,2026-03-27T10:00:00Z,2026-03-27T11:00:00Z,\"two\nlines\"\n" + good,
+         {},
+         false,
          "input:2: its note is refused: a note is one line without control characters"},
-        {"not UTF-8", header + "Audit,2026-03-27T10:00:00Z,2026-03-27T11:00:00Z,\xC3(\n", {}, false,
+        {"not UTF-8",
+         header + "Audit,2026-03-27T10:00:00Z,2026-03-27T11:00:00Z,\xC3(\n",
+         {},
+         false,
          "input:2: its note is refused: a note is UTF-8 text"},
-        {"too long", header + "Audit,2026-03-27T10:00:00Z,2026-03-27T11:00:00Z," + longNote + "\n", {}, false,
+        {"too long",
+         header + "Audit,2026-03-27T10:00:00Z,2026-03-27T11:00:00Z," + longNote + "\n",
+         {},
+         false,
          "input:2: its note is refused: a note has at most 500 characters"},
-        {"behind a torn client.prc", header + good, Concat({NoteBytes(LogTarget(0, 17, T0900Z - 2 * H), "x"),
-                                                             Bytes{40, 0, 0}}),
-         true, "client.prc ends in a torn record at byte 33"},
+        {"behind a torn client.prc", header + good,
+         Concat({NoteBytes(LogTarget(0, 17, T0900Z - 2 * H), "x"), Bytes{40, 0, 0}}), true,
+         "client.prc ends in a torn record at byte 33"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        ASSERT_TRUE(WriteFileBytes(dir.file("client.pro"), kPro) && WriteFileBytes(dir.file("client.prd"), kPrd));
-        if (c.hadPrc) ASSERT_TRUE(WriteFileBytes(dir.file("client.prc"), c.prc));
+        ASSERT_TRUE(WriteFileBytes(dir.file("client.pro"), kPro) &&
+                    WriteFileBytes(dir.file("client.prd"), kPrd));
+        if (c.hadPrc) {
+            ASSERT_TRUE(WriteFileBytes(dir.file("client.prc"), c.prc));
+        }
         CliRun r = importText(dir, c.input);
         EXPECT_EQ(r.code, 1);
         EXPECT_NE(r.err.find(c.refusal), std::string::npos) << r.err;
@@ -194,17 +209,21 @@ TEST(CliImportNotes, OverlapsAreJudgedAgainstTheCorrectedIntervals) {
         {"a removed one no longer refuses", removed, "07:30", "08:30", ""},
         {"a moved end refuses where it now reaches", moved, "08:30", "09:30",
          "overlaps the interval 2026-03-27T08:00:00+01:00 - 2026-03-27T10:00:00+01:00 in the time log"},
-        {"an empty client.prc is none", {}, "07:30", "08:30",
+        {"an empty client.prc is none",
+         {},
+         "07:30",
+         "08:30",
          "overlaps the interval 2026-03-27T08:00:00+01:00 - 2026-03-27T09:00:00+01:00 in the time log"},
     };
     BerlinTime tz;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        ASSERT_TRUE(WriteFileBytes(dir.file("client.pro"), kPro) && WriteFileBytes(dir.file("client.prd"), kPrd) &&
+        ASSERT_TRUE(WriteFileBytes(dir.file("client.pro"), kPro) &&
+                    WriteFileBytes(dir.file("client.prd"), kPrd) &&
                     WriteFileBytes(dir.file("client.prc"), c.prc));
-        CliRun r = importText(dir, "project,start,stop\nAudit,2026-03-27T" + c.from + ":00Z,2026-03-27T" + c.to +
-                                       ":00Z\n");
+        CliRun r = importText(
+            dir, "project,start,stop\nAudit,2026-03-27T" + c.from + ":00Z,2026-03-27T" + c.to + ":00Z\n");
         if (c.refusal.empty()) {
             EXPECT_EQ(r.code, 0) << r.err;
             EXPECT_GT(ReadFileBytes(dir.file("client.prd")).size(), kPrd.size());

@@ -213,7 +213,8 @@ std::vector<Operation> makeOperations() {
         ops.push_back(op);
         // The same with two notes, which make client.prc; then behind one there.
         const uint32_t at = uint32_t(op.prd.size());
-        const uint32_t newAt = at + uint32_t(Concat({StartEventBytes(300, 1), StopEventBytes(400, {1})}).size());
+        const uint32_t newAt =
+            at + uint32_t(Concat({StartEventBytes(300, 1), StopEventBytes(400, {1})}).size());
         const Bytes notes = Concat({NoteBytes(LogTarget(at, 1, 300), "call", FAULT_NOW),
                                     NoteBytes(LogTarget(newAt, 77, 400), "new one", FAULT_NOW)});
         op.name = "CommitImportNotes";
