@@ -88,7 +88,8 @@ static int snOpen(const char* name, const std::string& dir, const std::string& p
     return CLI_OK;
 }
 
-// Limits the snapshot to the lengths an import's journal names, with the
+// Limits the snapshot to the lengths an import's journal names (client.prc's
+// too, where the journal speaks of it), with the
 // note that says so. SN_AGAIN when a journal that was there when the read
 // began is gone (the import ended meanwhile): the read is taken again.
 enum SnJournal { SN_TAKEN, SN_AGAIN, SN_UNREADABLE };
@@ -108,6 +109,13 @@ static SnJournal snApplyJournal(Snapshot& s, bool journalBefore) {
     }
     s.logSize = std::min<uint32_t>(s.logSize, image.logLength);
     if (s.projects.size() > image.projectLength) s.projects.resize(image.projectLength);
+    // client.prc as the journal found it: one the import made is none yet.
+    if (image.hasCorrections && !image.correctionsExisted) {
+        s.hasCorrections = false;
+        s.corrections.clear();
+    } else if (image.hasCorrections && s.corrections.size() > image.correctionsLength) {
+        s.corrections.resize(image.correctionsLength);
+    }
     BOOL held = FALSE;
     DosQueryFileLocked(s.prdPath.c_str(), &held);
     s.journalNote =

@@ -1,8 +1,8 @@
 // vellmora import FILE: another tracker's history (or vellmora's own report)
 // appended to the data files all or nothing. The input is read and checked
-// whole before anything is written; then the events go to the log and the
-// new projects to the project file in one commit, which undoes itself when a
-// write fails. Exit codes: 0 done, 1 refused or failed, 2 bad input.
+// whole before anything is written; then the events go to the log, the new
+// projects to the project file and the intervals' notes to client.prc in one
+// commit, which undoes itself when a write fails. Exit codes: 0 done, 1 refused or failed, 2 bad input.
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
@@ -17,6 +17,7 @@
 #include "cli/common/text.h"
 #include "cli/common/write_files.h"
 #include "codepage.h"
+#include "core/correction_file.h"
 #include "core/data_files.h"
 #include "core/import_commit.h"
 
@@ -113,9 +114,14 @@ int RunImport(const CliContext& ctx, const ImportOptions& opt) {
         return CLI_REFUSED;
     }
     imList(ctx, opt.file, plan.skipped);
-    if (!opt.dryRun && CommitImport(plan.events, plan.records) != 0) {
-        CliError(ctx, "a write to " + files.prdPath + " or " + files.proPath +
-                          " failed: nothing was imported, both files are as they were");
+    if (!opt.dryRun && CommitImport(plan.events, plan.records, plan.notes) != 0) {
+        if (plan.noteCount == 0)
+            CliError(ctx, "a write to " + files.prdPath + " or " + files.proPath +
+                              " failed: nothing was imported, both files are as they were");
+        else
+            CliError(ctx, "a write to " + files.prdPath + ", " + files.proPath + " or " +
+                              CorrectionsPathBeside(files.prdPath) +
+                              " failed: nothing was imported, the three files are as they were");
         return CLI_REFUSED;
     }
     CloseWriteFiles(files);
@@ -129,5 +135,8 @@ int RunImport(const CliContext& ctx, const ImportOptions& opt) {
                      t.intervals, imPlural(t.intervals), double(t.seconds) / 3600.0,
                      t.isNew ? " (new project)" : "");
     }
+    if (plan.noteCount > 0)
+        std::fprintf(ctx.out, "%s %" PRIu32 " %s to client.prc\n", opt.dryRun ? "would add" : "added",
+                     plan.noteCount, plan.noteCount == 1 ? "note" : "notes");
     return FinishOutput(ctx) ? CLI_OK : CLI_FAILED;
 }

@@ -1,7 +1,8 @@
 // CSV input of vellmora import (RFC 4180): a header naming at least the
 // columns project, start and stop (in any order, any case, other columns
 // passed over), then one interval a row with ISO 8601 times; an empty stop
-// is an open interval. vellmora report --format csv writes such a file.
+// is an open interval. A column note, where there is one, is each interval's
+// note. vellmora report --format csv writes such a file.
 // Records end with CRLF or LF; a quoted field may hold commas, doubled
 // quotes and line breaks, so a row's line is the line it begins on.
 #include <algorithm>
@@ -97,12 +98,13 @@ bool ParseImportCsv(const std::string& text, ImportInput& in, std::vector<Import
         problems.push_back({1, "empty: no header line (project,start,stop)"});
         return false;
     }
-    int project = -1, start = -1, stop = -1;
+    int project = -1, start = -1, stop = -1, note = -1;
     for (size_t k = 0; k < fields.size(); k++) {
         std::string name = icTrimmedLower(fields[k]);
         int* column = name == "project" ? &project
                       : name == "start" ? &start
                       : name == "stop"  ? &stop
+                      : name == "note"  ? &note
                                         : nullptr;
         if (!column) continue;
         if (*column >= 0) {
@@ -144,6 +146,7 @@ bool ParseImportCsv(const std::string& text, ImportInput& in, std::vector<Import
             ok = false;
         }
         if (!ok) continue;
+        if (note >= 0 && size_t(note) < fields.size()) iv.note = fields[size_t(note)];
         iv.project = ImportProjectIndex(in, fields[size_t(project)], line);
         in.intervals.push_back(iv);
     }

@@ -19,6 +19,7 @@ struct ImportInterval {
     uint32_t project = 0;         // index into ImportInput::projects
     uint32_t line = 0;            // of the input, 1-based: where the interval begins
     bool open = false;            // no end (a running interval of the other tracker)
+    std::string note;             // UTF-8 as the input has it; "" for none
 };
 
 struct ImportInput {

@@ -1,10 +1,11 @@
 // The JSON inputs of vellmora import, read with nlohmann-json's event (SAX)
 // parser so that memory holds the intervals, never a tree of the document:
 //  - timew: [{"start":"20260327T090000Z","end":...,"tags":[...],"annotation":...}, ...]
+//    (the annotation is the interval's note)
 //  - watson: `watson log --json` ([{"project":...,"start":ISO,"stop":ISO,"tags":[...]}, ...])
 //    or the frames file ([[start, stop, project, id, tags, updated_at], ...], Unix times)
 //  - json: vellmora's report, {"schema_version":1, "projects":[{"description":...,
-//    "intervals":[{"start":N,"stop":N|null,"running":B,...}, ...]}, ...]}
+//    "intervals":[{"start":N,"stop":N|null,"running":B,"note":T,...}, ...]}, ...]}
 // Every value is placed by its depth and by the key or index it sits under;
 // whatever the formats do not name is passed over. A report's "projects" and
 // each project's "intervals" must be lists. Nesting is bounded (ijMaxDepth),
@@ -59,7 +60,7 @@ struct ijRecord {
     uint32_t line = 0;
     bool array = false;  // a frame of Watson's frames file
     bool hasProjectKey = false;
-    ijValue start, end, stop, project, annotation, running;
+    ijValue start, end, stop, project, annotation, running, note;
     std::vector<std::string> tags;
     bool tagsBad = false;
 };
@@ -224,6 +225,7 @@ private:
             if (k == "start") return &rec_.start;
             if (k == "stop") return &rec_.stop;
             if (k == "running") return &rec_.running;
+            if (k == "note") return &rec_.note;
         }
         return nullptr;
     }
@@ -410,6 +412,11 @@ private:
             project = rec_.project.s;
         }
         if (!ok) return;
+        // A timew annotation is the interval's note, unless it had to name the
+        // project (no tags); a report's intervals carry theirs as "note".
+        if (f == IMPORT_TIMEW && !rec_.tags.empty() && rec_.annotation.kind == ijValue::STRING)
+            iv.note = rec_.annotation.s;
+        if (f == IMPORT_JSON && rec_.note.kind == ijValue::STRING) iv.note = rec_.note.s;
         if (f == IMPORT_JSON) {
             iv.project = UINT32_MAX;  // the project's description may come after its intervals
         } else {

@@ -1,8 +1,9 @@
 // Planning an import: descriptions to the files' code page (Windows-1252),
 // projects matched by description, the checks (an interval must end after it
 // starts, lie in the log's 32-bit range and not in the future, belong to a
-// project that is not running, and overlap no interval of its project in the
-// log or in the input), then the events in time order and the new records.
+// project that is not running, carry a note that keeps the note rule, and
+// overlap no interval of its project after the corrections or in the input),
+// then the events in time order, the new records and the notes' records.
 #include "cli/import/import_plan.h"
 #include <algorithm>
 #include <cinttypes>
@@ -10,7 +11,12 @@
 #include "cli/common/log_walk.h"
 #include "cli/common/text.h"
 #include "cli/common/times.h"
+#include "core/corrected_intervals.h"
+#include "core/correction_file.h"
+#include "core/correction_text.h"
+#include "core/corrections.h"
 #include "core/data_files.h"
+#include "core/note_text.h"
 #include "core/description.h"
 #include "core/project_file.h"
 #include "core/project_id.h"
@@ -28,10 +34,12 @@ std::string ipQuoted(const std::string& disk) { return "'" + EscapedForText(disk
 // The same for a project's text as the input has it (UTF-8).
 std::string ipQuotedInput(const std::string& utf8) { return "'" + EscapedUtf8ForText(utf8) + "'"; }
 
-// One interval of a target, from the input (line > 0) or the log (line 0).
+// One interval of a target, from the input (line > 0) or the files (line 0;
+// added: one that a correction added).
 struct ipSpan {
     int64_t start, stop;
     uint32_t line;
+    bool added = false;
 };
 
 // An event to append: sorted by time, a stop before a start at the same
@@ -56,11 +64,12 @@ void ipOverlaps(std::vector<ipSpan>& s, const std::string& name, std::vector<Imp
             const ipSpan& input = x.line ? x : *reach;
             const ipSpan& other = x.line ? *reach : x;
             refusals.push_back(
-                {input.line, "overlaps " +
-                                 (other.line ? "line " + std::to_string(other.line) + " of the input"
-                                             : "the interval " + ipIso(other.start) + " - " +
-                                                   ipIso(other.stop) + " in the time log") +
-                                 " (" + name + ")"});
+                {input.line,
+                 "overlaps " +
+                     (other.line ? "line " + std::to_string(other.line) + " of the input"
+                                 : "the interval " + ipIso(other.start) + " - " + ipIso(other.stop) +
+                                       (other.added ? " added in client.prc" : " in the time log")) +
+                     " (" + name + ")"});
         }
         if (!reach || x.stop > reach->stop) reach = &x;
     }
@@ -104,11 +113,14 @@ bool ipNewRecords(ImportPlan& plan, const ImportOptions& opt, ImportFormat forma
 }
 
 // The sorted events as the log's records: 16-byte starts, one-id stops.
-void ipEncode(const std::vector<ipEvent>& events, std::vector<uint8_t>& out) {
+// startAt[seq] gets where each start event lies in out.
+void ipEncode(const std::vector<ipEvent>& events, std::vector<uint8_t>& out,
+              std::unordered_map<uint32_t, uint32_t>& startAt) {
     out.reserve(events.size() * START_EVENT_SIZE);
     for (const ipEvent& e : events) {
         if (e.kind == EVENT_START) {
             size_t at = out.size();
+            startAt[e.seq] = uint32_t(at);
             out.resize(at + START_EVENT_SIZE);
             EncodeStartEvent(out.data() + at, e.time, e.id);
         } else {
@@ -200,7 +212,34 @@ struct ipGroups {
     std::vector<std::string> name;           // per group, as a refusal names it
     ULONG logSize = 0;
     bool damaged = false;  // the log is damaged: a refusal says where, and the plan ends
+    // client.prc: its size (0 for none) and where its whole records end.
+    uint32_t correctionsSize = 0;
+    CorrectionFileEnd correctionsEnd = CF_END;
+    uint32_t correctionsAt = 0;
 };
+
+// With client.prc beside the log, each group's spans are the corrected
+// intervals of its id instead of the log's own: an added interval counts, a
+// removed one does not, a changed one with its new edges. Running ones are
+// left out, as the log's open starts are. False when a file cannot be read.
+bool ipCorrectedSpans(const PairTable& table, ipGroups& g) {
+    bool failed = false;
+    DosBuffer prc = ReadCorrectionsFile(&failed);
+    if (failed) return false;
+    g.correctionsSize = prc.size;
+    g.correctionsEnd = CorrectionsEndOf(prc.get(), prc.size, &g.correctionsAt);
+    if (!prc || table.slots.empty()) return true;
+    DosBuffer log = ReadWholeFile(dataFiles.timeLog, &failed);
+    if (failed || log.size < g.logSize) return false;
+    const Corrected c = CorrectedIntervalsIn(log.get(), g.logSize, prc.get(), prc.size);
+    for (size_t k = 0; k < table.slots.size(); k++) g.spans[k].clear();
+    for (const CorrectedInterval& i : c.intervals) {
+        const int32_t slot = PairTableFind(table, i.projectId);
+        if (slot < 0 || i.running) continue;
+        g.spans[size_t(slot)].push_back({i.start, i.stop, 0, i.added});
+    }
+    return true;
+}
 
 // False when the log cannot be read. A start the log leaves open for a
 // project that is not running is no interval of any report, and an import's
@@ -234,8 +273,9 @@ bool ipReadLog(const ImportOptions& opt, ImportPlan& plan, ipGroups& g) {
                                         " (vellmora check tells more): what is appended behind it no "
                                         "report reads"});
         g.damaged = true;
+        return true;
     }
-    return true;
+    return opt.noDataFiles || ipCorrectedSpans(table, g);
 }
 
 // 4. Each interval on its own; those accepted go to their group's spans.
@@ -256,6 +296,13 @@ std::vector<uint32_t> ipCheckIntervals(const ImportInput& in, const ImportOption
                     (iv.start >= INT32_MIN && iv.start <= INT32_MAX ? ipIso(iv.start) : "its start") +
                     (opt.skipOpen ? ": skipped" : ": not imported (--skip-open skips it)")};
             (opt.skipOpen ? plan.skipped : plan.refusals).push_back(p);
+            continue;
+        }
+        if (const NoteFault fault = CheckNoteText(iv.note); fault != NOTE_OK) {
+            CorrectionCheck bad;
+            bad.refusal = CX_BAD_NOTE;
+            bad.noteFault = fault;
+            plan.refusals.push_back({iv.line, "its note is refused: " + CorrectionRefusalText(bad, "")});
             continue;
         }
         if (iv.start < INT32_MIN || iv.start > INT32_MAX || iv.stop < INT32_MIN || iv.stop > INT32_MAX) {
@@ -304,10 +351,30 @@ bool ipNewProjects(const ImportInput& in, const ImportOptions& opt, const ipTarg
     return ipNewRecords(plan, opt, in.format);
 }
 
+// 8. The notes of the accepted intervals as client.prc's note records, each
+// naming its interval by where its start event will lie in the log.
+void ipNotes(const ImportInput& in, const ipTargets& targets, const std::vector<uint32_t>& accepted,
+             ULONG logSize, const std::unordered_map<uint32_t, uint32_t>& startAt, ImportPlan& plan) {
+    const int64_t made = DosTimeNow();
+    for (uint32_t i : accepted) {
+        const ImportInterval& iv = in.intervals[i];
+        if (iv.note.empty()) continue;
+        Correction c;
+        c.kind = CK_NOTE;
+        c.made = made;
+        c.target = {BY_LOG, uint32_t(logSize) + startAt.at(i), plan.targets[targets.of[iv.project]].id,
+                    int32_t(iv.start)};
+        c.note = iv.note;
+        AppendCorrection(plan.notes, c);
+        plan.noteCount++;
+    }
+}
+
 // 7. The events of the accepted intervals, in time order, as the log's
-// records; each target's seconds counted.
+// records; each target's seconds counted. startAt gets where each interval's
+// start event lies among them.
 void ipEvents(const ImportInput& in, const ipTargets& targets, const std::vector<uint32_t>& accepted,
-              ULONG logSize, ImportPlan& plan) {
+              ULONG logSize, ImportPlan& plan, std::unordered_map<uint32_t, uint32_t>& startAt) {
     std::vector<ipEvent> events;
     events.reserve(accepted.size() * 2);
     for (uint32_t i : accepted) {
@@ -328,7 +395,7 @@ void ipEvents(const ImportInput& in, const ipTargets& targets, const std::vector
                                         " intervals are more than the time log can take in (2 GiB)"});
         return;
     }
-    ipEncode(events, plan.events);
+    ipEncode(events, plan.events, startAt);
 }
 
 }  // namespace
@@ -344,6 +411,14 @@ bool PlanImport(const ImportInput& in, const ImportOptions& opt, ImportPlan& pla
     ipCheckOverlaps(groups, plan);
     if (!plan.refusals.empty()) return true;
     if (!ipNewProjects(in, opt, targets, accepted, plan)) return true;
-    ipEvents(in, targets, accepted, groups.logSize, plan);
+    std::unordered_map<uint32_t, uint32_t> startAt;
+    ipEvents(in, targets, accepted, groups.logSize, plan, startAt);
+    if (!plan.refusals.empty()) return true;
+    ipNotes(in, targets, accepted, groups.logSize, startAt, plan);
+    if (plan.noteCount > 0 && groups.correctionsEnd != CF_END)
+        plan.refusals.push_back({0, "client.prc ends in a " +
+                                        std::string(groups.correctionsEnd == CF_TORN ? "torn" : "damaged") +
+                                        " record at byte " + std::to_string(groups.correctionsAt) +
+                                        " (vellmora check tells more): no note can be written behind it"});
     return true;
 }

@@ -1,7 +1,8 @@
 // What an import would add to the open data files, and every reason to add
 // nothing: the input's projects matched to the project file by their text in
 // the files' code page (new ones made as the new project dialog makes them),
-// each interval checked against the log and the rest of the input, and the
+// each interval checked against the corrected intervals of the files (the
+// log with client.prc laid over it) and the rest of the input, and the
 // bytes to append. Reads the files; writes nothing.
 #pragma once
 #include <cstdint>
@@ -34,6 +35,8 @@ struct ImportPlan {
     std::vector<ImportTarget> targets;    // in the order the input names them first
     std::vector<uint8_t> events;          // start and stop events, in time order
     std::vector<uint8_t> records;         // the new projects' 64-byte records
+    std::vector<uint8_t> notes;           // the intervals' notes, as client.prc's note records
+    uint32_t noteCount = 0;               // how many records notes holds
     std::vector<ImportProblem> refusals;  // each a reason to write nothing
     std::vector<ImportProblem> skipped;   // open intervals passed over (--skip-open)
 };

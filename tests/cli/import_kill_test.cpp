@@ -1,10 +1,9 @@
 // The real vellmora import ended by a signal (SIGKILL, SIGINT, SIGTERM) at
-// many points of a large import: after the next writer has opened the files
-// (the stop mode, or vellmora check --repair) they are byte for byte as
-// before, or hold the whole import. Kill points are spread over the whole
-// run and over its commit (from the journal's appearance on) by the time a
-// clean run took here; any kill point is a valid case, so the verdict does
-// not depend on the machine's speed.
+// many points of a large import with notes: after the next writer has opened
+// the files (the stop mode, or vellmora check --repair) they are byte for
+// byte as before (no client.prc), or hold the whole import, its notes too. Kill points are spread over the
+// whole run and over its commit (from the journal's appearance on) by the time a clean run took here; any
+// kill point is a valid case, so the verdict does not depend on the machine's speed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +12,7 @@
 #include <cstdio>
 #include <thread>
 #include "core/bytes.h"
+#include "core/corrections.h"
 #include "core/journal.h"
 #include "core/project_file.h"
 #include "core/time_log.h"
@@ -31,9 +31,9 @@ const Bytes kPrd = Concat({StartEventBytes(1000, 1), StopEventBytes(2000, {1})})
 constexpr int kIntervals = 150000;
 
 // kIntervals half-hour intervals of a new project, hourly from 2000-01-01,
-// and a few of A.
+// and a few of A; every tenth with a note.
 std::string bigCsv() {
-    std::string csv = "project,start,stop\n";
+    std::string csv = "project,start,stop,note\n";
     char line[96];
     for (int i = 0; i < kIntervals; i++) {
         time_t start = 946684800 + time_t(i) * 3600;
@@ -44,7 +44,8 @@ std::string bigCsv() {
         char s[32], e[32];
         strftime(s, sizeof s, "%Y-%m-%dT%H:%M:%SZ", &a);
         strftime(e, sizeof e, "%Y-%m-%dT%H:%M:%SZ", &b);
-        std::snprintf(line, sizeof line, "%s,%s,%s\n", i % 50 == 0 ? "A" : "Big import", s, e);
+        std::snprintf(line, sizeof line, "%s,%s,%s,%s%d\n", i % 50 == 0 ? "A" : "Big import", s, e,
+                      i % 10 == 0 ? "note " : "", i % 10 == 0 ? i : 0);
         csv += line;
     }
     return csv;
@@ -60,10 +61,31 @@ ProcessSpec command(const std::string& program, const std::vector<std::string>& 
 }
 
 struct Files {
-    Bytes pro, prd;
+    Bytes pro, prd, prc;
+    bool prcThere = false;
 };
 Files readFiles(const TempDir& dir) {
-    return {ReadFileBytes(dir.file("client.pro")), ReadFileBytes(dir.file("client.prd"))};
+    return {ReadFileBytes(dir.file("client.pro")), ReadFileBytes(dir.file("client.prd")),
+            ReadFileBytes(dir.file("client.prc")), FileExists(dir.file("client.prc"))};
+}
+
+// The notes of got and ref alike but for the new project's id and the
+// moment each was made.
+std::string notesDiffer(const Files& got, const Files& ref, uint32_t newGot, uint32_t newRef) {
+    const CorrectionFile a = DecodeCorrections(got.prc.data(), uint32_t(got.prc.size()));
+    const CorrectionFile b = DecodeCorrections(ref.prc.data(), uint32_t(ref.prc.size()));
+    if (a.end != CF_END || a.records.size() != b.records.size() || a.records.empty())
+        return "client.prc holds " + std::to_string(a.records.size()) + " notes, not " +
+               std::to_string(b.records.size());
+    for (size_t k = 0; k < a.records.size(); k++) {
+        const Correction &x = a.records[k], &y = b.records[k];
+        const bool sameProject = x.target.project == y.target.project ||
+                                 (x.target.project == newGot && y.target.project == newRef);
+        if (x.kind != CK_NOTE || x.note != y.note || x.target.ref != y.target.ref ||
+            x.target.start != y.target.start || !sameProject)
+            return "note " + std::to_string(k + 1) + " differs";
+    }
+    return "";
 }
 
 // The fully imported files, but for the new project's id (drawn afresh by
@@ -88,7 +110,7 @@ std::string differsFromImported(const Files& got, const Files& ref) {
                    std::to_string(b) + "; new ids " + std::to_string(newGot) + ", " + std::to_string(newRef) +
                    ")";
     }
-    return "";
+    return notesDiffer(got, ref, newGot, newRef);
 }
 
 // One import into fresh files, signalled after delay (none: to its end).
@@ -98,6 +120,7 @@ double runImport(const TempDir& dir, const std::string& input, int signal, doubl
                  double* journalSeen) {
     WriteFileBytes(dir.file("client.pro"), kPro);
     WriteFileBytes(dir.file("client.prd"), kPrd);
+    std::remove(dir.file("client.prc").c_str());
     const Clock::time_point began = Clock::now();
     pid_t pid = StartProcess(command(VELLMORA_EXE, {"import", "--dir", dir.path(), input}, dir.path()),
                              dir.file("out.txt"), dir.file("err.txt"));
@@ -128,6 +151,7 @@ TEST(ImportKill, FilesAreAsBeforeOrWhollyImportedAfterTheNextWriter) {
     const double whole = runImport(dir, input, 0, 0, &seen);
     const Files ref = readFiles(dir);
     ASSERT_NE(ref.prd, kPrd) << ReadTextFile(dir.file("err.txt"));
+    ASSERT_TRUE(ref.prcThere);
     ASSERT_FALSE(FileExists(dir.file("client.prd-journal")));
     const double commitFrom = seen >= 0 ? seen : whole * 0.9;
 
@@ -163,6 +187,7 @@ TEST(ImportKill, FilesAreAsBeforeOrWhollyImportedAfterTheNextWriter) {
         EXPECT_FALSE(FileExists(dir.file("client.prd-journal"))) << where;
         Files got = readFiles(dir);
         if (got.pro == kPro && got.prd == kPrd) {
+            EXPECT_FALSE(got.prcThere) << where << ": the import's client.prc is left";
             before++;
             rolledBack += journal;
         } else {

@@ -122,7 +122,8 @@ TEST(CliImport, EachFormatAppendsItsIntervalsInTimeOrder) {
                  StartEventBytes(T0900Z + H, 17), StopEventBytes(T0900Z + 2 * H, {17})}),
          "imported INPUT as timew (guessed from its content)\n"
          "Audit: 2 intervals, 1.50 hours\n"
-         "Client A, Billing: 1 interval, 1.00 hours\n"},
+         "Client A, Billing: 1 interval, 1.00 hours\n"
+         "added 1 note to client.prc\n"},
         {"watson log --json with UTC offsets, touching the log's interval",
          "[{\"id\":\"a1\",\"project\":\"Audit\",\"start\":\"2026-03-27T09:00:00+01:00\","
          "\"stop\":\"2026-03-27T10:15:30+0100\",\"tags\":[\"x\"]}]",
@@ -145,7 +146,8 @@ TEST(CliImport, EachFormatAppendsItsIntervalsInTimeOrder) {
                  StartEventBytes(T0900Z + 2 * H, 17), StopEventBytes(T0900Z + 2 * H + 1, {17})}),
          "imported INPUT as csv (guessed from its content)\n"
          "Client A, Billing: 1 interval, 1.00 hours\n"
-         "Audit: 1 interval, 0.00 hours\n"},
+         "Audit: 1 interval, 0.00 hours\n"
+         "added 2 notes to client.prc\n"},
         {"vellmora's JSON, the description after the intervals",
          "{\"schema_version\":1,\"projects\":[{\"intervals\":[{\"start\":1774602000,\"stop\":1774602060,"
          "\"running\":false}],\"id\":1,\"description\":\"Audit\"}]}",

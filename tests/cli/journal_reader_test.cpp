@@ -3,6 +3,7 @@
 // import is under way (its lock is held) or was interrupted, and exit as
 // they would without it.
 #include <gtest/gtest.h>
+#include "cli/common/snapshot.h"
 #include "core/data_files.h"
 #include "core/journal.h"
 #include "tests/support/cli_support.h"
@@ -57,6 +58,37 @@ TEST(JournalReaders, ReadTheOldLengthsAndSayWhetherTheImportIsUnderWay) {
     EXPECT_EQ(ReadFileBytes(dir.file("client.pro")), pro);
     EXPECT_EQ(ReadFileBytes(dir.file("client.prd")), prd);
     EXPECT_TRUE(FileExists(dir.file("client.prd-journal")));
+}
+
+// client.prc too is read as it was before the import: up to its old length,
+// or as none where the import made it.
+TEST(JournalReaders, TheSnapshotReadsClientPrcAsItWasBeforeTheImport) {
+    const Bytes oldPrc(40, 7), grownPrc = Concat({Bytes(40, 7), Bytes(48, 9)});
+    for (bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "client.prc there before" : "made by the import");
+        TempDir dir;
+        ASSERT_TRUE(WriteFileBytes(dir.file("client.pro"), Concat({kPro, ProjectBytes("New", 0, 18)})) &&
+                    WriteFileBytes(dir.file("client.prd"), Concat({kPrd, StartEventBytes(1774100000, 18)})) &&
+                    WriteFileBytes(dir.file("client.prc"), grownPrc));
+        JournalImage image;
+        image.logLength = uint32_t(kPrd.size());
+        image.projectLength = uint32_t(kPro.size());
+        image.projectPath = dir.file("client.pro");
+        image.projectBytes = kPro;
+        image.hasCorrections = true;
+        image.correctionsExisted = existed;
+        image.correctionsLength = existed ? uint32_t(oldPrc.size()) : 0;
+        ASSERT_TRUE(WriteFileBytes(dir.file("client.prd-journal"), EncodeJournal(image)));
+        Snapshot s;
+        std::string error;
+        ASSERT_TRUE(TakeSnapshot(dir.path(), s, error)) << error;
+        CloseSnapshot(s);
+        EXPECT_EQ(s.logSize, kPrd.size());
+        EXPECT_EQ(s.projects, kPro);
+        EXPECT_EQ(s.hasCorrections, existed);
+        EXPECT_EQ(Bytes(s.corrections.begin(), s.corrections.end()), existed ? oldPrc : Bytes{});
+        EXPECT_EQ(ReadFileBytes(dir.file("client.prc")), grownPrc);
+    }
 }
 
 }  // namespace

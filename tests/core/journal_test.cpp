@@ -25,21 +25,74 @@ JournalImage sampleImage() {
     return image;
 }
 
+// Each image: without client.prc's fields (VMJ1), with a client.prc that
+// was there, with none there before.
 TEST(Journal, RoundTripsAndRefusesEveryCutAndEveryChangedByte) {
-    const JournalImage image = sampleImage();
-    const std::vector<uint8_t> bytes = EncodeJournal(image);
-    JournalImage back;
-    ASSERT_TRUE(DecodeJournal(bytes.data(), bytes.size(), &back));
-    EXPECT_EQ(back.logLength, image.logLength);
-    EXPECT_EQ(back.projectLength, image.projectLength);
-    EXPECT_EQ(back.projectPath, image.projectPath);
-    EXPECT_EQ(back.projectBytes, image.projectBytes);
-    for (size_t cut = 0; cut < bytes.size(); cut++)
-        EXPECT_FALSE(DecodeJournal(bytes.data(), cut, &back)) << "cut at " << cut;
-    for (size_t at = 0; at < bytes.size(); at++) {
-        std::vector<uint8_t> changed = bytes;
-        changed[at] ^= 0x40;
-        EXPECT_FALSE(DecodeJournal(changed.data(), changed.size(), &back)) << "byte " << at;
+    JournalImage withPrc = sampleImage(), withoutPrc = sampleImage();
+    withPrc.hasCorrections = withPrc.correctionsExisted = true;
+    withPrc.correctionsLength = 4321;
+    withoutPrc.hasCorrections = true;
+    for (const JournalImage& image : {sampleImage(), withPrc, withoutPrc}) {
+        SCOPED_TRACE(image.hasCorrections ? (image.correctionsExisted ? "client.prc there" : "no client.prc")
+                                          : "VMJ1");
+        const std::vector<uint8_t> bytes = EncodeJournal(image);
+        JournalImage back;
+        ASSERT_TRUE(DecodeJournal(bytes.data(), bytes.size(), &back));
+        EXPECT_EQ(back.logLength, image.logLength);
+        EXPECT_EQ(back.projectLength, image.projectLength);
+        EXPECT_EQ(back.projectPath, image.projectPath);
+        EXPECT_EQ(back.projectBytes, image.projectBytes);
+        EXPECT_EQ(back.hasCorrections, image.hasCorrections);
+        EXPECT_EQ(back.correctionsExisted, image.correctionsExisted);
+        EXPECT_EQ(back.correctionsLength, image.correctionsLength);
+        for (size_t cut = 0; cut < bytes.size(); cut++)
+            EXPECT_FALSE(DecodeJournal(bytes.data(), cut, &back)) << "cut at " << cut;
+        for (size_t at = 0; at < bytes.size(); at++) {
+            std::vector<uint8_t> changed = bytes;
+            changed[at] ^= 0x40;
+            EXPECT_FALSE(DecodeJournal(changed.data(), changed.size(), &back)) << "byte " << at;
+        }
+    }
+}
+
+// The next writer puts client.prc back as the journal says: cut to its old
+// length, removed when the import made it, left be by a VMJ1 journal.
+TEST(Journal, TheNextWriterPutsClientPrcBack) {
+    const Bytes pro = ProjectBytes("A", 0, 1), prd = StartEventBytes(100, 1);
+    const Bytes oldPrc(40, 7), grownPrc = Concat({Bytes(40, 7), Bytes(48, 9)});
+    struct Case {
+        const char* name;
+        bool hasCorrections, existed;
+        bool prcThere;  // the rolled-back files' client.prc is there
+        Bytes prc;      // as it is then
+    } cases[] = {
+        {"there before: cut back", true, true, true, oldPrc},
+        {"made by the import: removed", true, false, false, {}},
+        {"VMJ1: left as it is", false, false, true, grownPrc},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        JournalImage image;
+        image.logLength = uint32_t(prd.size());
+        image.projectLength = uint32_t(pro.size());
+        image.projectPath = dir.file("client.pro");
+        image.projectBytes = pro;
+        image.hasCorrections = c.hasCorrections;
+        image.correctionsExisted = c.existed;
+        image.correctionsLength = c.existed ? uint32_t(oldPrc.size()) : 0;
+        const std::vector<uint8_t> journal = EncodeJournal(image);
+        ASSERT_TRUE(WriteFileBytes(dir.file("client.prd-journal"), Bytes(journal.begin(), journal.end())));
+        ASSERT_TRUE(WriteFileBytes(dir.file("client.prc"), grownPrc));
+        ASSERT_TRUE(WriteAndOpenDataFiles(dir.path(), Concat({pro, ProjectBytes("B", 0, 2)}),
+                                          Concat({prd, StartEventBytes(200, 2)})));
+        WriterCheck check = CheckFilesBeforeWriting(dir.file("client.prd"));
+        CloseDataFiles();
+        EXPECT_TRUE(check.mayWrite && check.rolledBack) << check.failure;
+        EXPECT_EQ(ReadFileBytes(dir.file("client.pro")), pro);
+        EXPECT_EQ(ReadFileBytes(dir.file("client.prd")), prd);
+        EXPECT_EQ(FileExists(dir.file("client.prc")), c.prcThere);
+        EXPECT_EQ(ReadFileBytes(dir.file("client.prc")), c.prc);
     }
 }
 

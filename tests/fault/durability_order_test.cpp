@@ -54,7 +54,7 @@ TEST(DurabilityOrder, LogWrittenWholeAndSyncedBeforeTheProjectFileWhichIsSyncedL
         {"SwitchTimer", "W log 36; S log; W pro 192; S pro; "},
         {"AddProjectStarted", "W log 16; S log; W pro 64; S pro; "},
         // The import's journal and its folder ("other") before the files, its removal synced last.
-        {"CommitImport", "W other 129; S other; S other; W log 84; S log; W pro 128; S pro; S other; "},
+        {"CommitImport", "W other 137; S other; S other; W log 84; S log; W pro 128; S pro; S other; "},
     };
     for (auto& c : cases) {
         Attempt a = RunAttempt(OperationNamed(c.op), Fault{}, startTrace);

@@ -116,8 +116,11 @@ std::string Violations(const Operation& op, const FaultKind& k, const Attempt& a
         if (a.failed && a.pro != op.pro) v << "failed, but the project file changed; ";
         if (a.failed && a.prd != op.prd)
             v << "failed, but the time log changed (" << a.prd.size() << " bytes); ";
-        if (!a.failed && (a.pro != op.okPro || a.prd != op.okPrd))
-            v << "succeeded without both files whole; ";
+        if (a.failed && (a.prcExists != op.hadPrc || a.prc != op.prc))
+            v << "failed, but client.prc is not as it was (" << a.prc.size() << " bytes"
+              << (a.prcExists ? "" : ", none") << "); ";
+        if (!a.failed && (a.pro != op.okPro || a.prd != op.okPrd || a.prc != op.okPrc))
+            v << "succeeded without every file whole; ";
         break;
     }
     for (const std::string& name : a.otherFiles) {
@@ -252,36 +255,42 @@ TEST_P(FaultTable, FailureWhoseUndoFailsTooIsReportedAndLosesNoRecord) {
 
 // The import's journal, wherever a fault left it, brings the next writer
 // back to the files as they were before the import.
+// client.prc too: cut back, or removed where the import made it.
 TEST(ImportJournal, AJournalLeftByAFailedImportIsRolledBackByTheNextWriter) {
-    const Operation& op = OperationNamed("CommitImport");
-    int left = 0;
-    for (const FaultKind& k : faultKinds) {
-        for (int nth = 1; nth < 1000; nth++) {
-            TempDir dir;
-            bool failed = StartAttempt(op, dir, Fault{k.call, nth, k.err, k.mode});
-            bool tripped = DosFaultCount(k.call) >= nth;
-            DosFaultUninstall();
-            CloseDataFiles();
-            std::string where = std::string(k.name) + " at call " + std::to_string(nth);
-            if (FileExists(dir.file("client.prd-journal"))) {
-                left++;
-                EXPECT_TRUE(failed) << where << ": a journal is left after success";
-                dataFiles.projectFile = OpenDataFile(dir.file("client.pro"), OPEN_ACTION_OPEN_IF_EXISTS);
-                dataFiles.timeLog = OpenDataFile(dir.file("client.prd"), OPEN_ACTION_OPEN_IF_EXISTS);
-                WriterCheck check = CheckFilesBeforeWriting(dir.file("client.prd"));
-                EXPECT_TRUE(check.mayWrite && (check.rolledBack || check.droppedJournal)) << where;
+    for (const char* row : {"CommitImport", "CommitImportNotes", "CommitImportNotesBehind"}) {
+        SCOPED_TRACE(row);
+        const Operation& op = OperationNamed(row);
+        int left = 0;
+        for (const FaultKind& k : faultKinds) {
+            for (int nth = 1; nth < 1000; nth++) {
+                TempDir dir;
+                bool failed = StartAttempt(op, dir, Fault{k.call, nth, k.err, k.mode});
+                bool tripped = DosFaultCount(k.call) >= nth;
+                DosFaultUninstall();
+                CloseDataFiles();
+                std::string where = std::string(k.name) + " at call " + std::to_string(nth);
+                if (FileExists(dir.file("client.prd-journal"))) {
+                    left++;
+                    EXPECT_TRUE(failed) << where << ": a journal is left after success";
+                    dataFiles.projectFile = OpenDataFile(dir.file("client.pro"), OPEN_ACTION_OPEN_IF_EXISTS);
+                    dataFiles.timeLog = OpenDataFile(dir.file("client.prd"), OPEN_ACTION_OPEN_IF_EXISTS);
+                    WriterCheck check = CheckFilesBeforeWriting(dir.file("client.prd"));
+                    EXPECT_TRUE(check.mayWrite && (check.rolledBack || check.droppedJournal)) << where;
+                }
+                Attempt a;
+                FinishAttempt(dir, a);
+                if (failed) {
+                    EXPECT_EQ(a.pro, op.pro) << where;
+                    EXPECT_EQ(a.prd, op.prd) << where;
+                    EXPECT_EQ(a.prcExists, op.hadPrc) << where;
+                    EXPECT_EQ(a.prc, op.prc) << where;
+                }
+                EXPECT_TRUE(a.otherFiles.empty()) << where;
+                if (!tripped) break;
             }
-            Attempt a;
-            FinishAttempt(dir, a);
-            if (failed) {
-                EXPECT_EQ(a.pro, op.pro) << where;
-                EXPECT_EQ(a.prd, op.prd) << where;
-            }
-            EXPECT_TRUE(a.otherFiles.empty()) << where;
-            if (!tripped) break;
         }
+        EXPECT_GT(left, 0) << "no fault left a journal: the rollback by the next writer went untested";
     }
-    EXPECT_GT(left, 0) << "no fault left a journal: the rollback by the next writer went untested";
 }
 
 // The cut of a torn tail, failed at each of its calls in turn: the log is
@@ -332,6 +341,7 @@ std::vector<std::string> faultRows() {
                                      "StopTimersAt", "StopAllTimersAt", "SwitchTimer",
                                      "AddProjectStarted", "DeleteMarkedProjects", "DeleteAllMarked",
                                      "AppendProjectRecord", "AppendOverPartialTail", "CommitImport",
+                                     "CommitImportNotes", "CommitImportNotesBehind",
                                      "WriteSummaryReport", "WriteSummaryReportOverAnOldOne",
                                      "VellmoraReportOutput", "NoteFirstCorrection",
                                      "AddBehindCorrections", "UndoCorrection"};

@@ -211,6 +211,21 @@ std::vector<Operation> makeOperations() {
         op.okPrd = Concat({op.prd, events});
         op.run = [events, records] { return CommitImport(events, records) != 0; };
         ops.push_back(op);
+        // The same with two notes, which make client.prc; then behind one there.
+        const uint32_t at = uint32_t(op.prd.size());
+        const uint32_t newAt =
+            at + uint32_t(Concat({StartEventBytes(300, 1), StopEventBytes(400, {1})}).size());
+        const Bytes notes = Concat({NoteBytes(LogTarget(at, 1, 300), "call", FAULT_NOW),
+                                    NoteBytes(LogTarget(newAt, 77, 400), "new one", FAULT_NOW)});
+        op.name = "CommitImportNotes";
+        op.okPrc = notes;
+        op.run = [events, records, notes] { return CommitImport(events, records, notes) != 0; };
+        ops.push_back(op);
+        op.name = "CommitImportNotesBehind";
+        op.hadPrc = true;
+        op.prc = NoteBytes(LogTarget(0, 1, 100), "old");
+        op.okPrc = Concat({op.prc, notes});
+        ops.push_back(op);
     }
     {
         Operation op = row("WriteSummaryReport", OP_REPORT);

@@ -15,7 +15,7 @@ enum OpShape {
     OP_LOG_THEN_APPEND,   // appends to the time log, then appends a project record (undone on failure)
     OP_PROJECT_ONLY,      // changes the project file only, and undoes a failed change
     OP_REPORT,            // reads both files, writes PRINTFL.DAT
-    OP_ALL_OR_NOTHING,    // appends to the log, then to the project file; a failure undoes both
+    OP_ALL_OR_NOTHING,    // appends to the log, the project file and client.prc; a failure undoes all
     OP_CORRECTION,        // appends one record to client.prc (made by the first); a failure undoes it
 };
 
@@ -37,7 +37,8 @@ struct Operation {
 // a moment, stop all at a moment, switch, a new project started), the
 // window's handler of a session-bus switch (with the window program built),
 // DeleteMarkedProjects (some and all marked), AppendProjectRecord (with and
-// without a partial tail), an import's commit, the report writer, and
+// without a partial tail), an import's commit (also with notes, making
+// client.prc and behind one), the report writer, and
 // vellmora's report written over an old one with --output, and the
 // corrections (the first, which makes client.prc, one behind others, an
 // undo, and with the window program built the bus's Change).
