@@ -8,6 +8,7 @@
 #include <sstream>
 #include "cli/check/check.h"
 #include "cli/common/command.h"
+#include "cli/correct/correct.h"
 #include "cli/import/import.h"
 #include "cli/report/report.h"
 #include "cli/status/status.h"
@@ -19,6 +20,8 @@ namespace {
 const AddCliCommand cliCommands[] = {
     AddStatusCommand, AddReportCommand, AddCheckCommand, AddStartCommand,
     AddStopCommand,   AddSwitchCommand, AddNewCommand,   AddImportCommand,
+    // The corrections.
+    AddNoteCommand,   AddAddCommand,    AddChangeCommand, AddRemoveCommand, AddUndoCommand,
 };
 
 }  // namespace
