@@ -19,11 +19,6 @@
 
 namespace {
 
-// The moments and ids a command gives, parsed before any file is opened.
-struct ccGiven {
-    int32_t at = 0, from = 0, to = 0;
-};
-
 // A WHEN of the command (what names it: "--at", "FROM"); false after the line.
 bool ccMoment(const CliContext& ctx, const char* what, const std::string& text, int32_t& out) {
     int64_t moment = 0;
@@ -40,7 +35,7 @@ bool ccMoment(const CliContext& ctx, const char* what, const std::string& text, 
     return true;
 }
 
-bool ccParse(const CliContext& ctx, const CorrectOptions& opt, ccGiven& g) {
+bool ccParse(const CliContext& ctx, const CorrectOptions& opt, CorrectRequest& g) {
     if (!opt.at.empty() && !ccMoment(ctx, "--at", opt.at, g.at)) return false;
     const bool add = opt.verb == CORRECT_ADD;
     if (opt.fromGiven && !ccMoment(ctx, add ? "FROM" : "--from", opt.from, g.from)) return false;
@@ -87,7 +82,7 @@ std::string ccName(const std::vector<CliProject>& projects, uint32_t id) {
 
 // The interval REF names in c: @N, or a project's interval covering --at (its
 // running one without). False after the line.
-bool ccFind(const CliContext& ctx, const CorrectOptions& opt, const ccGiven& g, const Corrected& c,
+bool ccFind(const CliContext& ctx, const CorrectOptions& opt, const CorrectRequest& g, const Corrected& c,
             const std::vector<CliProject>& projects, CorrectTarget& t) {
     int64_t index = -1;
     if (!opt.ref.empty() && opt.ref[0] == '@') {
@@ -125,16 +120,14 @@ bool ccFind(const CliContext& ctx, const CorrectOptions& opt, const ccGiven& g, 
     return true;
 }
 
-// What the operation is given, from the options and the intervals before it.
-struct ccRequest {
-    CorrectTarget target;
-    uint32_t projectId = 0;  // add: the project; change: the one it goes to
-    uint32_t fields = 0;     // change
-    ccGiven given;
-};
+// Whether the command names an interval (note, change, remove), to be found
+// in the intervals before it.
+bool ccNamesInterval(const CorrectOptions& opt) {
+    return opt.verb == CORRECT_NOTE || opt.verb == CORRECT_CHANGE || opt.verb == CORRECT_REMOVE;
+}
 
 bool ccPrepare(const CliContext& ctx, const CorrectOptions& opt, const Corrected& c,
-               const std::vector<CliProject>& projects, ccRequest& q) {
+               const std::vector<CliProject>& projects, CorrectRequest& q) {
     switch (opt.verb) {
     case CORRECT_UNDO:
         return true;
@@ -155,18 +148,18 @@ bool ccPrepare(const CliContext& ctx, const CorrectOptions& opt, const Corrected
     default:
         break;
     }
-    return ccFind(ctx, opt, q.given, c, projects, q.target);
+    return ccFind(ctx, opt, q, c, projects, q.target);
 }
 
 // The operation on the locked files.
-CorrectionOpResult ccLocked(const CorrectOptions& opt, const ccRequest& q) {
+CorrectionOpResult ccLocked(const CorrectOptions& opt, const CorrectRequest& q) {
     switch (opt.verb) {
     case CORRECT_NOTE:
         return NoteInterval(q.target.name, opt.note);
     case CORRECT_ADD:
-        return AddInterval(q.projectId, q.given.from, q.given.to, opt.note);
+        return AddInterval(q.projectId, q.from, q.to, opt.note);
     case CORRECT_CHANGE:
-        return ChangeInterval(q.target.name, q.fields, q.given.from, q.given.to, q.projectId);
+        return ChangeInterval(q.target.name, q.fields, q.from, q.to, q.projectId);
     case CORRECT_REMOVE:
         return RemoveInterval(q.target.name);
     case CORRECT_UNDO:
@@ -176,17 +169,17 @@ CorrectionOpResult ccLocked(const CorrectOptions& opt, const ccRequest& q) {
 }
 
 // The same operation asked of the window.
-CorrectOutcome ccOnBus(const BusDataFiles& files, const CorrectOptions& opt, const ccRequest& q) {
+CorrectOutcome ccOnBus(const BusDataFiles& files, const CorrectOptions& opt, const CorrectRequest& q) {
     BusReply reply;
     switch (opt.verb) {
     case CORRECT_NOTE:
         reply = BusNote(files, q.target.name, opt.note);
         break;
     case CORRECT_ADD:
-        reply = BusAdd(files, q.projectId, q.given.from, q.given.to, opt.note);
+        reply = BusAdd(files, q.projectId, q.from, q.to, opt.note);
         break;
     case CORRECT_CHANGE:
-        reply = BusChange(files, q.target.name, q.fields, q.given.from, q.given.to, q.projectId);
+        reply = BusChange(files, q.target.name, q.fields, q.from, q.to, q.projectId);
         break;
     case CORRECT_REMOVE:
         reply = BusRemove(files, q.target.name);
@@ -213,19 +206,20 @@ int ccReadFailed(const CliContext& ctx) {
     return CLI_FAILED;
 }
 
-int ccRunLocked(const CliContext& ctx, const CorrectOptions& opt, ccRequest q) {
+int ccRunLocked(const CliContext& ctx, const CorrectOptions& opt, CorrectRequest q) {
     bool failed = false;
     DosBuffer buf = ReadWholeFile(dataFiles.projectFile, &failed);
     Corrected before;
-    if (failed || !ReadCorrectedFiles(&before)) return ccReadFailed(ctx);
+    if (failed || (ccNamesInterval(opt) && !ReadCorrectedFiles(&before))) return ccReadFailed(ctx);
     const std::vector<CliProject> projects = ListProjects(std::vector<uint8_t>(buf.get(), buf.get() + buf.size));
     if (!ccPrepare(ctx, opt, before, projects, q)) return CLI_FAILED;
     CorrectOutcome o;
     o.op = ccLocked(opt, q);
     Corrected after;
     CorrectionFile file;
-    if (o.op.error == COP_OK && !ReadCorrectedFiles(&after, &file)) return ccReadFailed(ctx);
-    return SayCorrectOutcome(ctx, opt, projects, q.target, o, after, file);
+    if (o.op.error == COP_OK && CorrectLineNeedsAfter(opt, q) && !ReadCorrectedFiles(&after, &file))
+        return ccReadFailed(ctx);
+    return SayCorrectOutcome(ctx, opt, projects, q, o, after, file);
 }
 
 // The snapshot's projects and corrected intervals; false after the line.
@@ -245,7 +239,7 @@ bool ccSnapshot(const CliContext& ctx, std::vector<CliProject>& projects, Correc
 
 // The operation asked of the window that holds the files; -1 when none could
 // be reached (nothing said yet), else the exit code.
-int ccRunOnBus(const CliContext& ctx, const CorrectOptions& opt, ccRequest q, const BusDataFiles& files) {
+int ccRunOnBus(const CliContext& ctx, const CorrectOptions& opt, CorrectRequest q, const BusDataFiles& files) {
     std::vector<CliProject> projects;
     Corrected before, after;
     CorrectionFile file;
@@ -253,15 +247,16 @@ int ccRunOnBus(const CliContext& ctx, const CorrectOptions& opt, ccRequest q, co
     if (!ccPrepare(ctx, opt, before, projects, q)) return CLI_FAILED;
     CorrectOutcome o = ccOnBus(files, opt, q);
     if (o.unreachable) return -1;
-    if (!o.busFailed && !ccSnapshot(ctx, projects, after, file)) return CLI_FAILED;
-    return SayCorrectOutcome(ctx, opt, projects, q.target, o, after, file);
+    if (!o.busFailed && CorrectLineNeedsAfter(opt, q) && !ccSnapshot(ctx, projects, after, file))
+        return CLI_FAILED;
+    return SayCorrectOutcome(ctx, opt, projects, q, o, after, file);
 }
 
 }  // namespace
 
 int RunCorrect(const CliContext& ctx, const CorrectOptions& opt) {
-    ccRequest q;
-    if (!ccParse(ctx, opt, q.given)) return CLI_FAILED;
+    CorrectRequest q;
+    if (!ccParse(ctx, opt, q)) return CLI_FAILED;
     WriteFiles files;
     // Only a window that holds these very files is asked.
     int code = OpenWriteFiles(

@@ -35,29 +35,44 @@ std::string coFields(const std::vector<CliProject>& projects, uint32_t fields, i
     return text;
 }
 
-// What the correction c did, as its done line says it: "added ...",
-// "noted @2", "changed @1: ...", "removed @4".
-std::string coDid(const std::vector<CliProject>& projects, const Correction& c, const IntervalName& added,
-                  const Corrected& after, int64_t now) {
+// What the correction c did, as the done line says it; h is the handle of
+// its interval ("@2"), "" when it is no longer there.
+std::string coDid(const std::vector<CliProject>& projects, const Correction& c, const std::string& h,
+                  int64_t now) {
     switch (c.kind) {
-    case CK_ADD: {
-        std::string h = coHandle(after, added);
+    case CK_ADD:
         return "added " + coName(projects, c.projectId) + " " + coSpan(c.from, c.to, now) +
                (h.empty() ? "" : " (" + h + ")");
-    }
     case CK_NOTE:
-        return (c.note.empty() ? "cleared the note of " : "noted ") + coHandle(after, c.target);
+        return (c.note.empty() ? "cleared the note of " : "noted ") + h;
     case CK_CHANGE:
-        return "changed " + coHandle(after, c.target) +
-               coFields(projects, c.fields, c.from, c.to, c.projectId, now);
+        return "changed " + h + coFields(projects, c.fields, c.from, c.to, c.projectId, now);
     case CK_REMOVE:
-        return "removed " + coHandle(after, c.target);
+        return "removed " + h;
     default:
         return "correction " + std::to_string(c.kind);
     }
 }
 
+// The correction the request made, as its record holds it.
+Correction coRequested(const CorrectOptions& opt, const CorrectRequest& q) {
+    Correction c;
+    const CorrectionKind kinds[] = {CK_NOTE, CK_ADD, CK_CHANGE, CK_REMOVE, CK_UNDO};
+    c.kind = kinds[opt.verb];
+    c.projectId = q.projectId;
+    c.fields = q.fields;
+    c.from = q.from;
+    c.to = q.to;
+    c.note = opt.note;
+    return c;
+}
+
 }  // namespace
+
+bool CorrectLineNeedsAfter(const CorrectOptions& opt, const CorrectRequest& q) {
+    return opt.verb == CORRECT_ADD || opt.verb == CORRECT_UNDO ||
+           (opt.verb == CORRECT_CHANGE && (q.fields & CHANGE_FROM));
+}
 
 int CorrectExitCode(const std::string& errorName) {
     static const char* const bad[] = {"NoSuchInterval", "NoSuchProject", "BadNote", "NoChange", "ReadFailed"};
@@ -67,7 +82,7 @@ int CorrectExitCode(const std::string& errorName) {
 }
 
 int SayCorrectOutcome(const CliContext& ctx, const CorrectOptions& opt, const std::vector<CliProject>& projects,
-                      const CorrectTarget& target, const CorrectOutcome& o, const Corrected& after,
+                      const CorrectRequest& q, const CorrectOutcome& o, const Corrected& after,
                       const CorrectionFile& afterFile) {
     const BusReply& reply = o.reply;
     if (o.busFailed && reply.mayBeDone) {
@@ -85,20 +100,19 @@ int SayCorrectOutcome(const CliContext& ctx, const CorrectOptions& opt, const st
         return CorrectExitCode(CorrectionOpErrorName(r));
     }
     std::string line;
-    if (opt.verb == CORRECT_REMOVE) {
-        line = "removed @" + std::to_string(target.handle);
-    } else if (opt.verb == CORRECT_UNDO) {
+    if (opt.verb == CORRECT_UNDO) {
         line = "undid: ";
         if (r.undone >= 1 && r.undone <= afterFile.records.size()) {
             const Correction& c = afterFile.records[r.undone - 1];
-            line += coDid(projects, c, {BY_ADDED, r.undone, 0, 0}, after, ctx.now);
+            const IntervalName name = c.kind == CK_ADD ? IntervalName{BY_ADDED, r.undone, 0, 0} : c.target;
+            line += coDid(projects, c, coHandle(after, name), ctx.now);
         } else {
             line += "correction " + std::to_string(r.undone);
         }
-    } else if (r.serial >= 1 && r.serial <= afterFile.records.size()) {
-        line = coDid(projects, afterFile.records[r.serial - 1], r.target, after, ctx.now);
     } else {
-        line = "correction " + std::to_string(r.serial) + " written";
+        const std::string h = CorrectLineNeedsAfter(opt, q) ? coHandle(after, r.target)
+                                                            : "@" + std::to_string(q.target.handle);
+        line = coDid(projects, coRequested(opt, q), h, ctx.now);
     }
     std::fprintf(ctx.out, "%s\n", line.c_str());
     return FinishOutput(ctx) ? CLI_OK : CLI_FAILED;

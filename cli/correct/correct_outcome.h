@@ -22,14 +22,27 @@ struct CorrectTarget {
     uint32_t projectId = 0;
 };
 
+// What the operation is given: the moments parsed from the options, the
+// interval and projects found before it.
+struct CorrectRequest {
+    CorrectTarget target;
+    uint32_t projectId = 0;  // add: the project; change: the one it goes to
+    uint32_t fields = 0;     // change
+    int32_t at = 0, from = 0, to = 0;
+};
+
+// Whether the done line needs the intervals after the correction: an add's
+// handle, a handle a moved start may change, what an undo reverted.
+bool CorrectLineNeedsAfter(const CorrectOptions& opt, const CorrectRequest& q);
+
 // The exit code of a refusal by its name under the interface's error prefix
 // (CorrectionOpErrorName): what the caller gave is bad (2), everything else
 // refused (1).
 int CorrectExitCode(const std::string& errorName);
 
 // The line of a refusal or failure on ctx.err, or of the done correction on
-// ctx.out, read against after (the intervals and records once it was
-// written); the exit code.
+// ctx.out; after and afterFile (the intervals and records once it was
+// written) where CorrectLineNeedsAfter; the exit code.
 int SayCorrectOutcome(const CliContext& ctx, const CorrectOptions& opt, const std::vector<CliProject>& projects,
-                      const CorrectTarget& target, const CorrectOutcome& o, const Corrected& after,
+                      const CorrectRequest& q, const CorrectOutcome& o, const Corrected& after,
                       const CorrectionFile& afterFile);
