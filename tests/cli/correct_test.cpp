@@ -3,6 +3,7 @@
 // intervals that client.prc lays over the log (read back through core), and
 // for every refusal client.prc byte for byte as it was (or still absent).
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include "core/corrected_intervals.h"
@@ -180,6 +181,44 @@ TEST_F(CliCorrect, EachCommandLineCorrectsTheIntervalsOrWritesNothing) {
         } else {
             EXPECT_EQ(shown(LOG, ReadFileBytes("client.prc")), c.after);
         }
+    }
+}
+
+// A write or sync of client.prc that fails: exit 1, one line, all three
+// files as they were (no client.prc where there was none).
+TEST_F(CliCorrect, AFailedWriteLeavesTheFilesAndExitsOne) {
+    const struct {
+        std::vector<Args> before;
+        Args args;
+        DosCall call;
+        DosFaultMode mode;
+    } cases[] = {
+        {{}, {"add", "Billing", "08:40", "08:50"}, DOS_WRITE, DOS_FAULT_ONCE},
+        {{{"note", "@1", "x"}}, {"change", "@2", "--to", "08:45"}, DOS_WRITE, DOS_FAULT_SHORT},
+        {{{"note", "@1", "x"}}, {"undo"}, DOS_FDATASYNC, DOS_FAULT_ONCE},
+        {{}, {"note", "Audit", "the audit"}, DOS_WRITE, DOS_FAULT_PERSISTENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        ASSERT_TRUE(WriteFileBytes("client.pro", PRO));
+        ASSERT_TRUE(WriteFileBytes("client.prd", LOG));
+        std::remove("client.prc");
+        for (const Args& a : c.before) ASSERT_EQ(run(a).code, 0);
+        const bool hadPrc = FileExists("client.prc");
+        const Bytes prc = hadPrc ? ReadFileBytes("client.prc") : Bytes{};
+        DosFaultInstall();
+        DosFaultSetTime(NOW);
+        DosFaultArm(c.call, 1, ENOSPC, c.mode);
+        CliRun r = run(c.args);
+        DosFaultUninstall();
+        DosFaultSetTime(NOW);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "vellmora: the correction could not be saved: a write or sync of client.prc failed\n");
+        EXPECT_EQ(ReadFileBytes("client.prd"), LOG);
+        EXPECT_EQ(ReadFileBytes("client.pro"), PRO);
+        EXPECT_EQ(FileExists("client.prc"), hadPrc);
+        EXPECT_EQ(ReadFileBytes("client.prc"), prc);
     }
 }
 
