@@ -20,7 +20,6 @@ namespace {
 const AddCliCommand cliCommands[] = {
     AddStatusCommand, AddReportCommand, AddCheckCommand, AddStartCommand,
     AddStopCommand,   AddSwitchCommand, AddNewCommand,   AddImportCommand,
-    // The corrections.
     AddNoteCommand,   AddAddCommand,    AddChangeCommand, AddRemoveCommand, AddUndoCommand,
 };
 

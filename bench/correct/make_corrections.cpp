@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     const Bytes log = ReadFileBytes(dir + "/client.prd");
     const std::vector<uint8_t> prc = MakeCorrections(LogIntervalsIn(log.data(), uint32_t(log.size())));
     if (log.empty() || !WriteFileBytes(dir + "/client.prc", prc)) return 1;
-    const Corrected c = CorrectedIntervalsIn(log.data(), uint32_t(log.size()), prc.data(), uint32_t(prc.size()));
+    const Corrected c =
+        CorrectedIntervalsIn(log.data(), uint32_t(log.size()), prc.data(), uint32_t(prc.size()));
     uint32_t running = 0;
     for (size_t i = c.intervals.size(); i-- > 0;) {
         const CorrectedInterval& e = c.intervals[i];

@@ -265,7 +265,8 @@ BusReply BusNewProject(const BusDataFiles& files, const std::string& utf8Descrip
         files, "NewProject",
         [&](DBusMessageIter* it) {
             dbus_bool_t b = start ? TRUE : FALSE;
-            return wbAppendText(it, utf8Description) && dbus_message_iter_append_basic(it, DBUS_TYPE_BOOLEAN, &b);
+            return wbAppendText(it, utf8Description) &&
+                   dbus_message_iter_append_basic(it, DBUS_TYPE_BOOLEAN, &b);
         },
         [](DBusMessage* reply, BusReply* r) {
             dbus_uint32_t id = 0;

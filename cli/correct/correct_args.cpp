@@ -16,7 +16,8 @@ const char* refHelp =
 // An empty WHEN is what a script's unset variable gives: no moment, not now.
 CLI::Validator caNotEmpty() {
     return CLI::Validator(
-        [](const std::string& s) { return s.empty() ? std::string("an empty WHEN names no moment") : ""; }, "");
+        [](const std::string& s) { return s.empty() ? std::string("an empty WHEN names no moment") : ""; },
+        "");
 }
 
 // A command's options and its positional words, each kept apart; CLI11
@@ -28,7 +29,8 @@ struct Words {
 };
 
 void caWords(CLI::App* sub, Words& w, std::vector<std::pair<const char*, const char*>> words) {
-    for (size_t k = 0; k < words.size(); k++) w.options.push_back(sub->add_option(words[k].first, w.word[k], words[k].second));
+    for (size_t k = 0; k < words.size(); k++)
+        w.options.push_back(sub->add_option(words[k].first, w.word[k], words[k].second));
 }
 
 // --id and --at of the commands that name an interval or a project.
@@ -95,7 +97,8 @@ CliCommand AddAddCommand(CLI::App& app, std::string& dir) {
                            "project (touching is fine), reaches into the future or past a running timer's "
                            "start, or TO is not after FROM. ") +
                    whenHelp);
-    caWords(sub, *w, {{"PROJECT", "The project's description (or --id N)"}, {"FROM", "Its start"}, {"TO", "Its end"}});
+    caWords(sub, *w,
+            {{"PROJECT", "The project's description (or --id N)"}, {"FROM", "Its start"}, {"TO", "Its end"}});
     sub->add_option("--id", w->opt.ids, "The project with this id, instead of its description")
         ->allow_extra_args(false);
     sub->add_option("--note", w->opt.note, "Its note");
@@ -140,8 +143,9 @@ CliCommand AddUndoCommand(CLI::App& app, std::string& dir) {
     auto w = std::make_shared<Words>();
     w->opt.verb = CORRECT_UNDO;
     CLI::App* sub = app.add_subcommand(
-        "undo", "Reverts the latest correction not undone yet (again for the one before); the undo is "
-                "itself recorded");
+        "undo",
+        "Reverts the latest correction not undone yet (again for the one before); the undo is "
+        "itself recorded");
     AddDirOption(sub, dir);
     return {sub, [w](const CliContext& ctx) { return RunCorrect(ctx, w->opt); }};
 }

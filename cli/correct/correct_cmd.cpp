@@ -87,10 +87,12 @@ bool ccFind(const CliContext& ctx, const CorrectOptions& opt, const CorrectReque
     int64_t index = -1;
     if (!opt.ref.empty() && opt.ref[0] == '@') {
         const std::string digits = opt.ref.substr(1);
-        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos ||
-            !opt.ids.empty() || !opt.at.empty()) {
-            CliError(ctx, "'" + opt.ref + "' is no interval: @N as vellmora log shows it, alone, or PROJECT "
-                                          "with --at WHEN");
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos || !opt.ids.empty() ||
+            !opt.at.empty()) {
+            CliError(ctx, "'" + opt.ref +
+                              "' is no interval: @N as vellmora log shows it, alone, or PROJECT "
+                              "with --at WHEN");
             return false;
         }
         index = FindHandle(c, uint32_t(std::stoul(digits)));
@@ -211,7 +213,8 @@ int ccRunLocked(const CliContext& ctx, const CorrectOptions& opt, CorrectRequest
     DosBuffer buf = ReadWholeFile(dataFiles.projectFile, &failed);
     Corrected before;
     if (failed || (ccNamesInterval(opt) && !ReadCorrectedFiles(&before))) return ccReadFailed(ctx);
-    const std::vector<CliProject> projects = ListProjects(std::vector<uint8_t>(buf.get(), buf.get() + buf.size));
+    const std::vector<CliProject> projects =
+        ListProjects(std::vector<uint8_t>(buf.get(), buf.get() + buf.size));
     if (!ccPrepare(ctx, opt, before, projects, q)) return CLI_FAILED;
     CorrectOutcome o;
     o.op = ccLocked(opt, q);
@@ -223,7 +226,8 @@ int ccRunLocked(const CliContext& ctx, const CorrectOptions& opt, CorrectRequest
 }
 
 // The snapshot's projects and corrected intervals; false after the line.
-bool ccSnapshot(const CliContext& ctx, std::vector<CliProject>& projects, Corrected& c, CorrectionFile& file) {
+bool ccSnapshot(const CliContext& ctx, std::vector<CliProject>& projects, Corrected& c,
+                CorrectionFile& file) {
     Snapshot snap;
     if (!TakeCliSnapshot(ctx, snap)) return false;
     std::string error;
@@ -239,7 +243,8 @@ bool ccSnapshot(const CliContext& ctx, std::vector<CliProject>& projects, Correc
 
 // The operation asked of the window that holds the files; -1 when none could
 // be reached (nothing said yet), else the exit code.
-int ccRunOnBus(const CliContext& ctx, const CorrectOptions& opt, CorrectRequest q, const BusDataFiles& files) {
+int ccRunOnBus(const CliContext& ctx, const CorrectOptions& opt, CorrectRequest q,
+               const BusDataFiles& files) {
     std::vector<CliProject> projects;
     Corrected before, after;
     CorrectionFile file;
@@ -260,7 +265,10 @@ int RunCorrect(const CliContext& ctx, const CorrectOptions& opt) {
     WriteFiles files;
     // Only a window that holds these very files is asked.
     int code = OpenWriteFiles(
-        ctx, files, [&] { return ccRunOnBus(ctx, opt, q, {files.proPath, files.prdPath}); },
+        ctx, files,
+        [&] {
+            return ccRunOnBus(ctx, opt, q, {files.proPath, files.prdPath});
+        },
         "held by another program for 2 s, and no window could be reached over the session bus");
     if (!files.open) return code;
     return ccRunLocked(ctx, opt, q);

@@ -81,12 +81,13 @@ int CorrectExitCode(const std::string& errorName) {
     return CLI_REFUSED;
 }
 
-int SayCorrectOutcome(const CliContext& ctx, const CorrectOptions& opt, const std::vector<CliProject>& projects,
-                      const CorrectRequest& q, const CorrectOutcome& o, const Corrected& after,
-                      const CorrectionFile& afterFile) {
+int SayCorrectOutcome(const CliContext& ctx, const CorrectOptions& opt,
+                      const std::vector<CliProject>& projects, const CorrectRequest& q,
+                      const CorrectOutcome& o, const Corrected& after, const CorrectionFile& afterFile) {
     const BusReply& reply = o.reply;
     if (o.busFailed && reply.mayBeDone) {
-        CliError(ctx, "no answer from the window (" + (reply.message.empty() ? reply.errorName : reply.message) +
+        CliError(ctx, "no answer from the window (" +
+                          (reply.message.empty() ? reply.errorName : reply.message) +
                           "): the correction may have been made; vellmora log shows whether it was");
         return CLI_REFUSED;
     }
@@ -110,8 +111,8 @@ int SayCorrectOutcome(const CliContext& ctx, const CorrectOptions& opt, const st
             line += "correction " + std::to_string(r.undone);
         }
     } else {
-        const std::string h = CorrectLineNeedsAfter(opt, q) ? coHandle(after, r.target)
-                                                            : "@" + std::to_string(q.target.handle);
+        const std::string h =
+            CorrectLineNeedsAfter(opt, q) ? coHandle(after, r.target) : "@" + std::to_string(q.target.handle);
         line = coDid(projects, coRequested(opt, q), h, ctx.now);
     }
     std::fprintf(ctx.out, "%s\n", line.c_str());

@@ -43,6 +43,6 @@ int CorrectExitCode(const std::string& errorName);
 // The line of a refusal or failure on ctx.err, or of the done correction on
 // ctx.out; after and afterFile (the intervals and records once it was
 // written) where CorrectLineNeedsAfter; the exit code.
-int SayCorrectOutcome(const CliContext& ctx, const CorrectOptions& opt, const std::vector<CliProject>& projects,
-                      const CorrectRequest& q, const CorrectOutcome& o, const Corrected& after,
-                      const CorrectionFile& afterFile);
+int SayCorrectOutcome(const CliContext& ctx, const CorrectOptions& opt,
+                      const std::vector<CliProject>& projects, const CorrectRequest& q,
+                      const CorrectOutcome& o, const Corrected& after, const CorrectionFile& afterFile);

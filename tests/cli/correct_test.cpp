@@ -20,8 +20,10 @@ struct UtcTime {
 
 // Audit 7 runs since 09:00; Billing 8 ran 08:00-08:30; Idle 13 never ran.
 // So @2 is Billing's interval and @1 Audit's running one.
-const Bytes PRO = Concat({ProjectBytes("Audit", 1, 7), ProjectBytes("Billing", 0, 8), ProjectBytes("Idle", 0, 13)});
-const Bytes LOG = Concat({StartEventBytes(NOW - 7200, 8), StopEventBytes(NOW - 5400, {8}), StartEventBytes(NOW - 3600, 7)});
+const Bytes PRO =
+    Concat({ProjectBytes("Audit", 1, 7), ProjectBytes("Billing", 0, 8), ProjectBytes("Idle", 0, 13)});
+const Bytes LOG =
+    Concat({StartEventBytes(NOW - 7200, 8), StopEventBytes(NOW - 5400, {8}), StartEventBytes(NOW - 3600, 7)});
 const char* const UNCORRECTED = "8 08:00-08:30, 7 09:00-";
 
 std::string hhmm(int32_t t) {
@@ -214,7 +216,8 @@ TEST_F(CliCorrect, AFailedWriteLeavesTheFilesAndExitsOne) {
         DosFaultSetTime(NOW);
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "vellmora: the correction could not be saved: a write or sync of client.prc failed\n");
+        EXPECT_EQ(r.err,
+                  "vellmora: the correction could not be saved: a write or sync of client.prc failed\n");
         EXPECT_EQ(ReadFileBytes("client.prd"), LOG);
         EXPECT_EQ(ReadFileBytes("client.pro"), PRO);
         EXPECT_EQ(FileExists("client.prc"), hadPrc);

@@ -29,7 +29,10 @@ const Step steps[] = {
      0,
      "added P1 2026-03-30 11:00-12:00 (@2)\n",
      ""},
-    {{"add", "P1", "2026-03-30T11:30", "2026-03-30T12:30"}, 1, "", "vellmora: 2026-03-30 11:30:00 to 2026-03-30 12:30:00 overlaps @2 of P1 (id 1)"},
+    {{"add", "P1", "2026-03-30T11:30", "2026-03-30T12:30"},
+     1,
+     "",
+     "vellmora: 2026-03-30 11:30:00 to 2026-03-30 12:30:00 overlaps @2 of P1 (id 1)"},
     {{"note", "@1", "running"}, 0, "noted @1\n", ""},
     {{"change", "@3", "--to", "2026-03-30T10:30"}, 0, "changed @3: to 2026-03-30 10:30\n", ""},
     {{"change", "@3", "--project", "P3"}, 0, "changed @3: project P3\n", ""},
@@ -41,15 +44,16 @@ const Step steps[] = {
     {{"note", "@9", "x"}, 2, "", "vellmora: no interval has that reference (@9"},
     {{"change", "--id", "7", "--from", "2026-03-30T08:00"}, 2, "", "vellmora: no project has the id 7\n"},
 };
-const char* const AFTER = "3:1774861200-1774866600~, 1:1774868400-1774872000+ 'call', 2:1774875600- 'running'";
+const char* const AFTER =
+    "3:1774861200-1774866600~, 1:1774868400-1774872000+ 'call', 2:1774875600- 'running'";
 
 void writeFiles(const TempDir& dir) {
     Bytes pro;
     for (uint32_t i = 1; i <= 3; i++) pro = pro + ProjectBytes("P" + std::to_string(i), i == 2 ? 1 : 0, i);
     ASSERT_TRUE(WriteFileBytes(dir.file("client.pro"), pro));
-    ASSERT_TRUE(WriteFileBytes(dir.file("client.prd"),
-                               Concat({StartEventBytes(DAY + 9 * 3600, 1), StopEventBytes(DAY + 10 * 3600, {1}),
-                                       StartEventBytes(DAY + 13 * 3600, 2)})));
+    ASSERT_TRUE(WriteFileBytes(dir.file("client.prd"), Concat({StartEventBytes(DAY + 9 * 3600, 1),
+                                                               StopEventBytes(DAY + 10 * 3600, {1}),
+                                                               StartEventBytes(DAY + 13 * 3600, 2)})));
 }
 
 void runSteps(const TempDir& dir, const std::string& bus) {
@@ -61,9 +65,7 @@ void runSteps(const TempDir& dir, const std::string& bus) {
         EXPECT_EQ(r.code, s.code);
         EXPECT_EQ(r.out, s.out);
         EXPECT_EQ(r.err.substr(0, std::string(s.err).size()), s.err);
-        if (s.err[0] == '\0') {
-            EXPECT_EQ(r.err, "");
-        }
+        if (s.err[0] == '\0') { EXPECT_EQ(r.err, ""); }
     }
     const Bytes log = ReadFileBytes(dir.file("client.prd"));
     EXPECT_EQ(ShowIntervals(CorrectedOf(log, ReadFileBytes(dir.file("client.prc"))).corrected), AFTER);
