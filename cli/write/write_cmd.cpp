@@ -18,7 +18,6 @@
 #include "cli/common/times.h"
 #include "cli/common/window_bus.h"
 #include "cli/common/write_files.h"
-#include "codepage.h"
 #include "core/data_files.h"
 #include "core/description.h"
 #include "core/project_file.h"
