@@ -9,6 +9,7 @@
 #include <sstream>
 #include "cli/check/check.h"
 #include "cli/common/command.h"
+#include "cli/correct/correct.h"
 #include "cli/import/import.h"
 #include "cli/report/report.h"
 #include "cli/status/status.h"
@@ -20,6 +21,7 @@ namespace {
 const AddCliCommand cliCommands[] = {
     AddStatusCommand, AddReportCommand, AddCheckCommand, AddStartCommand,
     AddStopCommand,   AddSwitchCommand, AddNewCommand,   AddImportCommand,
+    AddNoteCommand,   AddAddCommand,    AddChangeCommand, AddRemoveCommand, AddUndoCommand,
 };
 
 }  // namespace

@@ -193,3 +193,13 @@ bool ParseMomentOption(const std::string& text, int64_t now, int64_t& out, std::
     out = LocalMoment(year, mon - 1, mday, hour, min, sec);
     return true;
 }
+
+std::string ShortMomentText(int64_t t, int64_t now) {
+    time_t tt = time_t(t), tn = time_t(now);
+    struct tm a, b;
+    char text[32];
+    if (!localtime_r(&tt, &a) || !localtime_r(&tn, &b)) return std::to_string(t);
+    bool today = a.tm_year == b.tm_year && a.tm_yday == b.tm_yday;
+    std::strftime(text, sizeof text, today ? "%H:%M" : "%Y-%m-%d %H:%M", &a);
+    return text;
+}

@@ -18,6 +18,10 @@ size_t FormatIsoTime(char* out, int64_t t);
 // "??? 0000-00-00 00:00:00" for a year that has not four digits.
 size_t FormatTextTime(char* out, int64_t t);
 
+// A moment as the write commands' lines show it: "HH:MM" when t lies on
+// now's local day, else "YYYY-MM-DD HH:MM".
+std::string ShortMomentText(int64_t t, int64_t now);
+
 // Local midnight of the day of now, Monday 00:00 of its week, the 1st 00:00 of its month.
 // Days in month mon (1 to 12) of year, of the Gregorian calendar.
 int DaysInMonth(int year, int mon);

@@ -44,6 +44,39 @@ bool wbAppendAt(DBusMessageIter* it, int64_t at) {
 
 bool wbNoValues(DBusMessage*, BusReply*) { return true; }
 
+bool wbAppendU(DBusMessageIter* it, uint32_t u) {
+    dbus_uint32_t v = u;
+    return dbus_message_iter_append_basic(it, DBUS_TYPE_UINT32, &v);
+}
+
+// The bus takes only valid UTF-8 without NUL (libdbus would abort on other text).
+bool wbAppendText(DBusMessageIter* it, const std::string& utf8) {
+    if (!dbus_validate_utf8(utf8.c_str(), nullptr) || std::strlen(utf8.c_str()) != utf8.size()) return false;
+    const char* s = utf8.c_str();
+    return dbus_message_iter_append_basic(it, DBUS_TYPE_STRING, &s);
+}
+
+// An interval's name as the struct (uuux).
+bool wbAppendInterval(DBusMessageIter* it, const IntervalName& n) {
+    DBusMessageIter st;
+    if (!dbus_message_iter_open_container(it, DBUS_TYPE_STRUCT, nullptr, &st)) return false;
+    dbus_int64_t start = n.start;
+    if (!wbAppendU(&st, n.by) || !wbAppendU(&st, n.ref) || !wbAppendU(&st, n.project) ||
+        !dbus_message_iter_append_basic(&st, DBUS_TYPE_INT64, &start)) {
+        dbus_message_iter_abandon_container(it, &st);
+        return false;
+    }
+    return dbus_message_iter_close_container(it, &st);
+}
+
+// A correction's answer: its serial ("u").
+bool wbSerial(DBusMessage* reply, BusReply* r) {
+    dbus_uint32_t serial = 0;
+    if (!dbus_message_get_args(reply, nullptr, DBUS_TYPE_UINT32, &serial, DBUS_TYPE_INVALID)) return false;
+    r->serial = serial;
+    return true;
+}
+
 // Reads the array of uint32 at it into ids and moves past it.
 void wbReadIds(DBusMessageIter* it, std::vector<uint32_t>& ids) {
     DBusMessageIter array;
@@ -231,13 +264,8 @@ BusReply BusNewProject(const BusDataFiles& files, const std::string& utf8Descrip
     return wbCall(
         files, "NewProject",
         [&](DBusMessageIter* it) {
-            // The bus takes only valid UTF-8 without NUL (libdbus would abort on other text).
-            if (!dbus_validate_utf8(utf8Description.c_str(), nullptr) ||
-                std::strlen(utf8Description.c_str()) != utf8Description.size())
-                return false;
-            const char* s = utf8Description.c_str();
             dbus_bool_t b = start ? TRUE : FALSE;
-            return dbus_message_iter_append_basic(it, DBUS_TYPE_STRING, &s) &&
+            return wbAppendText(it, utf8Description) &&
                    dbus_message_iter_append_basic(it, DBUS_TYPE_BOOLEAN, &b);
         },
         [](DBusMessage* reply, BusReply* r) {
@@ -245,6 +273,72 @@ BusReply BusNewProject(const BusDataFiles& files, const std::string& utf8Descrip
             if (!dbus_message_get_args(reply, nullptr, DBUS_TYPE_UINT32, &id, DBUS_TYPE_INVALID))
                 return false;
             r->newId = id;
+            return true;
+        });
+}
+
+BusReply BusNote(const BusDataFiles& files, const IntervalName& target, const std::string& utf8Note) {
+    return wbCall(
+        files, "Note",
+        [&](DBusMessageIter* it) { return wbAppendInterval(it, target) && wbAppendText(it, utf8Note); },
+        wbSerial);
+}
+
+BusReply BusAdd(const BusDataFiles& files, uint32_t projectId, int64_t from, int64_t to,
+                const std::string& utf8Note) {
+    return wbCall(
+        files, "Add",
+        [&](DBusMessageIter* it) {
+            return wbAppendU(it, projectId) && wbAppendAt(it, from) && wbAppendAt(it, to) &&
+                   wbAppendText(it, utf8Note);
+        },
+        [](DBusMessage* reply, BusReply* r) {
+            if (std::strcmp(dbus_message_get_signature(reply), "u(uuux)") != 0) return false;
+            DBusMessageIter it, st;
+            dbus_message_iter_init(reply, &it);
+            dbus_uint32_t u[4] = {0, 0, 0, 0};
+            dbus_int64_t start = 0;
+            dbus_message_iter_get_basic(&it, &u[0]);
+            dbus_message_iter_next(&it);
+            dbus_message_iter_recurse(&it, &st);
+            for (int k = 1; k <= 3; k++) {
+                dbus_message_iter_get_basic(&st, &u[k]);
+                dbus_message_iter_next(&st);
+            }
+            dbus_message_iter_get_basic(&st, &start);
+            if (start < INT32_MIN || start > INT32_MAX) return false;
+            r->serial = u[0];
+            r->interval = {u[1], u[2], u[3], int32_t(start)};
+            return true;
+        });
+}
+
+BusReply BusChange(const BusDataFiles& files, const IntervalName& target, uint32_t fields, int64_t from,
+                   int64_t to, uint32_t projectId) {
+    return wbCall(
+        files, "Change",
+        [&](DBusMessageIter* it) {
+            return wbAppendInterval(it, target) && wbAppendU(it, fields) && wbAppendAt(it, from) &&
+                   wbAppendAt(it, to) && wbAppendU(it, projectId);
+        },
+        wbSerial);
+}
+
+BusReply BusRemove(const BusDataFiles& files, const IntervalName& target) {
+    return wbCall(
+        files, "Remove", [&](DBusMessageIter* it) { return wbAppendInterval(it, target); }, wbSerial);
+}
+
+BusReply BusUndo(const BusDataFiles& files) {
+    return wbCall(
+        files, "Undo", [](DBusMessageIter*) { return true; },
+        [](DBusMessage* reply, BusReply* r) {
+            dbus_uint32_t serial = 0, undone = 0;
+            if (!dbus_message_get_args(reply, nullptr, DBUS_TYPE_UINT32, &serial, DBUS_TYPE_UINT32, &undone,
+                                       DBUS_TYPE_INVALID))
+                return false;
+            r->serial = serial;
+            r->undone = undone;
             return true;
         });
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "core/corrections.h"
 
 enum BusOutcome { BUS_UNREACHABLE, BUS_DONE, BUS_ERROR };
 
@@ -17,6 +18,9 @@ struct BusReply {
     std::vector<uint32_t> ids;      // StopAll, Switch: the ids stopped
     std::vector<uint32_t> started;  // Switch: the ids started
     uint32_t newId = 0;             // NewProject: the new project's id
+    uint32_t serial = 0;            // the corrections: the record the window wrote
+    uint32_t undone = 0;            // Undo: the serial it reverted
+    IntervalName interval;          // Add: the name of the interval added
     // BUS_ERROR after the call went out with no answer understood (none came
     // in time, the window left the bus, or its values were not the method's):
     // the window may have made the change all the same.
@@ -41,3 +45,13 @@ BusReply BusStop(const BusDataFiles& files, const std::vector<uint32_t>& ids, in
 BusReply BusStopAll(const BusDataFiles& files, int64_t at);
 BusReply BusSwitch(const BusDataFiles& files, uint32_t id, int64_t at);
 BusReply BusNewProject(const BusDataFiles& files, const std::string& utf8Description, bool start);
+
+// The corrections (core/correction_ops.h), the interval named as client.prc
+// names it.
+BusReply BusNote(const BusDataFiles& files, const IntervalName& target, const std::string& utf8Note);
+BusReply BusAdd(const BusDataFiles& files, uint32_t projectId, int64_t from, int64_t to,
+                const std::string& utf8Note);
+BusReply BusChange(const BusDataFiles& files, const IntervalName& target, uint32_t fields, int64_t from,
+                   int64_t to, uint32_t projectId);
+BusReply BusRemove(const BusDataFiles& files, const IntervalName& target);
+BusReply BusUndo(const BusDataFiles& files);

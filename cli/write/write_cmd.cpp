@@ -11,14 +11,13 @@
 #include "cli/common/exit_codes.h"
 #include "cli/common/read_notes.h"
 #include "cli/common/first_use.h"
-#include "cli/common/near_names.h"
+#include "cli/common/project_names.h"
 #include "cli/common/projects.h"
 #include "cli/common/snapshot.h"
 #include "cli/common/text.h"
 #include "cli/common/times.h"
 #include "cli/common/window_bus.h"
 #include "cli/common/write_files.h"
-#include "codepage.h"
 #include "core/data_files.h"
 #include "core/description.h"
 #include "core/project_file.h"
@@ -39,45 +38,10 @@ std::vector<uint32_t> wcInFileOrder(const std::vector<CliProject>& projects,
     return ordered;
 }
 
-// The ids the PROJECT arguments and --id options name. False, after the
-// line, when a description is unknown, shared by records of different ids,
-// or cannot be a description, or an id is no record's.
+// The ids the PROJECT arguments and --id options name; false after the line.
 bool wcResolve(const CliContext& ctx, const WriteOptions& opt, const std::vector<CliProject>& projects,
                std::vector<uint32_t>& ids) {
-    for (const std::string& utf8 : opt.projects) {
-        std::string bytes;
-        if (!Utf8ToCp1252(utf8, &bytes)) {
-            CliError(ctx, "'" + utf8 + "' cannot be written in Windows-1252, so no description can be it");
-            return false;
-        }
-        std::vector<uint32_t> found;
-        for (const CliProject& p : projects)
-            if (p.description == bytes && std::find(found.begin(), found.end(), p.id) == found.end())
-                found.push_back(p.id);
-        if (found.empty()) {
-            const std::string near = DidYouMean(projects, bytes);
-            CliError(ctx, "no project is described as '" + utf8 + "'" + (near.empty() ? "" : "; " + near));
-            return false;
-        }
-        if (found.size() > 1) {
-            std::string list;
-            for (uint32_t id : found) list += (list.empty() ? "" : ", ") + std::to_string(id);
-            CliError(ctx,
-                     "'" + utf8 + "' describes the projects with the ids " + list + ": name one with --id");
-            return false;
-        }
-        ids.push_back(found[0]);
-    }
-    for (uint32_t id : opt.ids) {
-        bool known =
-            std::any_of(projects.begin(), projects.end(), [&](const CliProject& p) { return p.id == id; });
-        if (!known) {
-            CliError(ctx, "no project has the id " + std::to_string(id));
-            return false;
-        }
-        ids.push_back(id);
-    }
-    return true;
+    return ResolveProjectNames(ctx, opt.projects, opt.ids, projects, ids);
 }
 
 // The projects as vellmora lists them, read through the locked handle. For

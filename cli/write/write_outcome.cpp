@@ -4,6 +4,7 @@
 #include <ctime>
 #include <unordered_map>
 #include "cli/common/text.h"
+#include "cli/common/times.h"
 #include "core/timer_op_text.h"
 
 namespace {
@@ -26,17 +27,6 @@ int woExitCode(TimerOpError e) {
         break;
     }
     return CLI_REFUSED;
-}
-
-// "HH:MM" when t is on now's local day, else "YYYY-MM-DD HH:MM".
-std::string woMomentText(int64_t t, int64_t now) {
-    time_t tt = time_t(t), tn = time_t(now);
-    struct tm a, b;
-    char text[32];
-    if (!localtime_r(&tt, &a) || !localtime_r(&tn, &b)) return std::to_string(t);
-    bool today = a.tm_year == b.tm_year && a.tm_yday == b.tm_yday;
-    std::strftime(text, sizeof text, today ? "%H:%M" : "%Y-%m-%d %H:%M", &a);
-    return text;
 }
 
 // The description of the first record of id, as the terminal shows it.
@@ -67,7 +57,7 @@ std::string woNames(const std::vector<CliProject>& projects, const std::vector<u
 std::string woDoneLine(const WriteOptions& opt, const std::vector<CliProject>& projects,
                        const std::vector<uint32_t>& stopped, const std::vector<uint32_t>& started,
                        uint32_t target, int64_t at, int64_t now) {
-    std::string when = " at " + woMomentText(at, now);
+    std::string when = " at " + ShortMomentText(at, now);
     switch (opt.verb) {
     case WRITE_START:
         return "started " + woNames(projects, started) + when;
