@@ -15,6 +15,7 @@ const HELPTABLEITEMDEF helpTableItems[] = {
     {USHORT(IDD_TIMERCONTROL), USHORT(ID_SUBTABLE_TIMERCONTROL),
      USHORT(PANEL_TIMERCONTROL)},                                   // 500: 802, 812
     {USHORT(IDD_HISTORY), USHORT(ID_SUBTABLE_HISTORY), USHORT(PANEL_HISTORY)},  // 700: 803, 830
+    {USHORT(IDD_HISTORYEDIT), USHORT(ID_SUBTABLE_HISTORYEDIT), USHORT(PANEL_HISTORYEDIT)},  // 720: 804, 835
     {IDC_MAINFRAME, USHORT(ID_SUBTABLE_MAIN), USHORT(PANEL_MAIN)},                // 10: 858, 859
 };
 
@@ -46,6 +47,16 @@ const HELPSUBITEMDEF historyItems[] = {
     {USHORT(IDC_HISTORYUNDO), USHORT(PANEL_HISTORYCORRECT)},      // 710: 834
     {USHORT(DID_CANCEL), USHORT(PANEL_HISTORY)},                  // Close: 830
 };
+const HELPSUBITEMDEF historyEditItems[] = {
+    {USHORT(IDD_HISTORYEDIT), USHORT(PANEL_HISTORYEDIT)},  // 720: 835
+    {USHORT(IDC_EDITPROJECT), USHORT(PANEL_EDITPROJECT)},  // 721: 836
+    {USHORT(IDC_EDITDATE), USHORT(PANEL_EDITTIMES)},       // 722: 837
+    {USHORT(IDC_EDITFROM), USHORT(PANEL_EDITTIMES)},       // 723: 837
+    {USHORT(IDC_EDITTO), USHORT(PANEL_EDITTIMES)},         // 724: 837
+    {USHORT(IDC_EDITNOTE), USHORT(PANEL_EDITNOTE)},        // 725: 838
+    {USHORT(DID_OK), USHORT(PANEL_HISTORYEDIT)},           // Ok: 835
+    {USHORT(DID_CANCEL), USHORT(PANEL_HISTORYEDIT)},       // Cancel: 835
+};
 const HELPSUBITEMDEF mainItems[] = {
     {IDM_HELPINDEX, USHORT(PANEL_HELPINDEX)},          // 921: 921
     {IDM_GENERALHELP, USHORT(PANEL_GENERALHELP)},      // 922: 922
@@ -76,6 +87,7 @@ const HELPSUBTABLEDEF clientHelpSubtables[] = {
     {ID_SUBTABLE_SUMMARY, summaryItems, countOf(summaryItems)},
     {ID_SUBTABLE_TIMERCONTROL, timerControlItems, countOf(timerControlItems)},
     {ID_SUBTABLE_HISTORY, historyItems, countOf(historyItems)},
+    {ID_SUBTABLE_HISTORYEDIT, historyEditItems, countOf(historyEditItems)},
     {ID_SUBTABLE_MAIN, mainItems, countOf(mainItems)},
 };
 const USHORT clientHelpSubtableCount = countOf(clientHelpSubtables);

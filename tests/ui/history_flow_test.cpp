@@ -153,13 +153,15 @@ TEST_F(History, TheRunningLinesHoursMoveOnEachMinute) {
     ExpectFilesAsTheyWere();
 }
 
-// Focus starts on Previous; Tab walks Previous, the list, Close and the chart
-// (Next and the correction buttons are greyed), and Escape closes from any.
+// Focus starts on Previous; Tab walks Previous, the list, Add, Undo, Close
+// and the chart (Next is greyed, and Change, Remove and Note wait for a
+// selected line), and Escape closes from any.
 TEST_F(History, TabReachesEveryEnabledControlAndEscapeCloses) {
     StartOnFixture();
     Run([&](HWND dlg) {
         EXPECT_TRUE(HasFocus(dlg, IDC_HISTORYPREV));
-        for (ULONG id : {IDC_HISTORYLIST, ULONG(DID_CANCEL), IDC_HISTORYCHART, IDC_HISTORYPREV}) {
+        for (ULONG id : {IDC_HISTORYLIST, IDC_HISTORYADD, IDC_HISTORYUNDO, ULONG(DID_CANCEL), IDC_HISTORYCHART,
+                         IDC_HISTORYPREV}) {
             PressKeyOnFocus(PMKEY_TAB);
             EXPECT_TRUE(HasFocus(dlg, id)) << "after Tab, expected the focus on " << id;
         }
