@@ -276,6 +276,8 @@ constexpr LONG QW_PARENT = 5, QW_OWNER = 6, QW_FRAMEHWND = 10;
 constexpr ULONG FID_CLIENT = 0x8008;  // id of a frame's client window
 BOOL WinSetFocus(HWND desktop, HWND hwnd);
 BOOL WinEnableWindow(HWND hwnd, BOOL enable);
+// Whether hwnd takes input: not disabled by WinEnableWindow or its template.
+BOOL WinIsWindowEnabled(HWND hwnd);
 
 HPS WinBeginPaint(HWND hwnd, HPS hps, RECTL* prclUpdate);
 BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG color);
