@@ -87,20 +87,21 @@ const DLGITEMDEF historyItems[] = {
     {WC_BUTTON, DID_CANCEL, "C~lose", PUSH, 338, 6, 56, 14, CLR_NONE, CLR_NONE},
 };
 
-// The History's edit dialog: each label above its control, Ok the default
-// button (Enter in a field presses it). The dialog greys what its use does
+// The History's edit dialog: each label above its control, with a mnemonic;
+// Ok the default button (Enter in a field presses it). The dialog greys what its use does
 // not change.
 constexpr ULONG ENTRY = VIS | WS_TABSTOP | ES_LEFT | ES_MARGIN | ES_AUTOSCROLL;
+constexpr ULONG LABEL = TEXT | DT_MNEMONIC;  // Alt and its letter lead to the control under it
 const DLGITEMDEF historyEditItems[] = {
-    {WC_STATIC, IDC_EDITPROJECTLABEL, "Project:", TEXT, 6, 140, 100, 8, CLR_NONE, CLR_NONE},
+    {WC_STATIC, IDC_EDITPROJECTLABEL, "~Project:", LABEL, 6, 140, 100, 8, CLR_NONE, CLR_NONE},
     {WC_LISTBOX, IDC_EDITPROJECT, "", VIS | WS_GROUP | WS_TABSTOP, 6, 96, 228, 43, CLR_NONE, CLR_NONE},
-    {WC_STATIC, IDC_EDITDATELABEL, "Date (YYYY-MM-DD):", TEXT, 6, 84, 84, 8, CLR_NONE, CLR_NONE},
+    {WC_STATIC, IDC_EDITDATELABEL, "~Date (YYYY-MM-DD):", LABEL, 6, 84, 84, 8, CLR_NONE, CLR_NONE},
     {WC_ENTRYFIELD, IDC_EDITDATE, "", ENTRY | WS_GROUP, 8, 74, 72, 8, CLR_NONE, CLR_NONE},
-    {WC_STATIC, IDC_EDITFROMLABEL, "From (HH:MM):", TEXT, 92, 84, 64, 8, CLR_NONE, CLR_NONE},
+    {WC_STATIC, IDC_EDITFROMLABEL, "~From (HH:MM):", LABEL, 92, 84, 64, 8, CLR_NONE, CLR_NONE},
     {WC_ENTRYFIELD, IDC_EDITFROM, "", ENTRY, 94, 74, 50, 8, CLR_NONE, CLR_NONE},
-    {WC_STATIC, IDC_EDITTOLABEL, "To:", TEXT, 158, 84, 64, 8, CLR_NONE, CLR_NONE},
+    {WC_STATIC, IDC_EDITTOLABEL, "~To:", LABEL, 158, 84, 64, 8, CLR_NONE, CLR_NONE},
     {WC_ENTRYFIELD, IDC_EDITTO, "", ENTRY, 160, 74, 72, 8, CLR_NONE, CLR_NONE},
-    {WC_STATIC, IDC_EDITNOTELABEL, "Note:", TEXT, 6, 58, 100, 8, CLR_NONE, CLR_NONE},
+    {WC_STATIC, IDC_EDITNOTELABEL, "~Note:", LABEL, 6, 58, 100, 8, CLR_NONE, CLR_NONE},
     {WC_ENTRYFIELD, IDC_EDITNOTE, "", ENTRY | WS_GROUP, 8, 48, 224, 8, CLR_NONE, CLR_NONE},
     {WC_BUTTON, DID_OK, "~Ok", PUSH | BS_DEFAULT | WS_GROUP, 6, 8, 56, 14, CLR_NONE, CLR_NONE},
     {WC_BUTTON, DID_CANCEL, "~Cancel", PUSH, 70, 8, 56, 14, CLR_NONE, CLR_NONE},

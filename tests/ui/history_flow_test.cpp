@@ -527,4 +527,43 @@ TEST_F(HistoryCorrects, AnAddInAnotherWeekShowsThatWeek) {
                                              kWed10)}));
 }
 
+// The edit dialog from the keyboard: Tab walks its open controls in order,
+// the labels' mnemonics lead to their fields, Escape and Alt+C (Cancel)
+// close it; Note... leaves only the note and the buttons open.
+TEST_F(HistoryCorrects, TheEditDialogIsWalkedByTabAndMnemonicsAndClosedByEscape) {
+    StartOnFixture();
+    Run([&](HWND dlg) {
+        Edit(dlg, 1, BY_ADD, [](HWND e) {
+            EXPECT_TRUE(HasFocus(e, IDC_EDITFROM));
+            for (ULONG id : {IDC_EDITTO, IDC_EDITNOTE, ULONG(DID_OK), ULONG(DID_CANCEL), IDC_EDITPROJECT,
+                             IDC_EDITDATE, IDC_EDITFROM}) {
+                PressKeyOnFocus(PMKEY_TAB);
+                EXPECT_TRUE(HasFocus(e, id)) << "after Tab, expected the focus on " << id;
+            }
+            const std::pair<char, ULONG> mnemonics[] = {
+                {'P', IDC_EDITPROJECT}, {'D', IDC_EDITDATE}, {'T', IDC_EDITTO}, {'N', IDC_EDITNOTE}, {'F', IDC_EDITFROM}};
+            for (const auto& [letter, id] : mnemonics) {
+                PmInputAltKey(letter);
+                EXPECT_TRUE(HasFocus(e, id)) << "after Alt+" << letter << ", expected the focus on " << id;
+            }
+            PressKeyOnFocus(PMKEY_ESCAPE);
+            Settle(e);
+        });
+        EXPECT_FALSE(WinIsWindow(0, editShown));
+        Edit(dlg, 3, BY_NOTE, [](HWND e) {
+            EXPECT_TRUE(HasFocus(e, IDC_EDITNOTE));
+            for (ULONG id : {ULONG(DID_OK), ULONG(DID_CANCEL), IDC_EDITNOTE}) {
+                PressKeyOnFocus(PMKEY_TAB);
+                EXPECT_TRUE(HasFocus(e, id)) << "after Tab, expected the focus on " << id;
+            }
+            PmInputAltKey('C');
+            Settle(e);
+        });
+        EXPECT_FALSE(WinIsWindow(0, editShown));
+        EXPECT_EQ(ListItems(dlg, IDC_HISTORYLIST), kThisWeek);
+    });
+    script.CheckAllSeen();
+    ExpectFilesAsTheyWere();
+}
+
 }  // namespace
