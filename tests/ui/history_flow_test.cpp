@@ -566,4 +566,22 @@ TEST_F(HistoryCorrects, TheEditDialogIsWalkedByTabAndMnemonicsAndClosedByEscape)
     ExpectFilesAsTheyWere();
 }
 
+// A write of client.prc that fails leaves it as it was and says so; the bus
+// and the tray still hear of it (the file was touched).
+TEST_F(HistoryCorrects, ARemoveWhoseWriteFailsSaysSoAndLeavesTheFiles) {
+    StartOnFixture();
+    Run([&](HWND dlg) {
+        ClickListItem(dlg, IDC_HISTORYLIST, 1);
+        ASSERT_TRUE(Settle(dlg));
+        FailWrite();
+        ExpectRefusal("the correction could not be saved: a write or sync of client.prc failed");
+        ClickButton(dlg, IDC_HISTORYREMOVE);
+        ASSERT_TRUE(Settle(dlg));
+        EXPECT_EQ(ListItems(dlg, IDC_HISTORYLIST), kThisWeek);
+    });
+    script.CheckAllSeen();
+    ExpectFilesAsTheyWere();
+    EXPECT_EQ(changes, 1);
+}
+
 }  // namespace
