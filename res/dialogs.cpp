@@ -1,9 +1,9 @@
 // The dialog templates: new project (100), summary period (300), timer
-// control (500), history (700) with its edit dialog (720) and product information (600: the program's name, six
-// notice lines, what it is, its version, where its data lives, and an Ok
-// button on a yellow background; the version comes from the build). Positions and sizes in dialog units from
-// the bottom left; the items stand in tab order. Every dialog has a title bar and a dialog border but no
-// system menu, is placed from the screen's bottom left and has no default push button.
+// control (500), history (700) with its edit dialog (720) and product information (600: the program's name,
+// six notice lines, what it is, its version, where its data lives, and an Ok button on a yellow background;
+// the version comes from the build). Positions and sizes in dialog units from the bottom left; the items
+// stand in tab order. Every dialog has a title bar and a dialog border but no system menu, is placed from the
+// screen's bottom left and has no default push button.
 #include <cstddef>
 #include "res/client.h"
 #include "res/resources.h"
@@ -143,8 +143,8 @@ const DLGTEMPLATEDEF clientDialogs[] = {
      CLR_NONE, CLR_NONE, timerControlItems, countOf(timerControlItems)},
     {IDD_HISTORY, "History", DIALOG_FRAME, DIALOG_STYLE, 30, 20, 400, 256, CODEPAGE, CLR_NONE, CLR_NONE,
      historyItems, countOf(historyItems)},
-    {IDD_HISTORYEDIT, "Interval", DIALOG_FRAME, DIALOG_STYLE, 100, 60, 240, 150, CODEPAGE, CLR_NONE,
-     CLR_NONE, historyEditItems, countOf(historyEditItems)},
+    {IDD_HISTORYEDIT, "Interval", DIALOG_FRAME, DIALOG_STYLE, 100, 60, 240, 150, CODEPAGE, CLR_NONE, CLR_NONE,
+     historyEditItems, countOf(historyEditItems)},
     {IDD_PRODUCTINFO, "Product Information v" VELLMORA_VERSION, DIALOG_FRAME, FS_SCREENALIGN | FS_DLGBORDER,
      62, 16, 285, 178, CODEPAGE, CLR_NONE, PRODUCTINFO_BACKGROUND, productInfoItems,
      countOf(productInfoItems)},

@@ -62,8 +62,9 @@ void heInit(HWND dlg, HistoryEditRequest* request) {
     heEnable(dlg, IDC_EDITFROM, times);
     heEnable(dlg, IDC_EDITTO, times && !i.running);
     heEnable(dlg, IDC_EDITNOTE, he->use != HE_CHANGE);  // a change is one correction: the note is Note...'s
-    HWND first = WinWindowFromID(dlg, he->use == HE_NOTE ? IDC_EDITNOTE : he->use == HE_ADD ? IDC_EDITFROM
-                                                                                              : IDC_EDITDATE);
+    HWND first = WinWindowFromID(dlg, he->use == HE_NOTE  ? IDC_EDITNOTE
+                                      : he->use == HE_ADD ? IDC_EDITFROM
+                                                          : IDC_EDITDATE);
     WinSetFocus(HWND_DESKTOP, first);
 }
 

@@ -163,8 +163,8 @@ TEST_F(History, TabReachesEveryEnabledControlAndEscapeCloses) {
     StartOnFixture();
     Run([&](HWND dlg) {
         EXPECT_TRUE(HasFocus(dlg, IDC_HISTORYPREV));
-        for (ULONG id : {IDC_HISTORYLIST, IDC_HISTORYADD, IDC_HISTORYUNDO, ULONG(DID_CANCEL), IDC_HISTORYCHART,
-                         IDC_HISTORYPREV}) {
+        for (ULONG id : {IDC_HISTORYLIST, IDC_HISTORYADD, IDC_HISTORYUNDO, ULONG(DID_CANCEL),
+                         IDC_HISTORYCHART, IDC_HISTORYPREV}) {
             PressKeyOnFocus(PMKEY_TAB);
             EXPECT_TRUE(HasFocus(dlg, id)) << "after Tab, expected the focus on " << id;
         }
@@ -270,9 +270,7 @@ public:
         }
         ASSERT_TRUE(Settle(dlg));
     }
-    void ExpectRefusal(const std::string& text) {
-        script.ExpectBox({"History", text, 0, MB_OK | MB_ERROR});
-    }
+    void ExpectRefusal(const std::string& text) { script.ExpectBox({"History", text, 0, MB_OK | MB_ERROR}); }
 
     int listener = 0;
     int changes = 0;
@@ -313,7 +311,8 @@ const WriteCase kWrites[] = {
          });
      },
      [](const Fixture& f) {
-         return ChangeBytes(LogTarget(TuesdayOffset(f), kBeta, kTue + 8 * H), 2, 0, kTue + 9 * H + 30 * M, 0, kWed10);
+         return ChangeBytes(LogTarget(TuesdayOffset(f), kBeta, kTue + 8 * H), 2, 0, kTue + 9 * H + 30 * M, 0,
+                            kWed10);
      },
      1, "Tue 05 Jan  08:00-09:30  1:30  Beta"},
     {"ADoubleClickOnALineIsChange",
@@ -325,7 +324,8 @@ const WriteCase kWrites[] = {
          });
      },
      [](const Fixture& f) {
-         return ChangeBytes(LogTarget(TuesdayOffset(f), kBeta, kTue + 8 * H), 1, kTue + 7 * H + 45 * M, 0, 0, kWed10);
+         return ChangeBytes(LogTarget(TuesdayOffset(f), kBeta, kTue + 8 * H), 1, kTue + 7 * H + 45 * M, 0, 0,
+                            kWed10);
      },
      1, "Tue 05 Jan  07:45-09:00  1:15  Beta"},
     {"EnterOnALineIsChangeAndGivesTheAddedOneToAnotherProject",
@@ -349,8 +349,8 @@ const WriteCase kWrites[] = {
          });
      },
      [](const Fixture& f) {
-         return ChangeBytes(LogTarget(RunningOffset(f), kAlpha, kMonday + 57 * H), 1, kMonday + 56 * H + 30 * M, 0,
-                            0, kWed10);
+         return ChangeBytes(LogTarget(RunningOffset(f), kAlpha, kMonday + 57 * H), 1,
+                            kMonday + 56 * H + 30 * M, 0, 0, kWed10);
      },
      3, "Wed 06 Jan  08:30-running  1:30  Alpha"},
     {"NoteOnTheRunningOne",
@@ -374,8 +374,8 @@ const WriteCase kWrites[] = {
          ClickButton(dlg, IDC_HISTORYREMOVE);
          ASSERT_TRUE(Settle(dlg));
      },
-     [](const Fixture& f) { return RemoveBytes(LogTarget(TuesdayOffset(f), kBeta, kTue + 8 * H), kWed10); }, 1,
-     "Tue 05 Jan  14:00-15:00  1:00  Beta  forgot"},
+     [](const Fixture& f) { return RemoveBytes(LogTarget(TuesdayOffset(f), kBeta, kTue + 8 * H), kWed10); },
+     1, "Tue 05 Jan  14:00-15:00  1:00  Beta  forgot"},
     {"UndoRevertsTheLatest",
      [](HistoryCorrects*, HWND dlg) {
          ClickButton(dlg, IDC_HISTORYUNDO);
@@ -420,7 +420,8 @@ struct RefusalCase {
 // typed; Escape then closes it with nothing written.
 const RefusalCase kRefusals[] = {
     {"AnOverlap", 1, BY_ADD, "08:30", "09:30",
-     "2027-01-05 08:30:00 to 2027-01-05 09:30:00 overlaps @3 of Beta (id 20), 2027-01-05 08:00:00 to 2027-01-05 "
+     "2027-01-05 08:30:00 to 2027-01-05 09:30:00 overlaps @3 of Beta (id 20), 2027-01-05 08:00:00 to "
+     "2027-01-05 "
      "09:00:00"},
     {"TheFuture", 3, BY_ADD, "09:30", "10:30",
      "2027-01-06 09:30:00 to 2027-01-06 10:30:00 lies in the future (now is 2027-01-06 10:00:00)"},
@@ -430,7 +431,8 @@ const RefusalCase kRefusals[] = {
      "the end 2027-01-05 10:00:00 must lie after the start 2027-01-05 11:00:00"},
     {"AStartThatIsNoTime", 1, BY_ADD, "9h", "10:00", "the date is YYYY-MM-DD and the start HH:MM"},
     {"AChangeOntoTheNextOne", 1, BY_CHANGE, "", "14:30",
-     "2027-01-05 08:00:00 to 2027-01-05 14:30:00 overlaps @2 of Beta (id 20), 2027-01-05 14:00:00 to 2027-01-05 "
+     "2027-01-05 08:00:00 to 2027-01-05 14:30:00 overlaps @2 of Beta (id 20), 2027-01-05 14:00:00 to "
+     "2027-01-05 "
      "15:00:00"},
     {"AChangeOfNothing", 1, BY_CHANGE, "", "", "a change needs a new start, end or project"},
 };
@@ -449,7 +451,9 @@ TEST_P(HistoryRefuses, InABoxWithVellmorasTextAndWritesNothing) {
             ExpectRefusal(c.text);
             ClickButton(e, DID_OK);
             ASSERT_TRUE(Settle(e));  // the dialog stays, with what was typed
-            if (*c.to) EXPECT_EQ(ItemText(e, IDC_EDITTO), c.to);
+            if (*c.to) {
+                EXPECT_EQ(ItemText(e, IDC_EDITTO), c.to);
+            }
             PressKeyOnFocus(PMKEY_ESCAPE);
             Settle(e);
         });
@@ -488,7 +492,8 @@ TEST_F(HistoryCorrects, UndoAgainRevertsTheOneBeforeUntilNoneIsLeft) {
         ClickButton(dlg, IDC_HISTORYUNDO);
         ASSERT_TRUE(Settle(dlg));
         EXPECT_EQ(ListItems(dlg, IDC_HISTORYLIST),
-                  (std::vector<std::string>{"Mon 04 Jan  09:00-12:30  3:30  Alpha", "Tue 05 Jan  08:00-09:00  1:00  Beta",
+                  (std::vector<std::string>{"Mon 04 Jan  09:00-12:30  3:30  Alpha",
+                                            "Tue 05 Jan  08:00-09:00  1:00  Beta",
                                             "Wed 06 Jan  09:00-running  1:00  Alpha"}));
         ExpectRefusal("there is no correction left to undo");
         ClickButton(dlg, IDC_HISTORYUNDO);
@@ -523,8 +528,8 @@ TEST_F(HistoryCorrects, AnAddInAnotherWeekShowsThatWeek) {
         EXPECT_TRUE(WinIsWindowEnabled(DialogItem(dlg, IDC_HISTORYREMOVE)));
     });
     script.CheckAllSeen();
-    EXPECT_EQ(Prc(), Concat({f.prc, AddBytes(kAlpha, kMonday - 4 * 24 * H + 23 * H, kMonday - 3 * 24 * H + H, "",
-                                             kWed10)}));
+    EXPECT_EQ(Prc(), Concat({f.prc, AddBytes(kAlpha, kMonday - 4 * 24 * H + 23 * H, kMonday - 3 * 24 * H + H,
+                                             "", kWed10)}));
 }
 
 // The edit dialog from the keyboard: Tab walks its open controls in order,
@@ -540,8 +545,11 @@ TEST_F(HistoryCorrects, TheEditDialogIsWalkedByTabAndMnemonicsAndClosedByEscape)
                 PressKeyOnFocus(PMKEY_TAB);
                 EXPECT_TRUE(HasFocus(e, id)) << "after Tab, expected the focus on " << id;
             }
-            const std::pair<char, ULONG> mnemonics[] = {
-                {'P', IDC_EDITPROJECT}, {'D', IDC_EDITDATE}, {'T', IDC_EDITTO}, {'N', IDC_EDITNOTE}, {'F', IDC_EDITFROM}};
+            const std::pair<char, ULONG> mnemonics[] = {{'P', IDC_EDITPROJECT},
+                                                        {'D', IDC_EDITDATE},
+                                                        {'T', IDC_EDITTO},
+                                                        {'N', IDC_EDITNOTE},
+                                                        {'F', IDC_EDITFROM}};
             for (const auto& [letter, id] : mnemonics) {
                 PmInputAltKey(letter);
                 EXPECT_TRUE(HasFocus(e, id)) << "after Alt+" << letter << ", expected the focus on " << id;
