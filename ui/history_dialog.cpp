@@ -8,7 +8,6 @@
 #include "ui/history_dialog.h"
 #include <algorithm>
 #include <memory>
-#include "codepage.h"
 #include "core/correction_ops.h"
 #include "core/local_week.h"
 #include "dos.h"
@@ -144,10 +143,7 @@ void hdReload(HWND hwnd, const IntervalName& acted) {
 void hdOutcome(HWND hwnd, const CorrectionOpResult& r) {
     if (r.error == COP_OK || r.error == COP_WRITE_FAILED) FilesChanged();
     if (r.error != COP_OK) {
-        const std::string name = HistoryProjectName(hd->files.projects, r.check.projectId);
-        bool known = false;
-        for (const HistoryProject& p : hd->files.projects) known = known || p.id == r.check.projectId;
-        HistoryRefusalBox(hwnd, CorrectionOpErrorText(r, known ? Cp1252ToUtf8(name) : ""));
+        HistoryRefusalBox(hwnd, CorrectionOpErrorText(r, HistoryProjectUtf8(hd->files.projects, r.check.projectId)));
         return;
     }
     hdReload(hwnd, r.target);

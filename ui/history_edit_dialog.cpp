@@ -83,13 +83,6 @@ std::string heNote(HWND dlg) {
     return text == heShownNote ? he->note : Cp1252ToUtf8(text);
 }
 
-// The description of id, in UTF-8 for the refusal's text.
-std::string heName(uint32_t id) {
-    for (const HistoryProject& p : *he->projects)
-        if (p.id == id) return Cp1252ToUtf8(p.name);
-    return "";
-}
-
 // From and to as the fields give them; a box says which one is not a time.
 bool heTimes(HWND dlg, int64_t* from, int64_t* to, bool needTo) {
     const std::string date = heText(dlg, IDC_EDITDATE);
@@ -143,7 +136,7 @@ void heOk(HWND dlg) {
     if (!heCorrect(dlg, &r)) return;
     if (r.error == COP_OK || r.error == COP_WRITE_FAILED) FilesChanged();
     if (r.error != COP_OK) {
-        HistoryRefusalBox(dlg, CorrectionOpErrorText(r, heName(r.check.projectId)));
+        HistoryRefusalBox(dlg, CorrectionOpErrorText(r, HistoryProjectUtf8(*he->projects, r.check.projectId)));
         return;
     }
     he->written = r.target;
