@@ -88,6 +88,21 @@ constexpr ULONG IDC_HISTORYREMOVE = 708;
 constexpr ULONG IDC_HISTORYNOTE = 709;
 constexpr ULONG IDC_HISTORYUNDO = 710;
 
+// The History's edit dialog (Add..., Change..., Note...): the project, the
+// date, from and to, and the note; which of them can be edited depends on
+// what it was opened for.
+constexpr ULONG IDD_HISTORYEDIT = 720;
+constexpr ULONG IDC_EDITPROJECT = 721;  // list of the project file's projects
+constexpr ULONG IDC_EDITDATE = 722;     // YYYY-MM-DD
+constexpr ULONG IDC_EDITFROM = 723;     // HH:MM
+constexpr ULONG IDC_EDITTO = 724;       // HH:MM on the date, or YYYY-MM-DD HH:MM
+constexpr ULONG IDC_EDITNOTE = 725;
+constexpr ULONG IDC_EDITPROJECTLABEL = 726;
+constexpr ULONG IDC_EDITDATELABEL = 727;
+constexpr ULONG IDC_EDITFROMLABEL = 728;
+constexpr ULONG IDC_EDITTOLABEL = 729;
+constexpr ULONG IDC_EDITNOTELABEL = 730;
+
 // Product information dialog: 601 the program's name, 602 to 607 notice lines.
 constexpr ULONG IDD_PRODUCTINFO = 600;
 constexpr ULONG IDC_PRODUCTNAME = 601;
@@ -100,6 +115,7 @@ constexpr ULONG ID_SUBTABLE_NEWPROJECT = 800;
 constexpr ULONG ID_SUBTABLE_SUMMARY = 801;
 constexpr ULONG ID_SUBTABLE_TIMERCONTROL = 802;
 constexpr ULONG ID_SUBTABLE_HISTORY = 803;
+constexpr ULONG ID_SUBTABLE_HISTORYEDIT = 804;
 constexpr ULONG ID_SUBTABLE_MAIN = 858;
 
 // Help panels. The message boxes with a Help button carry the panel as their id.
@@ -122,6 +138,10 @@ constexpr ULONG PANEL_HISTORYCHART = 831;
 constexpr ULONG PANEL_HISTORYWEEK = 832;  // Previous, Next and the week shown
 constexpr ULONG PANEL_HISTORYLIST = 833;
 constexpr ULONG PANEL_HISTORYCORRECT = 834;  // Add..., Change..., Remove, Note..., Undo
+constexpr ULONG PANEL_HISTORYEDIT = 835;     // the edit dialog
+constexpr ULONG PANEL_EDITPROJECT = 836;
+constexpr ULONG PANEL_EDITTIMES = 837;  // date, from and to
+constexpr ULONG PANEL_EDITNOTE = 838;
 constexpr ULONG PANEL_HELPINDEX = 921;
 constexpr ULONG PANEL_GENERALHELP = 922;
 constexpr ULONG PANEL_USINGHELP = 923;

@@ -1,9 +1,9 @@
 // The dialog templates: new project (100), summary period (300), timer
-// control (500), history (700) and product information (600: the program's name, six
-// notice lines, what it is, its version, where its data lives, and an Ok
-// button on a yellow background; the version comes from the build). Positions and sizes in dialog units from
-// the bottom left; the items stand in tab order. Every dialog has a title bar and a dialog border but no
-// system menu, is placed from the screen's bottom left and has no default push button.
+// control (500), history (700) with its edit dialog (720) and product information (600: the program's name,
+// six notice lines, what it is, its version, where its data lives, and an Ok button on a yellow background;
+// the version comes from the build). Positions and sizes in dialog units from the bottom left; the items
+// stand in tab order. Every dialog has a title bar and a dialog border but no system menu, is placed from the
+// screen's bottom left and has no default push button.
 #include <cstddef>
 #include "res/client.h"
 #include "res/resources.h"
@@ -71,7 +71,7 @@ const DLGITEMDEF timerControlItems[] = {
 
 // History: the chart's place at the top (the dialog makes the chart there:
 // HISTORY_CHART_*), the week and its buttons, the list of its intervals, and
-// the correction buttons, disabled until corrections can be written here.
+// the correction buttons; Change..., Remove and Note... wait for a selected line.
 constexpr ULONG OFF = WS_DISABLED;
 const DLGITEMDEF historyItems[] = {
     {WC_BUTTON, IDC_HISTORYPREV, "~Previous", PUSH | WS_GROUP, 6, 112, 56, 14, CLR_NONE, CLR_NONE},
@@ -79,12 +79,32 @@ const DLGITEMDEF historyItems[] = {
      CLR_NONE},
     {WC_BUTTON, IDC_HISTORYNEXT, "~Next", PUSH, 338, 112, 56, 14, CLR_NONE, CLR_NONE},
     {WC_LISTBOX, IDC_HISTORYLIST, "", VIS | WS_GROUP | WS_TABSTOP, 6, 28, 388, 80, CLR_NONE, CLR_NONE},
-    {WC_BUTTON, IDC_HISTORYADD, "~Add...", PUSH | WS_GROUP | OFF, 6, 6, 56, 14, CLR_NONE, CLR_NONE},
+    {WC_BUTTON, IDC_HISTORYADD, "~Add...", PUSH | WS_GROUP, 6, 6, 56, 14, CLR_NONE, CLR_NONE},
     {WC_BUTTON, IDC_HISTORYCHANGE, "~Change...", PUSH | OFF, 66, 6, 56, 14, CLR_NONE, CLR_NONE},
     {WC_BUTTON, IDC_HISTORYREMOVE, "~Remove", PUSH | OFF, 126, 6, 56, 14, CLR_NONE, CLR_NONE},
     {WC_BUTTON, IDC_HISTORYNOTE, "N~ote...", PUSH | OFF, 186, 6, 56, 14, CLR_NONE, CLR_NONE},
-    {WC_BUTTON, IDC_HISTORYUNDO, "~Undo", PUSH | OFF, 246, 6, 56, 14, CLR_NONE, CLR_NONE},
+    {WC_BUTTON, IDC_HISTORYUNDO, "~Undo", PUSH, 246, 6, 56, 14, CLR_NONE, CLR_NONE},
     {WC_BUTTON, DID_CANCEL, "C~lose", PUSH, 338, 6, 56, 14, CLR_NONE, CLR_NONE},
+};
+
+// The History's edit dialog: each label above its control, with a mnemonic;
+// Ok the default button (Enter in a field presses it). The dialog greys what its use does
+// not change.
+constexpr ULONG ENTRY = VIS | WS_TABSTOP | ES_LEFT | ES_MARGIN | ES_AUTOSCROLL;
+constexpr ULONG LABEL = TEXT | DT_MNEMONIC;  // Alt and its letter lead to the control under it
+const DLGITEMDEF historyEditItems[] = {
+    {WC_STATIC, IDC_EDITPROJECTLABEL, "~Project:", LABEL, 6, 140, 100, 8, CLR_NONE, CLR_NONE},
+    {WC_LISTBOX, IDC_EDITPROJECT, "", VIS | WS_GROUP | WS_TABSTOP, 6, 96, 228, 43, CLR_NONE, CLR_NONE},
+    {WC_STATIC, IDC_EDITDATELABEL, "~Date (YYYY-MM-DD):", LABEL, 6, 84, 84, 8, CLR_NONE, CLR_NONE},
+    {WC_ENTRYFIELD, IDC_EDITDATE, "", ENTRY | WS_GROUP, 8, 74, 72, 8, CLR_NONE, CLR_NONE},
+    {WC_STATIC, IDC_EDITFROMLABEL, "~From (HH:MM):", LABEL, 92, 84, 64, 8, CLR_NONE, CLR_NONE},
+    {WC_ENTRYFIELD, IDC_EDITFROM, "", ENTRY, 94, 74, 50, 8, CLR_NONE, CLR_NONE},
+    {WC_STATIC, IDC_EDITTOLABEL, "~To:", LABEL, 158, 84, 64, 8, CLR_NONE, CLR_NONE},
+    {WC_ENTRYFIELD, IDC_EDITTO, "", ENTRY, 160, 74, 72, 8, CLR_NONE, CLR_NONE},
+    {WC_STATIC, IDC_EDITNOTELABEL, "~Note:", LABEL, 6, 58, 100, 8, CLR_NONE, CLR_NONE},
+    {WC_ENTRYFIELD, IDC_EDITNOTE, "", ENTRY | WS_GROUP, 8, 48, 224, 8, CLR_NONE, CLR_NONE},
+    {WC_BUTTON, DID_OK, "~Ok", PUSH | BS_DEFAULT | WS_GROUP, 6, 8, 56, 14, CLR_NONE, CLR_NONE},
+    {WC_BUTTON, DID_CANCEL, "~Cancel", PUSH, 70, 8, 56, 14, CLR_NONE, CLR_NONE},
 };
 
 // Product information: the name, six notice lines and Ok, on yellow.
@@ -123,6 +143,8 @@ const DLGTEMPLATEDEF clientDialogs[] = {
      CLR_NONE, CLR_NONE, timerControlItems, countOf(timerControlItems)},
     {IDD_HISTORY, "History", DIALOG_FRAME, DIALOG_STYLE, 30, 20, 400, 256, CODEPAGE, CLR_NONE, CLR_NONE,
      historyItems, countOf(historyItems)},
+    {IDD_HISTORYEDIT, "Interval", DIALOG_FRAME, DIALOG_STYLE, 100, 60, 240, 150, CODEPAGE, CLR_NONE, CLR_NONE,
+     historyEditItems, countOf(historyEditItems)},
     {IDD_PRODUCTINFO, "Product Information v" VELLMORA_VERSION, DIALOG_FRAME, FS_SCREENALIGN | FS_DLGBORDER,
      62, 16, 285, 178, CODEPAGE, CLR_NONE, PRODUCTINFO_BACKGROUND, productInfoItems,
      countOf(productInfoItems)},

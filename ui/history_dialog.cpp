@@ -1,16 +1,21 @@
 // The History dialog procedure: one case per message, then per id. The
 // dialog holds what it read at its opening (the project list and the
 // corrected intervals) and the week shown; the chart's window paints the
-// week from here (HistoryChartData). The correction buttons each have their
-// procedure below; they stay disabled until the correction writer lands.
+// week from here (HistoryChartData). Each correction button goes through
+// core/correction_ops.h (Add..., Change... and Note... by the edit dialog);
+// after a correction is written the files are read again and the week shown
+// anew, the corrected line selected.
 #include "ui/history_dialog.h"
 #include <algorithm>
 #include <memory>
+#include "core/correction_ops.h"
 #include "core/local_week.h"
 #include "dos.h"
 #include "res/client.h"
 #include "ui/app_state.h"
+#include "ui/files_changed.h"
 #include "ui/history_chart_window.h"
+#include "ui/history_edit_dialog.h"
 #include "ui/history_files.h"
 #include "ui/history_week.h"
 
@@ -50,6 +55,26 @@ ULONG hdNextMinuteMs() {
     return ULONG(wait * 1000);
 }
 
+// The line selected in the list, or -1.
+int hdSelectedLine(HWND hwnd) {
+    SHORT sel = SHORT(SHORT1FROMMR(
+        WinSendDlgItemMsg(hwnd, IDC_HISTORYLIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
+    return sel < 0 || size_t(sel) >= hd->week.intervals.size() ? -1 : sel;
+}
+
+// The interval of the selected line, or null.
+const CorrectedInterval* hdSelected(HWND hwnd) {
+    int line = hdSelectedLine(hwnd);
+    return line < 0 ? nullptr : &hd->files.corrected.intervals[hd->week.intervals[size_t(line)]];
+}
+
+// Change..., Remove and Note... act on the selected line: greyed without one.
+void hdEnableForSelection(HWND hwnd) {
+    bool any = hdSelectedLine(hwnd) >= 0;
+    for (ULONG id : {IDC_HISTORYCHANGE, IDC_HISTORYREMOVE, IDC_HISTORYNOTE})
+        WinEnableWindow(WinWindowFromID(hwnd, id), any);
+}
+
 // Gathers the week at now and shows it: the title, the list (refilled, or
 // only its texts when the same lines stay, so the selection stays), the
 // chart, and Next only while the next week has begun.
@@ -70,6 +95,7 @@ void hdShowWeek(HWND hwnd, bool refill) {
     SetHistoryChart(hd->chartWindow, &hd->chart);
     WinEnableWindow(WinWindowFromID(hwnd, IDC_HISTORYNEXT), hd->week.days[WEEK_DAYS] <= hd->now);
     WinStartTimer(habMain, hwnd, TID_HISTORYMINUTE, hdNextMinuteMs());
+    hdEnableForSelection(hwnd);
 }
 
 void hdInit(HWND hwnd) {
@@ -95,14 +121,75 @@ void hdMinute(HWND hwnd) {
     hdShowWeek(hwnd, next.intervals != hd->week.intervals || lines != next.intervals.size());
 }
 
-// The correction buttons: disabled in the template, enabled once the
-// correction writer lands. Each will go through the same core correction as
-// vellmora and show a refusal in a box with vellmora's text.
-void hdAdd(HWND) {}
-void hdChange(HWND) {}
-void hdRemove(HWND) {}
-void hdNote(HWND) {}
-void hdUndo(HWND) {}
+// After a correction: the files again, the week of the corrected interval
+// (that of the line it was on when it has left the week) and its line selected.
+void hdReload(HWND hwnd, const IntervalName& acted) {
+    hd->files = ReadHistoryFiles();
+    const int64_t at = FindNamed(hd->files.corrected, acted);
+    hdShowWeek(hwnd, true);
+    if (at >= 0 && std::find(hd->week.intervals.begin(), hd->week.intervals.end(), size_t(at)) ==
+                       hd->week.intervals.end()) {
+        hd->weekStart = LocalWeekStart(hd->files.corrected.intervals[size_t(at)].start);
+        hdShowWeek(hwnd, true);
+    }
+    for (size_t line = 0; at >= 0 && line < hd->week.intervals.size(); line++)
+        if (hd->week.intervals[line] == size_t(at))
+            WinSendDlgItemMsg(hwnd, IDC_HISTORYLIST, LM_SELECTITEM, MPFROMSHORT(line), MPFROMSHORT(TRUE));
+    hdEnableForSelection(hwnd);
+}
+
+// Shows a refusal, or reads the files again after a write; a write that
+// failed may have touched client.prc, so the bus and the tray hear of it too.
+void hdOutcome(HWND hwnd, const CorrectionOpResult& r) {
+    if (r.error == COP_OK || r.error == COP_WRITE_FAILED) FilesChanged();
+    if (r.error != COP_OK) {
+        HistoryRefusalBox(hwnd, CorrectionOpErrorText(r, HistoryProjectUtf8(hd->files.projects, r.check.projectId)));
+        return;
+    }
+    hdReload(hwnd, r.target);
+}
+
+// The edit dialog for use on interval i; the files again when it wrote.
+void hdEdit(HWND hwnd, HistoryEditUse use, const CorrectedInterval& i) {
+    HistoryEditRequest request;
+    request.use = use;
+    request.projects = &hd->files.projects;
+    request.interval = i;
+    request.note = NoteOf(hd->files.corrected, i);
+    if (HistoryEditBox(hwnd, &request) == DID_OK) hdReload(hwnd, request.written);
+}
+
+// Add...: preset with the selected line's project and day, else the first
+// project on today (or the shown week's Monday when today lies elsewhere).
+void hdAdd(HWND hwnd) {
+    CorrectedInterval preset;
+    if (const CorrectedInterval* i = hdSelected(hwnd)) {
+        preset.projectId = i->projectId;
+        preset.start = i->start;
+    } else {
+        preset.projectId = hd->files.projects.empty() ? 0 : hd->files.projects[0].id;
+        preset.start = int32_t(hd->week.today >= 0 ? hd->now : hd->week.days[0]);
+    }
+    HistoryEditRequest request;
+    request.use = HE_ADD;
+    request.projects = &hd->files.projects;
+    request.interval = preset;
+    if (HistoryEditBox(hwnd, &request) == DID_OK) hdReload(hwnd, request.written);
+}
+
+void hdChange(HWND hwnd) {
+    if (const CorrectedInterval* i = hdSelected(hwnd)) hdEdit(hwnd, HE_CHANGE, *i);
+}
+
+void hdNote(HWND hwnd) {
+    if (const CorrectedInterval* i = hdSelected(hwnd)) hdEdit(hwnd, HE_NOTE, *i);
+}
+
+void hdRemove(HWND hwnd) {
+    if (const CorrectedInterval* i = hdSelected(hwnd)) hdOutcome(hwnd, RemoveInterval(i->name));
+}
+
+void hdUndo(HWND hwnd) { hdOutcome(hwnd, UndoCorrection()); }
 
 void hdEnd(HWND hwnd) {
     WinStopTimer(habMain, hwnd, TID_HISTORYMINUTE);
@@ -151,6 +238,8 @@ MRESULT HistoryDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return hdCommand(hwnd, msg, mp1, mp2);
     case WM_CONTROL:  // a double-click or Enter on a line is Change
         if (SHORT1FROMMP(mp1) == IDC_HISTORYLIST && SHORT2FROMMP(mp1) == LN_ENTER) hdChange(hwnd);
+        if (SHORT1FROMMP(mp1) == IDC_HISTORYLIST && SHORT2FROMMP(mp1) == LN_SELECT && hd)
+            hdEnableForSelection(hwnd);
         return 0;
     case WM_TIMER:
         if (SHORT1FROMMP(mp1) == TID_HISTORYMINUTE && hd) hdMinute(hwnd);

@@ -1,7 +1,7 @@
-// What the History dialog reads when it opens: the project list, and the
-// corrected intervals of the time log with client.prc laid over it. The log
-// and the project file are read through the window's own open handles;
-// client.prc, when it is there, beside the log, read-only and shared.
+// What the History dialog reads when it opens and after each of its
+// corrections: the project list, and the corrected intervals of the time log
+// with client.prc laid over it, through the window's own open files as the
+// correction operations read them (ReadCorrectedFiles).
 #pragma once
 #include <string>
 #include <vector>
@@ -15,5 +15,3 @@ struct HistoryFiles {
 };
 
 HistoryFiles ReadHistoryFiles();
-// Where client.prc lies for a time log at timeLog: the same folder.
-std::string CorrectionsBeside(const std::string& timeLog);

@@ -91,6 +91,12 @@ std::string HistoryProjectName(const std::vector<HistoryProject>& projects, uint
     return "(project " + std::to_string(id) + ")";
 }
 
+std::string HistoryProjectUtf8(const std::vector<HistoryProject>& projects, uint32_t id) {
+    for (const HistoryProject& p : projects)
+        if (p.id == id) return Cp1252ToUtf8(p.name);
+    return "";
+}
+
 std::string HistoryLineText(const Corrected& c, const CorrectedInterval& i, int64_t now,
                             const std::vector<HistoryProject>& projects) {
     std::string line = hwLocal(i.start, "%a %d %b  %H:%M") + "-";

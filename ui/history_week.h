@@ -33,6 +33,9 @@ HistoryWeek GatherWeek(const Corrected& c, int64_t weekStart, int64_t now,
                        const std::vector<HistoryProject>& projects);
 // The project's description, or "(project N)" for an id the file does not list.
 std::string HistoryProjectName(const std::vector<HistoryProject>& projects, uint32_t id);
+// The description in UTF-8, as a correction's refusal text takes it; "" for
+// an id the file does not list.
+std::string HistoryProjectUtf8(const std::vector<HistoryProject>& projects, uint32_t id);
 // A line of the list: "Mon 04 Jan  09:00-12:30  3:30  Audit  the note", or
 // "09:00-running" with its hours up to now.
 std::string HistoryLineText(const Corrected& c, const CorrectedInterval& i, int64_t now,

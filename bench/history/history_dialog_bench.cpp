@@ -4,7 +4,8 @@
 // list) to the dialog and its chart painted; and a move of one week, Previous
 // or Next in turn, to the chart painted again. The clock stands an hour after
 // the fixture's last start, so the week shown is a full one. Files on tmpfs
-// (/dev/shm). Goals: 50 ms to open, 16 ms to move. Run by hand:
+// (/dev/shm). Goals: 50 ms to open, 16 ms to move. Also an Undo from its
+// button to the week shown again. Run by hand:
 //   QT_QPA_PLATFORM=offscreen ./history_dialog_bench
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -81,8 +82,27 @@ void BM_MoveWeek(benchmark::State& state) {
     PmSetModalHook(nullptr);
 }
 
+// Undo from its button: the correction operation reads and checks the files
+// and appends one record, then the dialog reads them again and shows the
+// week; each run takes back one more of the fixture's corrections. A refused
+// undo's box is answered at once.
+void BM_UndoAndShow(benchmark::State& state) {
+    PmSetModalHook([&state](const PmModalStart& s) -> ULONG {
+        if (s.messageBox) return MBID_OK;
+        for (auto _ : state) {
+            WinSendMsg(s.hwnd, WM_COMMAND, MPFROMSHORT(IDC_HISTORYUNDO), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
+            PmInputPaintNow(s.hwnd);
+        }
+        WinDismissDlg(s.hwnd, DID_CANCEL);
+        return 0;
+    });
+    WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, HistoryDlgProc, 0, IDD_HISTORY, nullptr);
+    PmSetModalHook(nullptr);
+}
+
 BENCHMARK(BM_OpenHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MoveWeek)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UndoAndShow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -109,6 +109,9 @@ constexpr ULONG ES_LEFT = 0, ES_AUTOSCROLL = 0x0004, ES_MARGIN = 0x0008;
 // Static styles.
 constexpr ULONG SS_TEXT = 0x0001, SS_GROUPBOX = 0x0002, DT_LEFT = 0, DT_CENTER = 0x0100, DT_VCENTER = 0x0400,
                 DT_WORDBREAK = 0x4000;
+// A static text whose "~" marks a mnemonic: Alt and that letter move the
+// focus to the next control of the dialog that takes it (a label's field).
+constexpr ULONG DT_MNEMONIC = 0x2000;
 
 // Control notifications (high word of mp1 of WM_CONTROL).
 constexpr USHORT BN_CLICKED = 1, LN_SELECT = 1, LN_ENTER = 5, EN_CHANGE = 4, EN_SETFOCUS = 1;
@@ -276,6 +279,8 @@ constexpr LONG QW_PARENT = 5, QW_OWNER = 6, QW_FRAMEHWND = 10;
 constexpr ULONG FID_CLIENT = 0x8008;  // id of a frame's client window
 BOOL WinSetFocus(HWND desktop, HWND hwnd);
 BOOL WinEnableWindow(HWND hwnd, BOOL enable);
+// Whether hwnd takes input: not disabled by WinEnableWindow or its template.
+BOOL WinIsWindowEnabled(HWND hwnd);
 
 HPS WinBeginPaint(HWND hwnd, HPS hps, RECTL* prclUpdate);
 BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG color);

@@ -53,6 +53,9 @@ void PmInputDoubleClickItem(HWND list, int index);
 // A key pressed (with no modifier) on a window, or on whatever holds the
 // keyboard focus now (hwnd 0).
 void PmInputKey(HWND hwnd, PmKey key);
+// Alt and a letter or digit pressed on whatever holds the keyboard focus:
+// a mnemonic of a button or a label.
+void PmInputAltKey(char letter);
 // Typed characters (Windows-1252) on a window.
 void PmInputType(HWND hwnd, const char* text);
 // The window of the layer that holds the keyboard focus (a control, a

@@ -181,7 +181,8 @@ QWidget* pmMakeStatic(const DLGITEMDEF& item, QWidget* parent)
 {
     if (item.style & SS_GROUPBOX)
         return new PmGroupBox(PmQText(item.text), parent);
-    auto* l = new QLabel(PmQText(item.text), parent);
+    // A mnemonic shows once the dialog gives the label its buddy.
+    auto* l = new QLabel((item.style & DT_MNEMONIC) ? PmMnemonic(item.text) : PmQText(item.text), parent);
     l->setTextFormat(Qt::PlainText);
     Qt::Alignment a = (item.style & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
     a |= (item.style & DT_VCENTER) ? Qt::AlignVCenter : Qt::AlignTop;

@@ -4,6 +4,7 @@
 // with the creation parameter, the modal loop, and the default procedure.
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWindow>
@@ -127,6 +128,23 @@ void pmMoveDialog(QWidget* d, QPoint pmBottomLeft)
     d->move(PmToQt(pm).topLeft());
 }
 
+// A label with a mnemonic (DT_MNEMONIC) leads to the next control that
+// takes the focus, as a static text's mnemonic does on PM.
+void pmSetBuddies(HWND dlg)
+{
+    QLabel* waiting = nullptr;
+    for (PmWindow* c : PmChildren(dlg)) {
+        if (!c->widget)
+            continue;
+        if (c->controlClass == WC_STATIC && (c->style & DT_MNEMONIC)) {
+            waiting = qobject_cast<QLabel*>(c->widget.data());
+        } else if (waiting && c->widget->focusPolicy() != Qt::NoFocus) {
+            waiting->setBuddy(c->widget);
+            waiting = nullptr;
+        }
+    }
+}
+
 HWND pmCreateDialog(HWND parent, HWND owner, PFNWP proc, const DLGTEMPLATEDEF* t)
 {
     HWND dlg = PmCreateWindow(PmKind::Dialog, parent ? parent : HWND_DESKTOP, owner, t->id, proc);
@@ -151,6 +169,7 @@ HWND pmCreateDialog(HWND parent, HWND owner, PFNWP proc, const DLGTEMPLATEDEF* t
         if (QWidget* cw = PmWidget(c))
             cw->setGeometry(pmItemRect(u, it, client.height()));
     }
+    pmSetBuddies(dlg);
     pmMoveDialog(d, pmDialogOrigin(t, u, owner));
     PmSetTransient(d, owner);
     return dlg;

@@ -1,6 +1,7 @@
 // Real input for headless tests, through QTest: clicks, double-clicks, keys
 // and typing on the widgets of the layer's windows, and what those widgets
 // show (place, whole text, colour, decorations). Linked into tests only.
+#include <cctype>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -170,6 +171,12 @@ void PmInputKey(HWND hwnd, PmKey key)
         return;
     pmTakeFocus(w);
     QTest::keyClick(w, pmQtKey(key));
+}
+
+void PmInputAltKey(char letter)
+{
+    if (QWidget* w = pmFocusWidget())
+        QTest::keyClick(w, char(std::tolower(uchar(letter))), Qt::AltModifier);
 }
 
 void PmInputType(HWND hwnd, const char* text)

@@ -271,6 +271,12 @@ BOOL WinEnableWindow(HWND hwnd, BOOL enable)
     return TRUE;
 }
 
+BOOL WinIsWindowEnabled(HWND hwnd)
+{
+    PmWindow* w = PmFind(hwnd);
+    return w && !(w->style & WS_DISABLED);
+}
+
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {

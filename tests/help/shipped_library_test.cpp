@@ -38,7 +38,7 @@ std::set<uint16_t> PanelsNamedByTheProgram() {
 
 TEST_F(ShippedLibrary, HoldsAPanelForEveryIdTheProgramNames) {
     std::set<uint16_t> named = PanelsNamedByTheProgram();
-    EXPECT_EQ(named.size(), 25u);  // 811-817, 819-824, 830-834, 859, 860 and 921-925
+    EXPECT_EQ(named.size(), 29u);  // 811-817, 819-824, 830-838, 859, 860 and 921-925
     for (uint16_t id : named) EXPECT_NE(HelpFindPanel(lib, id), nullptr) << "no panel " << id;
 }
 
