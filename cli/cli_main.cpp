@@ -9,6 +9,7 @@
 #include "cli/check/check.h"
 #include "cli/common/command.h"
 #include "cli/import/import.h"
+#include "cli/rate/rate.h"
 #include "cli/report/report.h"
 #include "cli/status/status.h"
 #include "cli/write/write.h"
@@ -18,7 +19,7 @@ namespace {
 // In the order --help lists them.
 const AddCliCommand cliCommands[] = {
     AddStatusCommand, AddReportCommand, AddCheckCommand, AddStartCommand,
-    AddStopCommand,   AddSwitchCommand, AddNewCommand,   AddImportCommand,
+    AddStopCommand,   AddSwitchCommand, AddNewCommand,   AddImportCommand, AddRateCommand,
 };
 
 }  // namespace
