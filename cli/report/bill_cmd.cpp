@@ -3,6 +3,7 @@
 // formats, on stdout or into the file --output names. An entry belongs to
 // the period by its start (from <= start < to); by day, each part of it by
 // the day it lies in.
+#include <malloc.h>
 #include <algorithm>
 #include "cli/common/billing_file.h"
 #include "cli/common/projects.h"
@@ -39,6 +40,12 @@ BillFormat bcFormat(ReportFormat f) {
 }  // namespace
 
 int RunBill(const CliContext& ctx, const ReportOptions& opt) {
+    // The log's bytes, its intervals, the bill's lines and its text are each
+    // whole in memory, one after the other: kept on the heap (never handed
+    // back to the system between them), each reuses the pages of those freed
+    // before it instead of faulting in fresh ones.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     Snapshot snap;
     if (!TakeCliSnapshot(ctx, snap)) return CLI_FAILED;
     BillingSettings settings;
@@ -68,6 +75,7 @@ int RunBill(const CliContext& ctx, const ReportOptions& opt) {
         return CLI_FAILED;
     }
     const Bill bill = ComputeBill(corrected, settings, request);
+    corrected = Corrected();  // its memory for the text
     WriteBill(out.f, bill, bcFormat(opt.format));  // a failed write shows in FinishCliOutput
     if (!FinishCliOutput(out, error)) {
         CliError(ctx, error);
