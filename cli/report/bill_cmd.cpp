@@ -6,6 +6,7 @@
 #include <malloc.h>
 #include <algorithm>
 #include "cli/common/billing_file.h"
+#include "cli/common/log_walk.h"
 #include "cli/common/projects.h"
 #include "cli/common/read_notes.h"
 #include "cli/common/times.h"
@@ -59,6 +60,16 @@ int RunBill(const CliContext& ctx, const ReportOptions& opt) {
         CloseSnapshot(snap);
         CliError(ctx, error);
         return CLI_FAILED;
+    }
+    // The overlay stops where the log's walk stops; a bill of what lies
+    // before damage would leave the rest out unseen, so none is made.
+    const LogWalkResult walk =
+        WalkLogBlocks(snap.prd, snap.logSize, [](uint32_t, uint32_t, uint32_t, int32_t, const uint8_t*, uint32_t) {});
+    if (walk.end != LOG_END) {
+        CloseSnapshot(snap);
+        ReportLogDamage(ctx, snap, walk);
+        CliError(ctx, "no bill is made from part of the log");
+        return walk.end == LOG_READ_ERROR ? CLI_FAILED : CLI_INCOMPLETE;
     }
     const std::vector<CliProject> projects = ListProjects(snap.projects);
     BillRequest request;

@@ -45,7 +45,9 @@ void writeFixture(const char* billingIni = kBillingIni) {
                 StopEventBytes(LocalMoment("2026-04-01 11:00"), {17})})));
     // Café's start event is the third record, each of one id 16 bytes.
     ASSERT_TRUE(WriteFileBytes("client.prc", NoteBytes(LogTarget(32, 5, cafeStart), "menu, \"draft\"")));
-    if (billingIni) ASSERT_TRUE(WriteTextFile("billing.ini", billingIni));
+    if (billingIni) {
+        ASSERT_TRUE(WriteTextFile("billing.ini", billingIni));
+    }
 }
 
 CliRun runBill(TempDir& dir, std::vector<std::string> args, const char* billingIni = kBillingIni) {
@@ -176,7 +178,9 @@ TEST(CliBill, TotalsAreTheSumsOfTheLinesInEveryFormat) {
             EXPECT_EQ(minor, totalMinor) << p["id"];
         }
         for (const auto& t : j["totals"])
-            if (!t["currency"].is_null()) EXPECT_EQ(t["amount_minor"].get<int64_t>(), grandMinor[t["currency"]]);
+            if (!t["currency"].is_null()) {
+                EXPECT_EQ(t["amount_minor"].get<int64_t>(), grandMinor[t["currency"]]);
+            }
 
         std::vector<std::string> htmlArgs = args;
         htmlArgs.insert(htmlArgs.end(), {"--format", "html", "--output", dir.file("bill.html")});
@@ -256,6 +260,24 @@ TEST(CliBill, ABadBillingIniOrOutputIsRefused) {
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(ReadFileBytes("client.prd").size(), 160u);
     }
+}
+
+// A log that cannot be walked to its end (here a last record cut short):
+// no bill from the part before it, one line saying where, exit 1.
+TEST(CliBill, NoBillFromADamagedLog) {
+    BerlinTime tz;
+    TempDir dir;
+    writeFixture();
+    Bytes log = ReadFileBytes("client.prd");
+    const Bytes start = StartEventBytes(LocalMoment("2026-03-20 09:00"), 17);
+    log.insert(log.end(), start.begin(), start.begin() + 10);
+    ASSERT_TRUE(WriteFileBytes("client.prd", log));
+    CliRun r = RunCli({"report", "--dir", dir.path(), "--bill", "--month", "2026-03"}, NOW);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "vellmora: " + dir.path() +
+                         "/client.prd: damaged at byte 160; what follows was not read (see vellmora check)\n"
+                         "vellmora: no bill is made from part of the log\n");
 }
 
 // report --month is the report of --from its 1st --to its last day, byte

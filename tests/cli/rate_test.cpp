@@ -120,8 +120,11 @@ TEST(CliRate, RefusesBadValuesWithTheirKey) {
         CliRun r = rate(dir, c.args);
         EXPECT_EQ(r.code, 2) << r.err;
         EXPECT_EQ(r.out, "");
-        if (c.err) EXPECT_EQ(r.err, std::string("vellmora: ") + c.err + "\n");
-        else EXPECT_NE(r.err.find("vellmora: billing.ini: line 1: "), std::string::npos) << r.err;
+        if (c.err) {
+            EXPECT_EQ(r.err, std::string("vellmora: ") + c.err + "\n");
+        } else {
+            EXPECT_NE(r.err.find("vellmora: billing.ini: line 1: "), std::string::npos) << r.err;
+        }
         EXPECT_EQ(ReadTextFile("billing.ini"), c.ini);
     }
 }
