@@ -86,8 +86,23 @@ std::string rtListing(const BillingSettings& s, const std::vector<CliProject>& p
 
 // The project the options name, or null after saying why.
 const CliProject* rtProject(const CliContext& ctx, const std::vector<CliProject>& projects, const RateOptions& opt) {
-    for (const CliProject& p : projects)
-        if (opt.ids.empty() ? p.description == opt.project : p.id == opt.ids.front()) return &p;
+    const CliProject* found = nullptr;
+    std::string ids;  // of the records the description names, when they are of more than one id
+    for (const CliProject& p : projects) {
+        if (!(opt.ids.empty() ? p.description == opt.project : p.id == opt.ids.front())) continue;
+        if (!found) {
+            found = &p;
+            ids = std::to_string(p.id);
+        } else if (p.firstOfId) {
+            ids += ", " + std::to_string(p.id);
+        }
+    }
+    if (found && ids.find(',') != std::string::npos) {
+        CliError(ctx, "'" + Cp1252ToUtf8(opt.project) + "' describes the projects with the ids " + ids +
+                          ": name one with --id");
+        return nullptr;
+    }
+    if (found) return found;
     if (!opt.ids.empty()) {
         CliError(ctx, "no project has the id " + std::to_string(opt.ids.front()));
     } else {

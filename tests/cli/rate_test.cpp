@@ -14,6 +14,13 @@ void writeFolder() {
     ASSERT_TRUE(WriteFileBytes("client.prd", Concat({StartEventBytes(1000, 17), StopEventBytes(2000, {17})})));
 }
 
+// Two ids under one description, as another program might leave them.
+void writeTwiceFolder() {
+    writeFolder();
+    ASSERT_TRUE(WriteFileBytes("client.pro", Concat({ReadFileBytes("client.pro"), ProjectBytes("Twice", 0, 8),
+                                                     ProjectBytes("Twice", 0, 9)})));
+}
+
 CliRun rate(const TempDir& dir, std::vector<std::string> args) {
     args.insert(args.begin(), {"rate", "--dir", dir.path()});
     return RunCli(args, NOW);
@@ -105,6 +112,7 @@ TEST(CliRate, RefusesBadValuesWithTheirKey) {
         {{"Audit", "10", "--from", "2026-02-30"}, kept, "--from: '2026-02-30' is not a day (YYYY-MM-DD)"},
         {{"Audti", "10"}, kept, "no project is described as 'Audti'"},
         {{"--id", "6", "10"}, kept, "no project has the id 6"},
+        {{"Twice", "10"}, kept, "'Twice' describes the projects with the ids 8, 9: name one with --id"},
         {{"--currency", "EUR"}, kept, "rate: name a project (its description, --id N or --default)"},
         {{"Audit", "10", "11"}, kept, "rate: too many arguments: 11"},
         {{"--default", "--id", "5", "10"}, kept, "rate: --default and --id name two sections; give one"},
@@ -115,7 +123,7 @@ TEST(CliRate, RefusesBadValuesWithTheirKey) {
     };
     for (const auto& c : cases) {
         TempDir dir;
-        writeFolder();
+        writeTwiceFolder();
         ASSERT_TRUE(WriteTextFile("billing.ini", c.ini));
         CliRun r = rate(dir, c.args);
         EXPECT_EQ(r.code, 2) << r.err;
