@@ -11,6 +11,7 @@
 #include "cli/common/command.h"
 #include "cli/correct/correct.h"
 #include "cli/import/import.h"
+#include "cli/rate/rate.h"
 #include "cli/report/report.h"
 #include "cli/status/status.h"
 #include "cli/write/write.h"
@@ -20,7 +21,7 @@ namespace {
 // In the order --help lists them.
 const AddCliCommand cliCommands[] = {
     AddStatusCommand, AddReportCommand, AddCheckCommand, AddStartCommand,
-    AddStopCommand,   AddSwitchCommand, AddNewCommand,   AddImportCommand,
+    AddStopCommand,   AddSwitchCommand, AddNewCommand,   AddImportCommand, AddRateCommand,
     AddNoteCommand,   AddAddCommand,    AddChangeCommand, AddRemoveCommand, AddUndoCommand,
 };
 

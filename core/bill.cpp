@@ -127,6 +127,17 @@ Bill ComputeBill(const Corrected& c, const BillingSettings& settings, const Bill
         b.project.description = r.description;
         builds.push_back(std::move(b));
     }
+    // By entry each project's lines are counted first and reserved: growing
+    // the vector line by line touched the memory of a long bill about twice.
+    if (!request.byDay) {
+        std::vector<size_t> count(builds.size());
+        for (const CorrectedInterval& i : c.intervals) {
+            if (i.running || i.start < request.begin || i.start >= request.end) continue;
+            auto found = byId.find(i.projectId);
+            if (found != byId.end()) count[found->second]++;
+        }
+        for (size_t k = 0; k < builds.size(); k++) builds[k].project.lines.reserve(count[k]);
+    }
     LocalDayCache days;
     for (const CorrectedInterval& i : c.intervals) {
         if (i.running) continue;

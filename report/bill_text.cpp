@@ -73,10 +73,11 @@ void AppendBillText(std::string& out, const Bill& b) {
 }
 
 bool WriteBill(FILE* f, const Bill& b, BillFormat format) {
+    if (format == BILL_CSV) return WriteBillCsv(f, b);
     std::string out;
     switch (format) {
     case BILL_TEXT: AppendBillText(out, b); break;
-    case BILL_CSV: AppendBillCsv(out, b); break;
+    case BILL_CSV: break;
     case BILL_JSON: AppendBillJson(out, b); break;
     case BILL_HTML: AppendBillHtml(out, b); break;
     }

@@ -150,6 +150,30 @@ bool ParseDateOption(const std::string& text, bool asEnd, int64_t now, int64_t& 
     return true;
 }
 
+bool ParseMonthOption(const std::string& text, int64_t now, int64_t& begin, int64_t& end, std::string& error) {
+    int year, mon;
+    if (text == "last") {
+        struct tm tm;
+        if (!tmLocal(now, tm)) return error = "the current time has no local date", false;
+        year = tm.tm_year + 1900;
+        mon = tm.tm_mon;  // 1 to 12 of the month before; 0 is December of the year before
+        if (mon == 0) year--, mon = 12;
+    } else if (text.size() != 7 || text[4] != '-' || !digits(text, 0, 4, year) || !digits(text, 5, 2, mon)) {
+        error = "'" + text + "' is not a month (YYYY-MM or last)";
+        return false;
+    } else if (year < 1900 || mon < 1 || mon > 12) {
+        error = "'" + text + "' is not a month of the calendar";
+        return false;
+    }
+    begin = LocalMoment(year, mon - 1, 1, 0, 0);
+    if (begin > INT32_MAX) {
+        error = "'" + text + "' is past the time log's last moment, 2038-01-19 03:14:07 UTC";
+        return false;
+    }
+    end = std::min<int64_t>(LocalMoment(year, mon, 1, 0, 0), INT32_MAX);
+    return true;
+}
+
 // "HH:MM" at text[at]: false unless two digits, a colon, two digits, a clock.
 static bool clockAt(const std::string& text, size_t at, int& hour, int& min) {
     return text.size() == at + 5 && text[at + 2] == ':' && digits(text, at, 2, hour) &&

@@ -39,6 +39,10 @@ int64_t StartOfMonth(int64_t now);
 // False, with a reason in error, when the text is no such date or names a
 // moment past the log's last one (2038-01-19 03:14:07 UTC).
 bool ParseDateOption(const std::string& text, bool asEnd, int64_t now, int64_t& out, std::string& error);
+// A MONTH option: YYYY-MM, or last (the calendar month before now's), local
+// time: [begin, end) from its 1st 00:00 to the next month's. False, with a
+// reason in error, for any other text or a month past the log's last moment.
+bool ParseMonthOption(const std::string& text, int64_t now, int64_t& begin, int64_t& end, std::string& error);
 // A WHEN option of the write commands, local time: HH:MM (today),
 // YYYY-MM-DDTHH:MM[:SS], "yesterday HH:MM", or -N, -Nm, -Nh (N minutes or
 // hours before now, N of 1 to 6 digits). False, with a reason in error, when

@@ -1,5 +1,6 @@
 // vellmora report: the intervals of a period per project, as text, CSV or
-// JSON, on stdout or into the file --output names.
+// JSON, on stdout or into the file --output names; with --bill the bill of
+// the period (also as HTML), priced by billing.ini beside client.pro.
 #pragma once
 #include <cstdint>
 #include <limits>
@@ -7,7 +8,7 @@
 #include <vector>
 #include "cli/common/command.h"
 
-enum ReportFormat { FORMAT_TEXT, FORMAT_CSV, FORMAT_JSON };
+enum ReportFormat { FORMAT_TEXT, FORMAT_CSV, FORMAT_JSON, FORMAT_HTML };
 
 struct ReportOptions {
     bool hasFrom = false;
@@ -18,7 +19,10 @@ struct ReportOptions {
     ReportFormat format = FORMAT_TEXT;
     std::string output;  // "" for stdout
     bool includeRunning = false;
+    bool bill = false;   // the bill: entries by their start, from <= start < to
+    bool byDay = false;  // the bill's lines one per project and local day
 };
 
 int RunReport(const CliContext& ctx, const ReportOptions& opt);
+int RunBill(const CliContext& ctx, const ReportOptions& opt);
 CliCommand AddReportCommand(CLI::App& app, std::string& dir);

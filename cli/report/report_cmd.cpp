@@ -9,8 +9,8 @@
 #include "cli/common/exit_codes.h"
 #include "cli/common/read_notes.h"
 #include "cli/common/log_walk.h"
-#include "cli/common/near_names.h"
 #include "cli/report/output.h"
+#include "cli/report/selection.h"
 #include "cli/common/projects.h"
 #include "cli/common/text.h"
 #include "cli/common/times.h"
@@ -49,33 +49,6 @@ struct Listing {
     std::vector<IdHistory> ids;
     LogWalkResult walk;
 };
-
-bool rpSelected(const CliProject& p, const ReportOptions& opt) {
-    if (opt.projects.empty() && opt.ids.empty()) return true;
-    for (const std::string& d : opt.projects)
-        if (d == p.description) return true;
-    for (uint32_t id : opt.ids)
-        if (id == p.id) return true;
-    return false;
-}
-
-// One note on stderr naming each --project and --id that matched no record.
-void rpNoteUnmatched(const CliContext& ctx, const std::vector<CliProject>& projects,
-                     const ReportOptions& opt) {
-    std::string unmatched;
-    auto add = [&](const std::string& what) { unmatched += (unmatched.empty() ? "" : ", ") + what; };
-    for (const std::string& d : opt.projects) {
-        if (std::any_of(projects.begin(), projects.end(),
-                        [&](const CliProject& p) { return p.description == d; }))
-            continue;
-        const std::string near = DidYouMean(projects, d);
-        add("--project '" + Cp1252ToUtf8(d) + "'" + (near.empty() ? "" : " (" + near + ")"));
-    }
-    for (uint32_t id : opt.ids)
-        if (std::none_of(projects.begin(), projects.end(), [&](const CliProject& p) { return p.id == id; }))
-            add("--id " + std::to_string(id));
-    if (!unmatched.empty()) CliError(ctx, "no project matches " + unmatched);
-}
 
 double rpHours(int64_t seconds) { return double(seconds) / 3600.0; }
 
@@ -253,7 +226,7 @@ int RunReport(const CliContext& ctx, const ReportOptions& opt) {
     Listing l;
     PairTable table;
     for (const CliProject& p : projects) {
-        if (!rpSelected(p, opt)) continue;
+        if (!ReportSelects(p, opt)) continue;
         size_t slot = size_t(PairTableAdd(table, p.id));  // slot k is l.ids[k]
         if (slot == l.ids.size()) l.ids.emplace_back();
         l.rows.push_back(Row{&p, slot});
@@ -299,7 +272,7 @@ int RunReport(const CliContext& ctx, const ReportOptions& opt) {
         return CLI_FAILED;
     }
     ReportLogDamage(ctx, snap, l.walk);
-    rpNoteUnmatched(ctx, projects, opt);
+    NoteUnmatchedProjects(ctx, projects, opt);
     // What was read is given, but a log not read to its end is no whole report.
     return l.walk.end == LOG_END ? CLI_OK : CLI_INCOMPLETE;
 }

@@ -124,6 +124,42 @@ TEST(BillFormats, CsvTotalsAreTheSumsOfItsPrintedLines) {
     }
 }
 
+// WriteBill writes the CSV a project at a time: what reaches the file is
+// AppendBillCsv's text byte for byte, for a bill long enough to be written
+// in several pieces as for a short one.
+TEST(BillFormats, CsvWrittenInPiecesIsTheWholeText) {
+    BerlinTime tz;
+    for (int days : {1, 400}) {
+        BillIntervals in;
+        for (int d = 0; d < days; d++)
+            for (uint32_t p = 1; p <= 3; p++) {
+                const int32_t start = LocalMoment("2026-01-01 09:00") + d * 86400 + int32_t(p) * 3600;
+                CorrectedInterval i;
+                i.projectId = p;
+                i.start = start;
+                i.stop = start + 1234;
+                in.c.intervals.push_back(i);
+            }
+        BillingSettings s;
+        std::vector<BillingProblem> problems;
+        ASSERT_TRUE(ParseBillingIni("[default]\nrate = 99.5\ncurrency = EUR\nunit = 6m\n", &s, &problems));
+        BillRequest r = BillDays("2026-01-01", "2027-12-31");
+        r.projects = {{1, "One"}, {2, "Two, \"quoted\""}, {3, "Three"}};
+        const Bill b = ComputeBill(in.c, s, r);
+        std::string whole;
+        AppendBillCsv(whole, b);
+        TempDir dir;
+        FILE* f = std::fopen("bill.csv", "wb");
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(WriteBill(f, b, BILL_CSV));
+        std::fclose(f);
+        EXPECT_EQ(ReadTextFile("bill.csv"), whole) << days;
+        if (days > 1) {
+            EXPECT_GT(whole.size(), size_t(1) << 16);
+        }
+    }
+}
+
 TEST(BillFormats, JsonTotalsAreTheSumsOfItsLinesInMinorUnits) {
     BerlinTime tz;
     std::string text;

@@ -10,8 +10,8 @@ constexpr int64_t NOW = 1774864800;  // Mon 2026-03-30 10:00:00 UTC
 
 TEST(CliCommandLine, HelpOfEachCommandIsAsItWas) {
     TempDir dir;
-    const char* commands[] = {"",    "status", "report", "check", "start",  "stop",   "switch",
-                              "new", "import", "note",   "add",   "change", "remove", "undo"};
+    const char* commands[] = {"",       "status", "report", "check", "start", "stop",   "switch", "new",
+                              "import", "rate",   "note",   "add",   "change", "remove", "undo"};
     for (const std::string command : commands) {
         SCOPED_TRACE(command);
         CliRun r = RunCli(command.empty() ? std::vector<std::string>{"--help"}
@@ -38,7 +38,7 @@ TEST(CliCommandLine, EachRefusedArgumentIsOneLineAndExitTwo) {
          "--to: 'x' is not a date (YYYY-MM-DD, YYYY-MM-DDTHH:MM, today, yesterday, week, month)"},
         {{"report", "--project", "\xCE\xA9"},
          "--project: '\xCE\xA9' cannot be written in Windows-1252, so no description can be it"},
-        {{"report", "--format", "xml"}, "--format: xml not in {text,csv,json}"},
+        {{"report", "--format", "xml"}, "--format: xml not in {text,csv,json,html}"},
         {{"check", "--force"}, "--force requires --repair"},
         {{"start"}, "name a project (its description, or --id N)"},
         {{"start", "--id", "x"}, "Could not convert: --id = x"},
