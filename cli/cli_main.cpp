@@ -9,6 +9,7 @@
 #include "cli/check/check.h"
 #include "cli/common/command.h"
 #include "cli/import/import.h"
+#include "cli/log/log.h"
 #include "cli/report/report.h"
 #include "cli/status/status.h"
 #include "cli/write/write.h"
@@ -17,7 +18,7 @@ namespace {
 
 // In the order --help lists them.
 const AddCliCommand cliCommands[] = {
-    AddStatusCommand, AddReportCommand, AddCheckCommand, AddStartCommand,
+    AddStatusCommand, AddReportCommand, AddLogCommand, AddCheckCommand, AddStartCommand,
     AddStopCommand,   AddSwitchCommand, AddNewCommand,   AddImportCommand,
 };
 

@@ -10,7 +10,7 @@ constexpr int64_t NOW = 1774864800;  // Mon 2026-03-30 10:00:00 UTC
 
 TEST(CliCommandLine, HelpOfEachCommandIsAsItWas) {
     TempDir dir;
-    const char* commands[] = {"", "status", "report", "check", "start", "stop", "switch", "new", "import"};
+    const char* commands[] = {"", "status", "report", "log", "check", "start", "stop", "switch", "new", "import"};
     for (const std::string command : commands) {
         SCOPED_TRACE(command);
         CliRun r = RunCli(command.empty() ? std::vector<std::string>{"--help"}

@@ -1,0 +1,213 @@
+// vellmora log and vellmora report over client.prc: a table of corrections on
+// a small fixture with the log and the report expected after each, log's
+// formats and filters, and --changes.
+#include <gtest/gtest.h>
+#include "tests/support/cli_support.h"
+#include "tests/support/correction_bytes.h"
+#include "tests/support/scoped_env.h"
+
+namespace {
+// Mon 2026-03-30 under UTC: 09:00-10:00 Alpha (id 1, start event at 0),
+// 11:00-11:30 Beta (id 2, at 32), Alpha running since 13:00 (at 64); now 14:00.
+constexpr int32_t T9 = 1774861200, T10 = T9 + 3600, T11 = T9 + 7200, T13 = T9 + 4 * 3600;
+constexpr int64_t NOW = T9 + 5 * 3600;
+const TargetBytes first = LogTarget(0, 1, T9), second = LogTarget(32, 2, T11),
+                  running = LogTarget(64, 1, T13);
+
+struct Fixture {
+    ScopedEnv tz{"TZ", "UTC"};
+    TempDir dir;
+    explicit Fixture(const Bytes* prc) {
+        WriteFileBytes(
+            dir.file("client.pro"),
+            Concat({ProjectBytes("Alpha", 1, 1), ProjectBytes("Beta", 0, 2), ProjectBytes("Gamma", 0, 3)}));
+        WriteFileBytes(dir.file("client.prd"),
+                       Concat({StartEventBytes(T9, 1), StopEventBytes(T10, {1}), StartEventBytes(T11, 2),
+                               StopEventBytes(T11 + 1800, {2}), StartEventBytes(T13, 1)}));
+        if (prc) WriteFileBytes(dir.file("client.prc"), *prc);
+    }
+    CliRun run(std::vector<std::string> args) {
+        args.insert(args.begin() + 1, {"--dir", dir.path()});
+        return RunCli(args, NOW);
+    }
+};
+
+const char* const PLAIN_LOG =
+    "@3  Mon 2026-03-30 09:00:00  Mon 2026-03-30 10:00:00     1.00  Alpha  (id 1)\n"
+    "@2  Mon 2026-03-30 11:00:00  Mon 2026-03-30 11:30:00     0.50  Beta  (id 2)\n"
+    "@1  Mon 2026-03-30 13:00:00  running                     1.00  Alpha  (id 1)\n";
+}  // namespace
+
+TEST(CliLog, EachCorrectionShowsInLogAndReport) {
+    const struct {
+        const char* what;
+        Bytes prc;
+        const char* log;
+        const char* reportCsv;  // report --format csv, after its header
+    } cases[] = {
+        {"no corrections yet (an empty client.prc)",
+         {},
+         PLAIN_LOG,
+         "Alpha,1,2026-03-30T09:00:00+00:00,2026-03-30T10:00:00+00:00,3600,1.00,\r\n"
+         "Alpha,1,2026-03-30T13:00:00+00:00,,,,\r\n"
+         "Beta,2,2026-03-30T11:00:00+00:00,2026-03-30T11:30:00+00:00,1800,0.50,\r\n"},
+        {"add", AddBytes(3, T9 - 3600, T9, "forgot it"),
+         "@4  Mon 2026-03-30 08:00:00  Mon 2026-03-30 09:00:00     1.00  Gamma  (id 3)\n"
+         "    forgot it\n"
+         "@3  Mon 2026-03-30 09:00:00  Mon 2026-03-30 10:00:00     1.00  Alpha  (id 1)\n"
+         "@2  Mon 2026-03-30 11:00:00  Mon 2026-03-30 11:30:00     0.50  Beta  (id 2)\n"
+         "@1  Mon 2026-03-30 13:00:00  running                     1.00  Alpha  (id 1)\n",
+         "Alpha,1,2026-03-30T09:00:00+00:00,2026-03-30T10:00:00+00:00,3600,1.00,\r\n"
+         "Alpha,1,2026-03-30T13:00:00+00:00,,,,\r\n"
+         "Beta,2,2026-03-30T11:00:00+00:00,2026-03-30T11:30:00+00:00,1800,0.50,\r\n"
+         "Gamma,3,2026-03-30T08:00:00+00:00,2026-03-30T09:00:00+00:00,3600,1.00,forgot it\r\n"},
+        {"change of the start", ChangeBytes(first, 1, T9 - 1800, 0, 0),
+         "@3  Mon 2026-03-30 08:30:00  Mon 2026-03-30 10:00:00     1.50  Alpha  (id 1)\n"
+         "@2  Mon 2026-03-30 11:00:00  Mon 2026-03-30 11:30:00     0.50  Beta  (id 2)\n"
+         "@1  Mon 2026-03-30 13:00:00  running                     1.00  Alpha  (id 1)\n",
+         "Alpha,1,2026-03-30T08:30:00+00:00,2026-03-30T10:00:00+00:00,5400,1.50,\r\n"
+         "Alpha,1,2026-03-30T13:00:00+00:00,,,,\r\n"
+         "Beta,2,2026-03-30T11:00:00+00:00,2026-03-30T11:30:00+00:00,1800,0.50,\r\n"},
+        {"change of the stop", ChangeBytes(second, 2, 0, T11 + 900, 0),
+         "@3  Mon 2026-03-30 09:00:00  Mon 2026-03-30 10:00:00     1.00  Alpha  (id 1)\n"
+         "@2  Mon 2026-03-30 11:00:00  Mon 2026-03-30 11:15:00     0.25  Beta  (id 2)\n"
+         "@1  Mon 2026-03-30 13:00:00  running                     1.00  Alpha  (id 1)\n",
+         "Alpha,1,2026-03-30T09:00:00+00:00,2026-03-30T10:00:00+00:00,3600,1.00,\r\n"
+         "Alpha,1,2026-03-30T13:00:00+00:00,,,,\r\n"
+         "Beta,2,2026-03-30T11:00:00+00:00,2026-03-30T11:15:00+00:00,900,0.25,\r\n"},
+        {"change of the project", ChangeBytes(first, 4, 0, 0, 2),
+         "@3  Mon 2026-03-30 09:00:00  Mon 2026-03-30 10:00:00     1.00  Beta  (id 2)\n"
+         "@2  Mon 2026-03-30 11:00:00  Mon 2026-03-30 11:30:00     0.50  Beta  (id 2)\n"
+         "@1  Mon 2026-03-30 13:00:00  running                     1.00  Alpha  (id 1)\n",
+         "Alpha,1,2026-03-30T13:00:00+00:00,,,,\r\n"
+         "Beta,2,2026-03-30T09:00:00+00:00,2026-03-30T10:00:00+00:00,3600,1.00,\r\n"
+         "Beta,2,2026-03-30T11:00:00+00:00,2026-03-30T11:30:00+00:00,1800,0.50,\r\n"},
+        {"remove", RemoveBytes(second),
+         "@2  Mon 2026-03-30 09:00:00  Mon 2026-03-30 10:00:00     1.00  Alpha  (id 1)\n"
+         "@1  Mon 2026-03-30 13:00:00  running                     1.00  Alpha  (id 1)\n",
+         "Alpha,1,2026-03-30T09:00:00+00:00,2026-03-30T10:00:00+00:00,3600,1.00,\r\n"
+         "Alpha,1,2026-03-30T13:00:00+00:00,,,,\r\n"},
+        {"note, with a comma", NoteBytes(first, "review, part 1"),
+         "@3  Mon 2026-03-30 09:00:00  Mon 2026-03-30 10:00:00     1.00  Alpha  (id 1)\n"
+         "    review, part 1\n"
+         "@2  Mon 2026-03-30 11:00:00  Mon 2026-03-30 11:30:00     0.50  Beta  (id 2)\n"
+         "@1  Mon 2026-03-30 13:00:00  running                     1.00  Alpha  (id 1)\n",
+         "Alpha,1,2026-03-30T09:00:00+00:00,2026-03-30T10:00:00+00:00,3600,1.00,\"review, part 1\"\r\n"
+         "Alpha,1,2026-03-30T13:00:00+00:00,,,,\r\n"
+         "Beta,2,2026-03-30T11:00:00+00:00,2026-03-30T11:30:00+00:00,1800,0.50,\r\n"},
+        {"undo of a removal", RemoveBytes(second) + UndoBytes(1), PLAIN_LOG,
+         "Alpha,1,2026-03-30T09:00:00+00:00,2026-03-30T10:00:00+00:00,3600,1.00,\r\n"
+         "Alpha,1,2026-03-30T13:00:00+00:00,,,,\r\n"
+         "Beta,2,2026-03-30T11:00:00+00:00,2026-03-30T11:30:00+00:00,1800,0.50,\r\n"},
+        {"undo twice: the add and the note before it",
+         NoteBytes(second, "x") + AddBytes(3, T9 - 3600, T9) + UndoBytes(2) + UndoBytes(1), PLAIN_LOG,
+         "Alpha,1,2026-03-30T09:00:00+00:00,2026-03-30T10:00:00+00:00,3600,1.00,\r\n"
+         "Alpha,1,2026-03-30T13:00:00+00:00,,,,\r\n"
+         "Beta,2,2026-03-30T11:00:00+00:00,2026-03-30T11:30:00+00:00,1800,0.50,\r\n"},
+        {"a change of an added interval, then its note",
+         AddBytes(3, T9 - 3600, T9) + ChangeBytes(AddedTarget(1), 2, 0, T9 - 1800, 0) +
+             NoteBytes(AddedTarget(1), "shorter"),
+         "@4  Mon 2026-03-30 08:00:00  Mon 2026-03-30 08:30:00     0.50  Gamma  (id 3)\n"
+         "    shorter\n"
+         "@3  Mon 2026-03-30 09:00:00  Mon 2026-03-30 10:00:00     1.00  Alpha  (id 1)\n"
+         "@2  Mon 2026-03-30 11:00:00  Mon 2026-03-30 11:30:00     0.50  Beta  (id 2)\n"
+         "@1  Mon 2026-03-30 13:00:00  running                     1.00  Alpha  (id 1)\n",
+         "Alpha,1,2026-03-30T09:00:00+00:00,2026-03-30T10:00:00+00:00,3600,1.00,\r\n"
+         "Alpha,1,2026-03-30T13:00:00+00:00,,,,\r\n"
+         "Beta,2,2026-03-30T11:00:00+00:00,2026-03-30T11:30:00+00:00,1800,0.50,\r\n"
+         "Gamma,3,2026-03-30T08:00:00+00:00,2026-03-30T08:30:00+00:00,1800,0.50,shorter\r\n"},
+        {"the running interval's start moved back, and a note on it",
+         ChangeBytes(running, 1, T13 - 1800, 0, 0) + NoteBytes(running, "began earlier"),
+         "@3  Mon 2026-03-30 09:00:00  Mon 2026-03-30 10:00:00     1.00  Alpha  (id 1)\n"
+         "@2  Mon 2026-03-30 11:00:00  Mon 2026-03-30 11:30:00     0.50  Beta  (id 2)\n"
+         "@1  Mon 2026-03-30 12:30:00  running                     1.50  Alpha  (id 1)\n"
+         "    began earlier\n",
+         "Alpha,1,2026-03-30T09:00:00+00:00,2026-03-30T10:00:00+00:00,3600,1.00,\r\n"
+         "Alpha,1,2026-03-30T12:30:00+00:00,,,,began earlier\r\n"
+         "Beta,2,2026-03-30T11:00:00+00:00,2026-03-30T11:30:00+00:00,1800,0.50,\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f(&c.prc);
+        CliRun log = f.run({"log"});
+        EXPECT_EQ(log.code, 0);
+        EXPECT_EQ(log.err, "");
+        EXPECT_EQ(log.out, c.log);
+        CliRun report = f.run({"report", "--format", "csv"});
+        EXPECT_EQ(report.code, 0);
+        EXPECT_EQ(report.err, "");
+        EXPECT_EQ(report.out, std::string("project,id,start,stop,seconds,hours,note\r\n") + c.reportCsv);
+    }
+}
+
+TEST(CliLog, WithoutClientPrcTheLogShowsTheLogsIntervals) {
+    Fixture f(nullptr);
+    CliRun r = f.run({"log"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, PLAIN_LOG);
+}
+
+TEST(CliLog, FiltersKeepTheHandlesOfTheWholeLog) {
+    const Bytes prc = NoteBytes(second, "say \"hi\"");
+    const struct {
+        std::vector<std::string> args;
+        const char* out;
+    } cases[] = {
+        {{"log", "--project", "Beta"},
+         "@2  Mon 2026-03-30 11:00:00  Mon 2026-03-30 11:30:00     0.50  Beta  (id 2)\n"
+         "    say \"hi\"\n"},
+        {{"log", "--id", "1", "--from", "2026-03-30T10:30"},
+         "@1  Mon 2026-03-30 13:00:00  running                     1.00  Alpha  (id 1)\n"},
+        {{"log", "--to", "2026-03-30T09:30"},
+         "@3  Mon 2026-03-30 09:00:00  Mon 2026-03-30 10:00:00     1.00  Alpha  (id 1)\n"},
+        {{"log", "--to", "2026-03-29"}, "No intervals.\n"},
+        {{"log", "--format", "csv", "--id", "2"},
+         "ref,project,id,start,stop,seconds,hours,note\r\n"
+         "@2,Beta,2,2026-03-30T11:00:00+00:00,2026-03-30T11:30:00+00:00,1800,0.50,\"say \"\"hi\"\"\"\r\n"},
+        {{"log", "--format", "json", "--from", "2026-03-30T10:30"},
+         "[\n"
+         "{\"ref\":\"@2\",\"project\":\"Beta\",\"id\":2,\"start\":\"2026-03-30T11:00:00+00:00\","
+         "\"stop\":\"2026-03-30T11:30:00+00:00\",\"seconds\":1800,\"hours\":0.5,\"note\":\"say "
+         "\\\"hi\\\"\"},\n"
+         "{\"ref\":\"@1\",\"project\":\"Alpha\",\"id\":1,\"start\":\"2026-03-30T13:00:00+00:00\","
+         "\"stop\":null,\"seconds\":3600,\"hours\":1.0,\"note\":\"\"}\n"
+         "]\n"},
+        {{"log", "--format", "json", "--id", "3"}, "[]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        Fixture f(&prc);
+        CliRun r = f.run(c.args);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, c.out);
+    }
+}
+
+TEST(CliLog, ChangesListEachCorrectionWithItsUndoAndWhatDidNotApply) {
+    const Bytes prc = AddBytes(3, T9 - 3600, T9, "", 1774850000) + RemoveBytes(second, 1774851000) +
+                      UndoBytes(2, 1774852000) + NoteBytes(LogTarget(96, 1, T9), "lost", 1774853000) +
+                      CorrectionRecordBytes(9, 1774854000, {}, {});
+    Fixture f(&prc);
+    CliRun r = f.run({"log", "--changes"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(
+        r.out,
+        "#1  Mon 2026-03-30 05:53:20  added Gamma  (id 3) from Mon 2026-03-30 08:00:00 to Mon 2026-03-30 "
+        "09:00:00\n"
+        "#2  Mon 2026-03-30 06:10:00  removed the interval of Beta  (id 2) started Mon 2026-03-30 "
+        "11:00:00  (undone by #3)\n"
+        "#3  Mon 2026-03-30 06:26:40  undid #2\n"
+        "#4  Mon 2026-03-30 06:43:20  note of the interval of Alpha  (id 1) started Mon 2026-03-30 "
+        "09:00:00 set to \"lost\"\n"
+        "    not applied: correction 4 (offset 112) names an interval that is not in the log nor added: "
+        "not applied\n"
+        "#5  Mon 2026-03-30 07:00:00  a record of kind 9 this program does not know, passed over\n");
+    CliRun csv = f.run({"log", "--changes", "--format", "csv"});
+    EXPECT_EQ(csv.code, 0);
+    EXPECT_NE(csv.out.find("serial,made,kind,what,undone_by,problem\r\n"
+                           "1,2026-03-30T05:53:20+00:00,add,"),
+              std::string::npos);
+    EXPECT_NE(csv.out.find("\r\n2,2026-03-30T06:10:00+00:00,remove,"), std::string::npos);
+}
