@@ -169,7 +169,8 @@ void rpWriteText(FILE* f, const Listing& l, const ReportOptions& opt, int64_t no
 }
 
 void rpWriteCsv(FILE* f, const Listing& l, const ReportOptions& opt, int64_t now) {
-    std::fputs(l.corrected ? "project,id,start,stop,seconds,hours,note\r\n" : "project,id,start,stop,seconds,hours\r\n",
+    std::fputs(l.corrected ? "project,id,start,stop,seconds,hours,note\r\n"
+                           : "project,id,start,stop,seconds,hours\r\n",
                f);
     char line[256];
     // With client.prc each line ends in its note, before the CRLF.
@@ -314,7 +315,8 @@ void rpListCorrected(Listing& l, const PairTable& table, const std::vector<CliPr
     for (const CorrectedInterval& i : c.intervals) {
         const int32_t s = PairTableFind(table, i.projectId);
         if (s < 0 || i.running) continue;
-        if (opt.from < i.stop && i.stop <= opt.to) l.ids[size_t(s)].intervals.push_back({i.start, i.stop, i.note});
+        if (opt.from < i.stop && i.stop <= opt.to)
+            l.ids[size_t(s)].intervals.push_back({i.start, i.stop, i.note});
     }
     if (!(opt.from < now && now <= opt.to)) return;
     for (const CliProject& p : projects) {

@@ -211,3 +211,52 @@ TEST(CliLog, ChangesListEachCorrectionWithItsUndoAndWhatDidNotApply) {
               std::string::npos);
     EXPECT_NE(csv.out.find("\r\n2,2026-03-30T06:10:00+00:00,remove,"), std::string::npos);
 }
+
+TEST(CliLog, StatusAndReportTextFollowTheCorrections) {
+    const Bytes prc = ChangeBytes(running, 1, T13 - 1800, 0, 0) + NoteBytes(running, "began earlier") +
+                      AddBytes(3, T9 - 3600, T9, "forgot it") + RemoveBytes(second);
+    Fixture f(&prc);
+    CliRun status = f.run({"status"});
+    EXPECT_EQ(status.code, 0);
+    EXPECT_EQ(status.err, "");
+    EXPECT_EQ(status.out,
+              "Running\n"
+              "  Alpha  (id 1)  since Mon 2026-03-30 12:30:00 (1:30:00 ago)\n"
+              "\n"
+              "Today (since Mon 2026-03-30 00:00:00)\n"
+              "  Alpha  (id 1)     2.50\n"
+              "  Gamma  (id 3)     1.00\n"
+              "  Total             3.50\n"
+              "\n"
+              "This week (since Mon 2026-03-30 00:00:00)\n"
+              "  Alpha  (id 1)     2.50\n"
+              "  Gamma  (id 3)     1.00\n"
+              "  Total             3.50\n");
+    CliRun text = f.run({"report", "--id", "1", "--id", "3"});
+    EXPECT_EQ(text.code, 0);
+    EXPECT_EQ(text.out,
+              "Intervals stopped up to Mon 2026-03-30 14:00:00\n"
+              "\n"
+              "Alpha  (id 1)\n"
+              "  Mon 2026-03-30 09:00:00  Mon 2026-03-30 10:00:00     1.00\n"
+              "  Mon 2026-03-30 12:30:00  running, not counted           -\n"
+              "    began earlier\n"
+              "  Total                                                1.00\n"
+              "\n"
+              "Gamma  (id 3)\n"
+              "  Mon 2026-03-30 08:00:00  Mon 2026-03-30 09:00:00     1.00\n"
+              "    forgot it\n"
+              "  Total                                                1.00\n"
+              "\n"
+              "Grand total                                            2.00\n");
+    CliRun json = f.run({"report", "--format", "json", "--id", "3"});
+    EXPECT_EQ(
+        json.out,
+        "{\"schema_version\":1,\"from\":null,\"to\":1774879200,\"include_running\":false,\"complete\":true,\n"
+        "\"projects\":[\n"
+        "{\"description\":\"Gamma\",\"id\":3,\"intervals\":[\n"
+        "{\"start\":1774857600,\"start_iso\":\"2026-03-30T08:00:00+00:00\",\"stop\":1774861200,"
+        "\"stop_iso\":\"2026-03-30T09:00:00+00:00\",\"running\":false,\"seconds\":3600,\"hours\":1.0,"
+        "\"note\":\"forgot it\"}],\"seconds\":3600,\"hours\":1.0}],\n"
+        "\"seconds\":3600,\"hours\":1.0}\n");
+}
