@@ -260,3 +260,50 @@ TEST(CliLog, StatusAndReportTextFollowTheCorrections) {
         "\"note\":\"forgot it\"}],\"seconds\":3600,\"hours\":1.0}],\n"
         "\"seconds\":3600,\"hours\":1.0}\n");
 }
+
+Bytes firstBytes(Bytes b, size_t n) {
+    b.resize(n);
+    return b;
+}
+
+TEST(CliCheckCorrections, EachPlantedProblemOfClientPrcIsTheOneFinding) {
+    const Bytes good = NoteBytes(first, "fine");  // 36 bytes
+    const struct {
+        const char* what;
+        Bytes prc;
+        int code;
+        const char* finding;  // "" for none
+    } cases[] = {
+        {"whole and sound", good + AddBytes(3, T9 - 3600, T9), 0, ""},
+        {"a torn tail", good + firstBytes(AddBytes(3, T9 - 3600, T9), 20), 1,
+         "client.prc:36: damage: a partial record of 20 bytes at the end (a write that never completed)\n"},
+        {"a length below 32", good + CorrectionRecordBytes(1, 100, first, {}, 8) + good, 1,
+         "client.prc:36: damage: length 8 is below 32; the walk stops here, 68 bytes follow unread\n"},
+        {"an unknown kind", good + CorrectionRecordBytes(9, 100, {}, {1, 2, 3, 4}), 0,
+         "client.prc:36: note: correction 2 is of kind 9, which this program does not know: passed over\n"},
+        {"a remove with a payload", good + CorrectionRecordBytes(4, 100, second, {0, 0, 0, 0}), 1,
+         "client.prc:36: damage: correction 2 (kind 4) has a size or fields that do not fit its kind: passed "
+         "over\n"},
+        {"an add to a project no record has", AddBytes(7, T9 - 3600, T9), 0,
+         "client.prc:0: note: correction 1 adds an interval to id 7, which no project record has\n"},
+        {"a target not in the log", good + RemoveBytes(LogTarget(96, 1, T9)), 0,
+         "client.prc:36: note: correction 2 (offset 36) names an interval that is not in the log nor added: "
+         "not "
+         "applied\n"},
+        {"an undo of an undo", good + UndoBytes(1) + UndoBytes(2), 0,
+         "client.prc:72: note: correction 3 (offset 72) undoes no earlier correction that is not undone yet: "
+         "not "
+         "applied\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f(&c.prc);
+        CliRun r = f.run({"check"});
+        EXPECT_EQ(r.code, c.code);
+        std::string out = r.out;
+        for (size_t at; (at = out.find(f.dir.path() + "/")) != std::string::npos;)
+            out.erase(at, f.dir.path().size() + 1);
+        EXPECT_EQ(out.substr(0, out.rfind('\n', out.size() - 2) + 1), c.finding);
+        EXPECT_NE(out.find(" corrections: "), std::string::npos);
+    }
+}
