@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# vellmora report of the ten-year fixture with its 10,000 corrections
+# (client.prc, notes of a few words) beside the same files without them, in
+# one hyperfine run, text and CSV; data on a tmpfs, TZ=Europe/Berlin. By hand:
+#   [BUILD_DIR=build] bench/cli/corrections.sh
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${BUILD_DIR:-$root/build}"
+command -v hyperfine >/dev/null || { echo "hyperfine is needed"; exit 2; }
+export TZ=Europe/Berlin
+work="/dev/shm/vellmora-corrections-bench-$$"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/plain" "$work/corrected"
+"$build/bench_make_ten_years" "$work/plain" >/dev/null
+cp "$work/plain"/client.pro "$work/plain"/client.prd "$work/corrected/"
+"$build/bench_make_ten_year_corrections" "$work/corrected"
+v="$build/vellmora"
+for format in text csv; do
+  hyperfine -N --warmup 5 --runs 50 \
+    -n "report --format $format, no client.prc" "$v report --dir $work/plain --format $format" \
+    -n "report --format $format, 10,000 corrections" "$v report --dir $work/corrected --format $format"
+done
