@@ -177,6 +177,7 @@ void rpWriteCsv(FILE* f, const Listing& l, const ReportOptions& opt, int64_t now
     auto end = [&](char* p, uint32_t note) {
         if (!l.corrected) return p;
         *p++ = ',';
+        if (note == 0) return p;  // no note: an empty field
         std::string field = CsvField(rpNote(l, note));
         std::fwrite(line, 1, size_t(p - line), f);
         std::fwrite(field.data(), 1, field.size(), f);
