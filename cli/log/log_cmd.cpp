@@ -128,8 +128,7 @@ int RunLog(const CliContext& ctx, const LogOptions& opt) {
         else
             lgWriteText(ctx.out, c, shown, names, ctx.now);
     }
-    if (file.end != CF_END)
-        CliError(ctx, snap.prcPath + ": not read past byte " + std::to_string(file.endOffset) +
-                          "; vellmora check tells more");
-    return FinishOutput(ctx) ? CLI_OK : CLI_FAILED;
+    const bool damaged = ReportCorrectionsDamage(ctx, snap, file);
+    if (!FinishOutput(ctx)) return CLI_FAILED;
+    return damaged ? CLI_INCOMPLETE : CLI_OK;
 }

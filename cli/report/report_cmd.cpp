@@ -346,9 +346,10 @@ int RunReport(const CliContext& ctx, const ReportOptions& opt) {
         l.rows.push_back(Row{&p, slot});
     }
     Corrected corrected;
+    CorrectionFile prc;
     if (snap.hasCorrections) {
         std::string why;
-        if (!CorrectedOfSnapshot(snap, corrected, nullptr, why)) {
+        if (!CorrectedOfSnapshot(snap, corrected, &prc, why)) {
             CloseSnapshot(snap);
             CliError(ctx, why);
             return CLI_FAILED;
@@ -383,7 +384,8 @@ int RunReport(const CliContext& ctx, const ReportOptions& opt) {
         return CLI_FAILED;
     }
     ReportLogDamage(ctx, snap, l.walk);
+    const bool prcDamaged = ReportCorrectionsDamage(ctx, snap, prc);
     rpNoteUnmatched(ctx, projects, opt);
-    // What was read is given, but a log not read to its end is no whole report.
-    return l.walk.end == LOG_END ? CLI_OK : CLI_INCOMPLETE;
+    // What was read is given, but a log (or client.prc) not read to its end is no whole report.
+    return l.walk.end == LOG_END && !prcDamaged ? CLI_OK : CLI_INCOMPLETE;
 }

@@ -32,6 +32,12 @@ struct Fixture {
     }
 };
 
+// The first n bytes of b: a record cut short.
+Bytes firstBytes(Bytes b, size_t n) {
+    b.resize(n);
+    return b;
+}
+
 const char* const PLAIN_LOG =
     "@3  Mon 2026-03-30 09:00:00  Mon 2026-03-30 10:00:00     1.00  Alpha  (id 1)\n"
     "@2  Mon 2026-03-30 11:00:00  Mon 2026-03-30 11:30:00     0.50  Beta  (id 2)\n"
@@ -261,11 +267,6 @@ TEST(CliLog, StatusAndReportTextFollowTheCorrections) {
         "\"seconds\":3600,\"hours\":1.0}\n");
 }
 
-Bytes firstBytes(Bytes b, size_t n) {
-    b.resize(n);
-    return b;
-}
-
 TEST(CliCheckCorrections, EachPlantedProblemOfClientPrcIsTheOneFinding) {
     const Bytes good = NoteBytes(first, "fine");  // 36 bytes
     const struct {
@@ -305,5 +306,22 @@ TEST(CliCheckCorrections, EachPlantedProblemOfClientPrcIsTheOneFinding) {
             out.erase(at, f.dir.path().size() + 1);
         EXPECT_EQ(out.substr(0, out.rfind('\n', out.size() - 2) + 1), c.finding);
         EXPECT_NE(out.find(" corrections: "), std::string::npos);
+    }
+}
+
+// A client.prc not read to its end gives what was read, one line on stderr
+// and exit code 1 in every reader, as a damaged log does.
+TEST(CliLog, ATornClientPrcMakesNoReaderPassForWhole) {
+    const Bytes prc = NoteBytes(first, "kept") + firstBytes(RemoveBytes(second), 20);
+    for (const char* command : {"log", "report", "status"}) {
+        SCOPED_TRACE(command);
+        Fixture f(&prc);
+        CliRun r = f.run({command});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(
+            r.err,
+            "vellmora: " + f.dir.file("client.prc") +
+                ": damaged at byte 36; the corrections that follow were not read (see vellmora check)\n");
+        EXPECT_NE(r.out.find(std::string(command) == "status" ? "Beta" : "kept"), std::string::npos);
     }
 }
