@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <nlohmann/json.hpp>
 #include "cli/common/exit_codes.h"
+#include "cli/common/log_walk.h"
 #include "cli/common/projects.h"
 #include "cli/common/read_notes.h"
 #include "cli/common/snapshot.h"
@@ -104,6 +105,7 @@ int RunLog(const CliContext& ctx, const LogOptions& opt) {
     CorrectionFile file;
     std::string error;
     bool read = CorrectedOfSnapshot(snap, c, &file, error);
+    const LogWalkResult walk = read ? WalkLogEnd(snap.prd, snap.logSize) : LogWalkResult{};
     CloseSnapshot(snap);
     if (!read) {
         CliError(ctx, error);
@@ -128,7 +130,9 @@ int RunLog(const CliContext& ctx, const LogOptions& opt) {
         else
             lgWriteText(ctx.out, c, shown, names, ctx.now);
     }
-    const bool damaged = ReportCorrectionsDamage(ctx, snap, file);
+    // What was read is given; a log or client.prc not read to its end is no whole list.
+    ReportLogDamage(ctx, snap, walk);
+    const bool damaged = ReportCorrectionsDamage(ctx, snap, file) || walk.end != LOG_END;
     if (!FinishOutput(ctx)) return CLI_FAILED;
     return damaged ? CLI_INCOMPLETE : CLI_OK;
 }

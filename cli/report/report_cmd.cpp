@@ -298,17 +298,6 @@ void rpListLog(Listing& l, PairTable& table, const std::vector<CliProject>& proj
     }
 }
 
-// Where the log's walk ends (its damage, as the block walk finds it), for
-// the report's closing line; the intervals themselves come from the
-// corrected ones.
-LogWalkResult rpLogEnd(const Snapshot& snap) {
-    return WalkLogRuns(snap.prd, snap.logSize, [](const uint8_t* data, uint32_t bytes, uint32_t) {
-        uint32_t pos = 0;
-        while (uint32_t length = LogRecordLength(data + pos, bytes - pos)) pos += length;
-        return pos;
-    });
-}
-
 // The histories from the corrected intervals: closed ones by the same rule
 // of the period, the running one of a project marked running.
 void rpListCorrected(Listing& l, const PairTable& table, const std::vector<CliProject>& projects,
@@ -355,7 +344,7 @@ int RunReport(const CliContext& ctx, const ReportOptions& opt) {
             return CLI_FAILED;
         }
         l.corrected = &corrected;
-        l.walk = rpLogEnd(snap);
+        l.walk = WalkLogEnd(snap.prd, snap.logSize);
         rpListCorrected(l, table, projects, corrected, opt, ctx.now);
     } else {
         rpListLog(l, table, projects, snap, opt, ctx.now);

@@ -325,3 +325,16 @@ TEST(CliLog, ATornClientPrcMakesNoReaderPassForWhole) {
         EXPECT_NE(r.out.find(std::string(command) == "status" ? "Beta" : "kept"), std::string::npos);
     }
 }
+
+// A log damaged before its end: log lists what lies before the damage, says
+// where on stderr and ends with exit code 1, as report does.
+TEST(CliLog, ADamagedLogIsListedAsFarAsItIsReadAndSaysSo) {
+    Fixture f(nullptr);
+    WriteFileBytes(f.dir.file("client.prd"),
+                   Concat({StartEventBytes(T9, 1), StopEventBytes(T10, {1}), RawEvent(4, 0, T11, {})}));
+    CliRun r = f.run({"log"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "@1  Mon 2026-03-30 09:00:00  Mon 2026-03-30 10:00:00     1.00  Alpha  (id 1)\n");
+    EXPECT_EQ(r.err, "vellmora: " + f.dir.file("client.prd") +
+                         ": damaged at byte 32; what follows was not read (see vellmora check)\n");
+}
