@@ -3,6 +3,10 @@
 # (client.prc, notes of a few words) beside the same files without them, in
 # one hyperfine run, text and CSV; data on a tmpfs, TZ=Europe/Berlin. By hand:
 #   [BUILD_DIR=build] bench/cli/corrections.sh
+# On a 15-core machine (RelWithDebInfo, tmpfs): text 10.0 ms beside 14.3 ms
+# (1.43x), CSV 7.2 ms beside 11.9 ms (1.64x). Most of the difference is the
+# overlay's whole-file lists (about 1,700 more page faults: 3.6 ms system time
+# against 0.7 ms); the report's own part is small.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
