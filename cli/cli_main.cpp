@@ -11,6 +11,7 @@
 #include "cli/common/command.h"
 #include "cli/correct/correct.h"
 #include "cli/import/import.h"
+#include "cli/log/log.h"
 #include "cli/rate/rate.h"
 #include "cli/report/report.h"
 #include "cli/status/status.h"
@@ -20,7 +21,7 @@ namespace {
 
 // In the order --help lists them.
 const AddCliCommand cliCommands[] = {
-    AddStatusCommand, AddReportCommand, AddCheckCommand, AddStartCommand,
+    AddStatusCommand, AddReportCommand, AddLogCommand,   AddCheckCommand,  AddStartCommand,
     AddStopCommand,   AddSwitchCommand, AddNewCommand,   AddImportCommand, AddRateCommand,
     AddNoteCommand,   AddAddCommand,    AddChangeCommand, AddRemoveCommand, AddUndoCommand,
 };

@@ -16,6 +16,7 @@
 #include "cli/common/log_walk.h"
 #include "cli/common/snapshot.h"
 #include "cli/common/times.h"
+#include "core/correction_text.h"
 #include "core/project_file.h"
 #include "report/pair_table.h"
 
@@ -41,6 +42,11 @@ enum CheckRule {
     R_RUNNING_LAST_STOP,
     R_RUNNING_NO_EVENT,
     R_FORGOTTEN,
+    R_PRC_END,
+    R_PRC_MALFORMED,
+    R_PRC_UNKNOWN_KIND,
+    R_PRC_UNKNOWN_ID,
+    R_PRC_PROBLEM,
     R_COUNT
 };
 constexpr uint64_t CHECK_LIST_LIMIT = 100;
@@ -429,6 +435,70 @@ void ckRunning(const CliContext& ctx, Findings& out, const Snapshot& snap, size_
     }
 }
 
+// Phase 4, client.prc where there is one: whole records (a torn tail or a
+// length below 32 is damage, as in the log; so is a record of a known kind
+// that does not fit it), kinds this program does not know, project ids no
+// record has, and each correction that could not apply. Gives the number of
+// whole records; false, after one line on stderr, when the log could not be
+// read for the overlay.
+bool ckCorrections(const CliContext& ctx, Findings& out, const Snapshot& snap, const PairTable& table,
+                   uint32_t& count) {
+    if (!snap.hasCorrections) return true;
+    const std::string& prc = snap.prcPath;
+    Corrected c;
+    CorrectionFile file;
+    std::string error;
+    if (!CorrectedOfSnapshot(snap, c, &file, error)) {
+        CliError(ctx, error);
+        return false;
+    }
+    count = uint32_t(file.records.size());
+    for (size_t k = 0; k < file.records.size(); k++) {
+        const Correction& r = file.records[k];
+        const std::string serial = "correction " + std::to_string(k + 1);
+        if (r.status == CS_UNKNOWN_KIND) {
+            out.say(R_PRC_UNKNOWN_KIND, prc, r.offset, false, [&] {
+                return serial + " is of kind " + std::to_string(r.kind) +
+                       ", which this program does not know: passed over";
+            });
+            continue;
+        }
+        if (r.status == CS_MALFORMED) {
+            out.say(R_PRC_MALFORMED, prc, r.offset, true, [&] {
+                return serial + " (kind " + std::to_string(r.kind) +
+                       ") has a size or fields that do not fit its kind: passed over";
+            });
+            continue;
+        }
+        auto known = [&](uint32_t id, const char* what) {
+            if (PairTableFind(table, id) >= 0) return;
+            out.say(R_PRC_UNKNOWN_ID, prc, r.offset, false, [&] {
+                return serial + " " + what + " id " + std::to_string(id) + ", which no project record has";
+            });
+        };
+        if (r.target.by == BY_LOG) known(r.target.project, "names an interval of");
+        if (r.kind == CK_ADD) known(r.projectId, "adds an interval to");
+        if (r.kind == CK_CHANGE && (r.fields & CHANGE_PROJECT)) known(r.projectId, "gives an interval to");
+    }
+    for (const CorrectionProblem& p : c.problems) {
+        const uint32_t offset =
+            p.serial >= 1 && p.serial <= file.records.size() ? file.records[p.serial - 1].offset : 0;
+        out.say(R_PRC_PROBLEM, prc, offset, false, [&] { return CorrectionProblemText(p, file.records); });
+    }
+    const uint32_t rest = uint32_t(snap.corrections.size()) - file.endOffset;
+    if (file.end == CF_TORN)
+        out.say(R_PRC_END, prc, file.endOffset, true, [&] {
+            return "a partial record of " + std::to_string(rest) +
+                   " bytes at the end (a write that never completed)";
+        });
+    else if (file.end == CF_DAMAGED)
+        out.say(R_PRC_END, prc, file.endOffset, true, [&] {
+            return "length " + std::to_string(GetU32(snap.corrections.data() + file.endOffset)) +
+                   " is below 32; the walk stops here, " + std::to_string(rest) + " bytes follow unread";
+        });
+    return true;
+}
+
 }  // namespace
 
 int RunCheck(const CliContext& ctx, bool listAll) {
@@ -445,12 +515,15 @@ int RunCheck(const CliContext& ctx, bool listAll) {
     bool walked = ckLog(ctx, out, snap, check);
     if (walked) ckRunningBeforeReach(check);
     walked = walked && ckOverlaps(ctx, out, snap, check);
+    uint32_t corrections = 0;
+    walked = walked && ckCorrections(ctx, out, snap, table, corrections);
     CloseSnapshot(snap);
     if (!walked) return CLI_FAILED;
     ckRunning(ctx, out, snap, records, check);
     out.sayUnlisted();
-    std::fprintf(ctx.out, "%zu project records, %" PRIu64 " events: %" PRIu64 " damage, %" PRIu64 " notes\n",
-                 records, check.events, out.damage, out.notes);
+    std::fprintf(ctx.out, "%zu project records, %" PRIu64 " events", records, check.events);
+    if (snap.hasCorrections) std::fprintf(ctx.out, ", %" PRIu32 " corrections", corrections);
+    std::fprintf(ctx.out, ": %" PRIu64 " damage, %" PRIu64 " notes\n", out.damage, out.notes);
     if (!FinishOutput(ctx)) return CLI_FAILED;
     return out.damage ? CLI_DAMAGE : CLI_OK;
 }

@@ -15,3 +15,11 @@ bool RefillLogBlocks(HFILE hf, uint32_t size, LogBlocks& b, uint32_t need) {
     b.have += got;
     return b.have >= need;
 }
+
+LogWalkResult WalkLogEnd(HFILE hf, uint32_t size) {
+    return WalkLogRuns(hf, size, [](const uint8_t* data, uint32_t bytes, uint32_t) {
+        uint32_t pos = 0;
+        while (uint32_t length = LogRecordLength(data + pos, bytes - pos)) pos += length;
+        return pos;
+    });
+}

@@ -113,3 +113,8 @@ LogWalkResult WalkLogBlocks(HFILE hf, uint32_t size, Visit visit) {
         return pos;
     });
 }
+
+// Where a walk of the log's first size bytes ends, visiting nothing: for a
+// reader that takes its intervals from elsewhere (the corrected ones) and
+// must still say where the log is damaged.
+LogWalkResult WalkLogEnd(HFILE hf, uint32_t size);

@@ -29,3 +29,10 @@ void PrintLogIncomplete(FILE* f, const LogWalkResult& w) {
                  " bytes; what follows is missing (see vellmora check)\n",
                  w.offset, w.size);
 }
+
+bool ReportCorrectionsDamage(const CliContext& ctx, const Snapshot& s, const CorrectionFile& f) {
+    if (f.end == CF_END) return false;
+    CliError(ctx, s.prcPath + ": damaged at byte " + std::to_string(f.endOffset) +
+                      "; the corrections that follow were not read (see vellmora check)");
+    return true;
+}

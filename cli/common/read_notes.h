@@ -20,3 +20,7 @@ void ReportLogDamage(const CliContext& ctx, const Snapshot& s, const LogWalkResu
 // The closing line of a text output whose walk stopped short of the log's end:
 // "Incomplete: the log could not be read past byte N of its M bytes; ...".
 void PrintLogIncomplete(FILE* f, const LogWalkResult& w);
+// When client.prc could not be read to its end (a torn last record, a length
+// below 32), one line on ctx.err saying where; true then, and the reader's
+// output is no whole one (exit code 1), as for the log.
+bool ReportCorrectionsDamage(const CliContext& ctx, const Snapshot& s, const CorrectionFile& f);

@@ -21,6 +21,7 @@ namespace {
 
 struct Interval {
     int32_t start, stop;
+    uint32_t note = 0;  // in Listing::corrected's notes; 0 for none
 };
 
 // What an interval counts: its length, or 0 when its stop lies before its
@@ -35,6 +36,7 @@ struct IdHistory {
     std::vector<Interval> intervals;
     bool running = false;  // its open start is the last interval, listed as running
     int32_t runningStart = 0;
+    uint32_t runningNote = 0;
 };
 
 struct Row {  // one listed project record
@@ -48,7 +50,16 @@ struct Listing {
     std::vector<Row> rows;
     std::vector<IdHistory> ids;
     LogWalkResult walk;
+    // Where client.prc exists, the corrected intervals the histories come
+    // from: then each interval has its note (a CSV column, a JSON key).
+    const Corrected* corrected = nullptr;
 };
+
+// The note of an interval, "" for none or without client.prc.
+const std::string& rpNote(const Listing& l, uint32_t note) {
+    static const std::string none;
+    return l.corrected ? l.corrected->notes[note] : none;
+}
 
 double rpHours(int64_t seconds) { return double(seconds) / 3600.0; }
 
@@ -108,6 +119,7 @@ void rpWriteText(FILE* f, const Listing& l, const ReportOptions& opt, int64_t no
             std::fprintf(f, "  %.*s  %.*s  %*s%s%s\n", int(TEXT_TIME_SIZE), a, int(TEXT_TIME_SIZE), b,
                          int(width), buf, i.stop < i.start ? "  " : "",
                          i.stop < i.start ? STOP_BEFORE_START : "");
+            if (i.note) std::fprintf(f, "    %s\n", rpNote(l, i.note).c_str());
         }
         if (h.running) {
             FormatTextTime(a, h.runningStart);
@@ -119,6 +131,7 @@ void rpWriteText(FILE* f, const Listing& l, const ReportOptions& opt, int64_t no
                 std::fprintf(f, "  %.*s  %-*s  %*s\n", int(TEXT_TIME_SIZE), a, int(TEXT_TIME_SIZE),
                              "running, not counted", int(width), "-");
             }
+            if (h.runningNote) std::fprintf(f, "    %s\n", rpNote(l, h.runningNote).c_str());
         }
         rpHoursText(buf, sizeof buf, totals.perId[r.slot]);
         std::fprintf(f, "  %-*s%*s\n", label - 2, "Total", int(width), buf);
@@ -129,8 +142,20 @@ void rpWriteText(FILE* f, const Listing& l, const ReportOptions& opt, int64_t no
 }
 
 void rpWriteCsv(FILE* f, const Listing& l, const ReportOptions& opt, int64_t now) {
-    std::fputs("project,id,start,stop,seconds,hours\r\n", f);
+    std::fputs(l.corrected ? "project,id,start,stop,seconds,hours,note\r\n"
+                           : "project,id,start,stop,seconds,hours\r\n",
+               f);
     char line[256];
+    // With client.prc each line ends in its note, before the CRLF.
+    auto end = [&](char* p, uint32_t note) {
+        if (!l.corrected) return p;
+        *p++ = ',';
+        if (note == 0) return p;  // no note: an empty field
+        std::string field = CsvField(rpNote(l, note));
+        std::fwrite(line, 1, size_t(p - line), f);
+        std::fwrite(field.data(), 1, field.size(), f);
+        return line;
+    };
     for (const Row& r : l.rows) {
         const IdHistory& h = l.ids[r.slot];
         // The row's first two fields are the same on each of its lines.
@@ -142,8 +167,10 @@ void rpWriteCsv(FILE* f, const Listing& l, const ReportOptions& opt, int64_t now
             *p++ = ',';
             p += FormatIsoTime(p, i.stop);
             int64_t s = rpSeconds(i);
-            p += std::snprintf(p, 64, ",%" PRId64 ",%.2f\r\n", s, rpHours(s));
+            p += std::snprintf(p, 64, ",%" PRId64 ",%.2f", s, rpHours(s));
             std::fwrite(head.data(), 1, head.size(), f);
+            p = end(p, i.note);
+            *p++ = '\r', *p++ = '\n';
             std::fwrite(line, 1, size_t(p - line), f);
         }
         if (h.running) {
@@ -151,11 +178,13 @@ void rpWriteCsv(FILE* f, const Listing& l, const ReportOptions& opt, int64_t now
             p += FormatIsoTime(p, h.runningStart);
             if (opt.includeRunning) {
                 int64_t s = now - h.runningStart;
-                p += std::snprintf(p, 64, ",,%" PRId64 ",%.2f\r\n", s, rpHours(s));
+                p += std::snprintf(p, 64, ",,%" PRId64 ",%.2f", s, rpHours(s));
             } else {
-                p += std::snprintf(p, 64, ",,,\r\n");
+                p += std::snprintf(p, 64, ",,,");
             }
             std::fwrite(head.data(), 1, head.size(), f);
+            p = end(p, h.runningNote);
+            *p++ = '\r', *p++ = '\n';
             std::fwrite(line, 1, size_t(p - line), f);
         }
     }
@@ -196,6 +225,7 @@ void rpWriteJson(FILE* f, const Listing& l, const ReportOptions& opt, int64_t no
             if (i.stop < i.start) e["stop_before_start"] = true;
             e["seconds"] = s;
             e["hours"] = rpHours(s);
+            if (l.corrected) e["note"] = rpNote(l, i.note);
             std::fprintf(f, "%s\n%s", first ? "" : ",", e.dump().c_str());
             first = false;
         }
@@ -208,6 +238,7 @@ void rpWriteJson(FILE* f, const Listing& l, const ReportOptions& opt, int64_t no
             int64_t s = now - h.runningStart;
             e["seconds"] = opt.includeRunning ? ojson(s) : ojson(nullptr);
             e["hours"] = opt.includeRunning ? ojson(rpHours(s)) : ojson(nullptr);
+            if (l.corrected) e["note"] = rpNote(l, h.runningNote);
             std::fprintf(f, "%s\n%s", first ? "" : ",", e.dump().c_str());
         }
         std::fprintf(f, "],\"seconds\":%" PRId64 ",\"hours\":%s}", totals.perId[r.slot],
@@ -215,6 +246,51 @@ void rpWriteJson(FILE* f, const Listing& l, const ReportOptions& opt, int64_t no
     }
     std::fprintf(f, "],\n\"seconds\":%" PRId64 ",\"hours\":%s}\n", totals.all,
                  ojson(rpHours(totals.all)).dump().c_str());
+}
+
+// The histories from the log as it is (no client.prc): one walk in blocks.
+void rpListLog(Listing& l, PairTable& table, const std::vector<CliProject>& projects, const Snapshot& snap,
+               const ReportOptions& opt, int64_t now) {
+    l.walk = WalkLogBlocks(
+        snap.prd, snap.logSize,
+        [&](uint32_t, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids, uint32_t idCount) {
+            PairRecord(table, kind, time, ids, idCount, [&](int32_t slot, int32_t start, int32_t stop) {
+                if (opt.from < stop && stop <= opt.to) l.ids[size_t(slot)].intervals.push_back({start, stop});
+            });
+        });
+    if (l.walk.end == LOG_READ_ERROR) return;
+    // An open start is a running interval while a record of its id is marked
+    // running; it stops "now", so it belongs to a period that reaches now.
+    for (const CliProject& p : projects) {
+        const int32_t s = PairTableFind(table, p.id);
+        if (s < 0 || p.active == 0 || !table.slots[size_t(s)].open) continue;
+        if (opt.from < now && now <= opt.to) {
+            l.ids[size_t(s)].running = true;
+            l.ids[size_t(s)].runningStart = table.slots[size_t(s)].start;
+        }
+    }
+}
+
+// The histories from the corrected intervals: closed ones by the same rule
+// of the period, the running one of a project marked running.
+void rpListCorrected(Listing& l, const PairTable& table, const std::vector<CliProject>& projects,
+                     const Corrected& c, const ReportOptions& opt, int64_t now) {
+    for (const CorrectedInterval& i : c.intervals) {
+        const int32_t s = PairTableFind(table, i.projectId);
+        if (s < 0 || i.running) continue;
+        if (opt.from < i.stop && i.stop <= opt.to)
+            l.ids[size_t(s)].intervals.push_back({i.start, i.stop, i.note});
+    }
+    if (!(opt.from < now && now <= opt.to)) return;
+    for (const CliProject& p : projects) {
+        const int32_t s = PairTableFind(table, p.id);
+        const int64_t k = s < 0 || p.active == 0 ? -1 : FindRunning(c, p.id);
+        if (k < 0) continue;
+        IdHistory& h = l.ids[size_t(s)];
+        h.running = true;
+        h.runningStart = c.intervals[size_t(k)].start;
+        h.runningNote = c.intervals[size_t(k)].note;
+    }
 }
 
 }  // namespace
@@ -231,27 +307,25 @@ int RunReport(const CliContext& ctx, const ReportOptions& opt) {
         if (slot == l.ids.size()) l.ids.emplace_back();
         l.rows.push_back(Row{&p, slot});
     }
-    l.walk = WalkLogBlocks(
-        snap.prd, snap.logSize,
-        [&](uint32_t, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids, uint32_t idCount) {
-            PairRecord(table, kind, time, ids, idCount, [&](int32_t slot, int32_t start, int32_t stop) {
-                if (opt.from < stop && stop <= opt.to) l.ids[size_t(slot)].intervals.push_back({start, stop});
-            });
-        });
+    Corrected corrected;
+    CorrectionFile prc;
+    if (snap.hasCorrections) {
+        std::string why;
+        if (!CorrectedOfSnapshot(snap, corrected, &prc, why)) {
+            CloseSnapshot(snap);
+            CliError(ctx, why);
+            return CLI_FAILED;
+        }
+        l.corrected = &corrected;
+        l.walk = WalkLogEnd(snap.prd, snap.logSize);
+        rpListCorrected(l, table, projects, corrected, opt, ctx.now);
+    } else {
+        rpListLog(l, table, projects, snap, opt, ctx.now);
+    }
     if (l.walk.end == LOG_READ_ERROR) {  // a read that failed: no report at all
         CloseSnapshot(snap);
         ReportLogDamage(ctx, snap, l.walk);
         return CLI_FAILED;
-    }
-    // An open start is a running interval while a record of its id is marked
-    // running; it stops "now", so it belongs to a period that reaches now.
-    for (const CliProject& p : projects) {
-        const int32_t s = PairTableFind(table, p.id);
-        if (s < 0 || p.active == 0 || !table.slots[size_t(s)].open) continue;
-        if (opt.from < ctx.now && ctx.now <= opt.to) {
-            l.ids[size_t(s)].running = true;
-            l.ids[size_t(s)].runningStart = table.slots[size_t(s)].start;
-        }
     }
     CliOutput out;
     std::string error;
@@ -272,7 +346,8 @@ int RunReport(const CliContext& ctx, const ReportOptions& opt) {
         return CLI_FAILED;
     }
     ReportLogDamage(ctx, snap, l.walk);
+    const bool prcDamaged = ReportCorrectionsDamage(ctx, snap, prc);
     NoteUnmatchedProjects(ctx, projects, opt);
-    // What was read is given, but a log not read to its end is no whole report.
-    return l.walk.end == LOG_END ? CLI_OK : CLI_INCOMPLETE;
+    // What was read is given, but a log (or client.prc) not read to its end is no whole report.
+    return l.walk.end == LOG_END && !prcDamaged ? CLI_OK : CLI_INCOMPLETE;
 }

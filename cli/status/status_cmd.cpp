@@ -49,6 +49,30 @@ void stPrintSums(FILE* f, const char* title, int64_t since, const std::vector<Cl
     std::fprintf(f, "  %-*s  %7.2f\n", int(width), "Total", double(all) / 3600.0);
 }
 
+// With client.prc the sums and the open starts are those of the corrected
+// intervals: the walk's are replaced (the walk still tells where the log ends).
+bool stCorrectedSums(const Snapshot& snap, PairTable& table, std::vector<int64_t>& today,
+                     std::vector<int64_t>& thisWeek, int64_t day, int64_t week, int64_t now,
+                     CorrectionFile& file, std::string& error) {
+    Corrected c;
+    if (!CorrectedOfSnapshot(snap, c, &file, error)) return false;
+    std::fill(today.begin(), today.end(), 0);
+    std::fill(thisWeek.begin(), thisWeek.end(), 0);
+    for (PairSlot& slot : table.slots) slot.open = false;
+    for (const CorrectedInterval& i : c.intervals) {
+        const int32_t s = PairTableFind(table, i.projectId);
+        if (s < 0) continue;
+        if (i.running) {
+            table.slots[size_t(s)].open = true;
+            table.slots[size_t(s)].start = i.start;
+        } else if (i.stop > week) {
+            today[size_t(s)] += stPartAfter(i.start, i.stop, day, now);
+            thisWeek[size_t(s)] += stPartAfter(i.start, i.stop, week, now);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int RunStatus(const CliContext& ctx) {
@@ -69,6 +93,15 @@ int RunStatus(const CliContext& ctx) {
                 thisWeek[size_t(slot)] += stPartAfter(start, stop, week, now);
             });
         });
+    CorrectionFile prc;
+    if (w.end != LOG_READ_ERROR && snap.hasCorrections) {
+        std::string why;
+        if (!stCorrectedSums(snap, table, today, thisWeek, day, week, now, prc, why)) {
+            CloseSnapshot(snap);
+            CliError(ctx, why);
+            return CLI_FAILED;
+        }
+    }
     CloseSnapshot(snap);
     if (w.end == LOG_READ_ERROR) {
         ReportLogDamage(ctx, snap, w);
@@ -117,6 +150,7 @@ int RunStatus(const CliContext& ctx) {
     stPrintSums(f, "This week", week, projects, slotOf, thisWeek);
     if (w.end != LOG_END) PrintLogIncomplete(f, w);
     ReportLogDamage(ctx, snap, w);
+    const bool prcDamaged = ReportCorrectionsDamage(ctx, snap, prc);
     if (!FinishOutput(ctx)) return CLI_FAILED;
-    return w.end == LOG_END ? CLI_OK : CLI_INCOMPLETE;
+    return w.end == LOG_END && !prcDamaged ? CLI_OK : CLI_INCOMPLETE;
 }

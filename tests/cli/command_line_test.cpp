@@ -10,8 +10,8 @@ constexpr int64_t NOW = 1774864800;  // Mon 2026-03-30 10:00:00 UTC
 
 TEST(CliCommandLine, HelpOfEachCommandIsAsItWas) {
     TempDir dir;
-    const char* commands[] = {"",       "status", "report", "check", "start", "stop",   "switch", "new",
-                              "import", "rate",   "note",   "add",   "change", "remove", "undo"};
+    const char* commands[] = {"",       "status", "report", "log",    "check", "start", "stop", "switch",
+                              "new",    "import", "rate",   "note",   "add",   "change", "remove", "undo"};
     for (const std::string command : commands) {
         SCOPED_TRACE(command);
         CliRun r = RunCli(command.empty() ? std::vector<std::string>{"--help"}

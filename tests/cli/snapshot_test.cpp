@@ -5,8 +5,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <filesystem>
 #include "dos_syscalls.h"
+#include "cli/common/snapshot.h"
 #include "tests/support/cli_support.h"
+#include "tests/support/correction_bytes.h"
 
 namespace {
 // The two opens each ask fstat once whether they have a regular file.
@@ -138,5 +141,52 @@ TEST(CliSnapshot, ACommitThatNeverLandsIsReportedAsDamage) {
         EXPECT_EQ(status.code, 0) << c.how << status.err;
         EXPECT_NE(status.out.find("Running\n" + c.statusLine), std::string::npos) << c.how << "\n"
                                                                                   << status.out;
+    }
+}
+
+// client.prc beside the log: read whole and laid over the log when it is
+// there; without it the snapshot says so and the intervals are the log's; a
+// client.prc that cannot be read is no snapshot at all, never one that
+// leaves the corrections out.
+TEST(CliSnapshot, CarriesClientPrcAndGivesTheCorrectedIntervals) {
+    const Bytes log = Concat({StartEventBytes(100, 1), StopEventBytes(200, {1}), StartEventBytes(300, 1)});
+    const Bytes prc = NoteBytes(LogTarget(0, 1, 100), "a note") + AddBytes(1, 20, 50);
+    const struct {
+        const char* what;
+        int prc;  // 0 none, 1 the records, 2 a folder in its place
+        bool taken, has;
+        const char* intervals;  // by start: start-stop, running without a stop, the note
+    } cases[] = {
+        {"absent", 0, true, false, "100-200 300-"},
+        {"present", 1, true, true, "20-50 100-200 'a note' 300-"},
+        {"unreadable", 2, false, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteFileBytes("client.pro", ProjectBytes("A", 1, 1));
+        WriteFileBytes("client.prd", log);
+        if (c.prc == 1) WriteFileBytes("client.prc", prc);
+        if (c.prc == 2) std::filesystem::create_directory(dir.file("client.prc"));
+        Snapshot s;
+        std::string error;
+        ASSERT_EQ(TakeSnapshot(dir.path(), s, error), c.taken) << error;
+        if (!c.taken) {
+            EXPECT_EQ(error.rfind(dir.file("client.prc") + ": ", 0), 0u) << error;
+            continue;
+        }
+        EXPECT_EQ(s.hasCorrections, c.has);
+        EXPECT_EQ(s.corrections, c.prc == 1 ? prc : Bytes());
+        Corrected corrected;
+        CorrectionFile file;
+        ASSERT_TRUE(CorrectedOfSnapshot(s, corrected, &file, error)) << error;
+        CloseSnapshot(s);
+        std::string shown;
+        for (const CorrectedInterval& i : corrected.intervals)
+            shown += (shown.empty() ? "" : " ") + std::to_string(i.start) + "-" +
+                     (i.running ? "" : std::to_string(i.stop)) +
+                     (NoteOf(corrected, i).empty() ? "" : " '" + NoteOf(corrected, i) + "'");
+        EXPECT_EQ(shown, c.intervals);
+        EXPECT_EQ(file.records.size(), c.prc == 1 ? 2u : 0u);
     }
 }
