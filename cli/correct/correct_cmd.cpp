@@ -122,12 +122,6 @@ bool ccFind(const CliContext& ctx, const CorrectOptions& opt, const CorrectReque
     return true;
 }
 
-// Whether the command names an interval (note, change, remove), to be found
-// in the intervals before it.
-bool ccNamesInterval(const CorrectOptions& opt) {
-    return opt.verb == CORRECT_NOTE || opt.verb == CORRECT_CHANGE || opt.verb == CORRECT_REMOVE;
-}
-
 bool ccPrepare(const CliContext& ctx, const CorrectOptions& opt, const Corrected& c,
                const std::vector<CliProject>& projects, CorrectRequest& q) {
     switch (opt.verb) {
@@ -153,21 +147,21 @@ bool ccPrepare(const CliContext& ctx, const CorrectOptions& opt, const Corrected
     return ccFind(ctx, opt, q, c, projects, q.target);
 }
 
-// The operation on the locked files.
-CorrectionOpResult ccLocked(const CorrectOptions& opt, const CorrectRequest& q) {
+// The operation on the locked files, read once for the command.
+CorrectionOpResult ccLocked(CorrectionFiles& f, const CorrectOptions& opt, const CorrectRequest& q) {
     switch (opt.verb) {
     case CORRECT_NOTE:
-        return NoteInterval(q.target.name, opt.note);
+        return NoteInterval(f, q.target.name, opt.note);
     case CORRECT_ADD:
-        return AddInterval(q.projectId, q.from, q.to, opt.note);
+        return AddInterval(f, q.projectId, q.from, q.to, opt.note);
     case CORRECT_CHANGE:
-        return ChangeInterval(q.target.name, q.fields, q.from, q.to, q.projectId);
+        return ChangeInterval(f, q.target.name, q.fields, q.from, q.to, q.projectId);
     case CORRECT_REMOVE:
-        return RemoveInterval(q.target.name);
+        return RemoveInterval(f, q.target.name);
     case CORRECT_UNDO:
         break;
     }
-    return UndoCorrection();
+    return UndoCorrection(f);
 }
 
 // The same operation asked of the window.
@@ -208,21 +202,19 @@ int ccReadFailed(const CliContext& ctx) {
     return CLI_FAILED;
 }
 
+// The files are read once: the interval is found in their overlay, the
+// operation checks and writes on it, and the line is said from the overlay
+// with the record laid on.
 int ccRunLocked(const CliContext& ctx, const CorrectOptions& opt, CorrectRequest q) {
-    bool failed = false;
-    DosBuffer buf = ReadWholeFile(dataFiles.projectFile, &failed);
-    Corrected before;
-    if (failed || (ccNamesInterval(opt) && !ReadCorrectedFiles(&before))) return ccReadFailed(ctx);
+    CorrectionFiles f;
+    if (!ReadCorrectionFiles(f)) return ccReadFailed(ctx);
     const std::vector<CliProject> projects =
-        ListProjects(std::vector<uint8_t>(buf.get(), buf.get() + buf.size));
-    if (!ccPrepare(ctx, opt, before, projects, q)) return CLI_FAILED;
+        ListProjects(std::vector<uint8_t>(f.projects.get(), f.projects.get() + f.projects.size));
+    if (!ccPrepare(ctx, opt, f.corrected, projects, q)) return CLI_FAILED;
     CorrectOutcome o;
-    o.op = ccLocked(opt, q);
-    Corrected after;
-    CorrectionFile file;
-    if (o.op.error == COP_OK && CorrectLineNeedsAfter(opt, q) && !ReadCorrectedFiles(&after, &file))
-        return ccReadFailed(ctx);
-    return SayCorrectOutcome(ctx, opt, projects, q, o, after, file);
+    f.layAfter = CorrectLineNeedsAfter(opt, q);
+    o.op = ccLocked(f, opt, q);
+    return SayCorrectOutcome(ctx, opt, projects, q, o, f.corrected, f.file);
 }
 
 // The snapshot's projects and corrected intervals; false after the line.
