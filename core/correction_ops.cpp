@@ -102,17 +102,21 @@ void coUndoOverlap(const CorrectionFiles& f, const Correction& undo, CorrectionC
 bool ReadCorrectionFiles(CorrectionFiles& f) {
     bool failed = false, logFailed = false, prcFailed = false;
     f.projects = ReadWholeFile(dataFiles.projectFile, &failed);
-    DosBuffer log = ReadWholeFile(dataFiles.timeLog, &logFailed);
-    DosBuffer prc = ReadCorrectionsFile(&prcFailed);
     f.read = CorrectionOpResult();
-    if (failed || logFailed || prcFailed) {
-        f.read.error = COP_READ_FAILED;
-        return false;
+    {
+        // The files' bytes are freed before the overlay, whose memory may
+        // then reuse their pages.
+        DosBuffer log = ReadWholeFile(dataFiles.timeLog, &logFailed);
+        DosBuffer prc = ReadCorrectionsFile(&prcFailed);
+        if (failed || logFailed || prcFailed) {
+            f.read.error = COP_READ_FAILED;
+            return false;
+        }
+        f.read.fileEnd = CorrectionsEndOf(prc.get(), prc.size, &f.read.fileAt);
+        if (f.read.fileEnd != CF_END) f.read.error = COP_FILE_DAMAGED;
+        f.raw = LogIntervalsIn(log.get(), log.size);
+        f.file = DecodeCorrections(prc.get(), prc.size);
     }
-    f.read.fileEnd = CorrectionsEndOf(prc.get(), prc.size, &f.read.fileAt);
-    if (f.read.fileEnd != CF_END) f.read.error = COP_FILE_DAMAGED;
-    f.raw = LogIntervalsIn(log.get(), log.size);
-    f.file = DecodeCorrections(prc.get(), prc.size);
     f.corrected = ApplyCorrections(f.raw, f.file.records);
     return true;
 }
