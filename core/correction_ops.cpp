@@ -26,6 +26,26 @@ bool coProjectKnown(const CorrectionFiles& f, uint32_t id) {
     return false;
 }
 
+// Lays a new add (the last record, serial) over c as the whole overlay would:
+// among the intervals of its start it comes last (the highest serial), and it
+// changes no other interval.
+void coLayAdd(Corrected& c, const Correction& add, uint32_t serial) {
+    CorrectedInterval e;
+    e.name = {BY_ADDED, serial, 0, 0};
+    e.projectId = add.projectId;
+    e.start = add.from;
+    e.stop = add.to;
+    e.added = true;
+    if (!add.note.empty()) {
+        e.note = uint32_t(c.notes.size());
+        c.notes.push_back(add.note);
+    }
+    auto at = std::upper_bound(c.intervals.begin(), c.intervals.end(), e.start,
+                               [](int32_t start, const CorrectedInterval& i) { return start < i.start; });
+    c.intervals.insert(at, e);
+    c.undoneBy.push_back(0);
+}
+
 // Takes the check's verdict; when it passed, appends c as the next record,
 // and keeps it in f as a reader of the file would now see it.
 CorrectionOpResult coCommit(CorrectionFiles& f, CorrectionOpResult r, Correction c) {
@@ -44,7 +64,11 @@ CorrectionOpResult coCommit(CorrectionFiles& f, CorrectionOpResult r, Correction
     c.offset = f.file.endOffset;
     f.file.endOffset += uint32_t(record.size());
     f.file.records.push_back(std::move(c));
-    if (f.layAfter) f.corrected = ApplyCorrections(f.raw, f.file.records);
+    if (!f.layAfter) return r;
+    if (f.file.records.back().kind == CK_ADD)
+        coLayAdd(f.corrected, f.file.records.back(), r.serial);
+    else
+        f.corrected = ApplyCorrections(f.raw, f.file.records);
     return r;
 }
 
