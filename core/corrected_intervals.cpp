@@ -92,15 +92,29 @@ int ciApply(ciWork& w, const Correction& c, uint32_t serial) {
 }
 
 // Puts list oldest first by start, ties in list order: a sort of start and
-// index packed in one word.
+// index packed in one word, then the entries moved into place along the
+// cycles of that order, so no second list is made.
 void ciSort(std::vector<CorrectedInterval>& list) {
     std::vector<uint64_t> keys(list.size());
     for (size_t i = 0; i < list.size(); i++)
         keys[i] = uint64_t(uint32_t(list[i].start) ^ 0x80000000u) << 32 | i;
     std::sort(keys.begin(), keys.end());
-    std::vector<CorrectedInterval> ordered(list.size());
-    for (size_t k = 0; k < keys.size(); k++) ordered[k] = list[uint32_t(keys[k])];
-    list.swap(ordered);
+    std::vector<uint32_t> from(keys.size());  // list[k] takes the entry at from[k]
+    for (size_t k = 0; k < keys.size(); k++) from[k] = uint32_t(keys[k]);
+    keys = {};
+    for (size_t k = 0; k < from.size(); k++) {
+        if (from[k] == k) continue;
+        const CorrectedInterval first = list[k];
+        size_t j = k;
+        while (from[j] != k) {
+            const size_t next = from[j];
+            list[j] = list[next];
+            from[j] = uint32_t(j);
+            j = next;
+        }
+        list[j] = first;
+        from[j] = uint32_t(j);
+    }
 }
 
 bool ciByStart(const CorrectedInterval& a, const CorrectedInterval& b) { return a.start < b.start; }

@@ -11,46 +11,44 @@
 
 namespace {
 
-// The files as one operation reads them.
-struct coFiles {
-    Corrected corrected;
-    CorrectionFile file;
-    DosBuffer projects;
-    std::vector<LogInterval> raw;  // the log's intervals, for an undo's second overlay
-};
-
-// Reads and lays over the files; a client.prc whose records end torn or
-// damaged is refused before anything else, since nothing may follow it.
-bool coRead(coFiles& f, CorrectionOpResult& r) {
-    bool failed = false;
-    f.projects = ReadWholeFile(dataFiles.projectFile, &failed);
-    bool logFailed = false, prcFailed = false;
-    DosBuffer log = ReadWholeFile(dataFiles.timeLog, &logFailed);
-    DosBuffer prc = ReadCorrectionsFile(&prcFailed);
-    if (failed || logFailed || prcFailed) {
-        r.error = COP_READ_FAILED;
-        return false;
-    }
-    r.fileEnd = CorrectionsEndOf(prc.get(), prc.size, &r.fileAt);
-    if (r.fileEnd != CF_END) {
-        r.error = COP_FILE_DAMAGED;
-        return false;
-    }
-    f.raw = LogIntervalsIn(log.get(), log.size);
-    f.file = DecodeCorrections(prc.get(), prc.size);
-    f.corrected = ApplyCorrections(f.raw, f.file.records);
+// Whether the operation may go on: the files were read and client.prc's
+// records end whole (nothing may follow a torn or damaged one).
+bool coRead(const CorrectionFiles& f, CorrectionOpResult& r) {
+    r = f.read;
+    if (r.error != COP_OK) return false;
     r.serial = uint32_t(f.file.records.size() + 1);
     return true;
 }
 
-bool coProjectKnown(const coFiles& f, uint32_t id) {
+bool coProjectKnown(const CorrectionFiles& f, uint32_t id) {
     for (uint32_t i = 0; i < f.projects.size / RECORD_SIZE; i++)
         if (RecordId(f.projects.get() + size_t(i) * RECORD_SIZE) == id) return true;
     return false;
 }
 
-// Takes the check's verdict; when it passed, appends c as the next record.
-CorrectionOpResult coCommit(CorrectionOpResult r, Correction c) {
+// Lays a new add (the last record, serial) over c as the whole overlay would:
+// among the intervals of its start it comes last (the highest serial), and it
+// changes no other interval.
+void coLayAdd(Corrected& c, const Correction& add, uint32_t serial) {
+    CorrectedInterval e;
+    e.name = {BY_ADDED, serial, 0, 0};
+    e.projectId = add.projectId;
+    e.start = add.from;
+    e.stop = add.to;
+    e.added = true;
+    if (!add.note.empty()) {
+        e.note = uint32_t(c.notes.size());
+        c.notes.push_back(add.note);
+    }
+    auto at = std::upper_bound(c.intervals.begin(), c.intervals.end(), e.start,
+                               [](int32_t start, const CorrectedInterval& i) { return start < i.start; });
+    c.intervals.insert(at, e);
+    c.undoneBy.push_back(0);
+}
+
+// Takes the check's verdict; when it passed, appends c as the next record,
+// and keeps it in f as a reader of the file would now see it.
+CorrectionOpResult coCommit(CorrectionFiles& f, CorrectionOpResult r, Correction c) {
     if (r.check.refusal != CX_OK) {
         r.error = COP_REFUSED;
         return r;
@@ -58,7 +56,19 @@ CorrectionOpResult coCommit(CorrectionOpResult r, Correction c) {
     c.made = DosTimeNow();
     std::vector<uint8_t> record;
     AppendCorrection(record, c);
-    if (AppendCorrectionRecord(record) != 0) r.error = COP_WRITE_FAILED;
+    if (AppendCorrectionRecord(record) != 0) {
+        r.error = COP_WRITE_FAILED;
+        return r;
+    }
+    c.status = CS_OK;
+    c.offset = f.file.endOffset;
+    f.file.endOffset += uint32_t(record.size());
+    f.file.records.push_back(std::move(c));
+    if (!f.layAfter) return r;
+    if (f.file.records.back().kind == CK_ADD)
+        coLayAdd(f.corrected, f.file.records.back(), r.serial);
+    else
+        f.corrected = ApplyCorrections(f.raw, f.file.records);
     return r;
 }
 
@@ -81,7 +91,7 @@ bool coUnchanged(const Corrected& before, const CorrectedInterval& e) {
 // An undo puts back what a correction had moved or removed, which may now
 // overlap an interval of its project added or moved since: refused as an add
 // there would be, naming the interval in the way (touching is fine).
-void coUndoOverlap(const coFiles& f, const Correction& undo, CorrectionCheck& r) {
+void coUndoOverlap(const CorrectionFiles& f, const Correction& undo, CorrectionCheck& r) {
     std::vector<Correction> records = f.file.records;
     records.push_back(undo);
     const Corrected after = ApplyCorrections(f.raw, records);
@@ -113,6 +123,28 @@ void coUndoOverlap(const coFiles& f, const Correction& undo, CorrectionCheck& r)
 
 }  // namespace
 
+bool ReadCorrectionFiles(CorrectionFiles& f) {
+    bool failed = false, logFailed = false, prcFailed = false;
+    f.projects = ReadWholeFile(dataFiles.projectFile, &failed);
+    f.read = CorrectionOpResult();
+    {
+        // The files' bytes are freed before the overlay, whose memory may
+        // then reuse their pages.
+        DosBuffer log = ReadWholeFile(dataFiles.timeLog, &logFailed);
+        DosBuffer prc = ReadCorrectionsFile(&prcFailed);
+        if (failed || logFailed || prcFailed) {
+            f.read.error = COP_READ_FAILED;
+            return false;
+        }
+        f.read.fileEnd = CorrectionsEndOf(prc.get(), prc.size, &f.read.fileAt);
+        if (f.read.fileEnd != CF_END) f.read.error = COP_FILE_DAMAGED;
+        f.raw = LogIntervalsIn(log.get(), log.size);
+        f.file = DecodeCorrections(prc.get(), prc.size);
+    }
+    f.corrected = ApplyCorrections(f.raw, f.file.records);
+    return true;
+}
+
 bool ReadCorrectedFiles(Corrected* out, CorrectionFile* file) {
     bool logFailed = false, prcFailed = false;
     DosBuffer log = ReadWholeFile(dataFiles.timeLog, &logFailed);
@@ -128,8 +160,7 @@ int64_t FindNamed(const Corrected& c, const IntervalName& name) {
     return -1;
 }
 
-CorrectionOpResult NoteInterval(const IntervalName& target, const std::string& note) {
-    coFiles f;
+CorrectionOpResult NoteInterval(CorrectionFiles& f, const IntervalName& target, const std::string& note) {
     CorrectionOpResult r;
     if (!coRead(f, r)) return r;
     r.target = target;
@@ -143,11 +174,11 @@ CorrectionOpResult NoteInterval(const IntervalName& target, const std::string& n
     }
     Correction c = coOf(CK_NOTE, target);
     c.note = note;
-    return coCommit(r, c);
+    return coCommit(f, r, c);
 }
 
-CorrectionOpResult AddInterval(uint32_t projectId, int32_t from, int32_t to, const std::string& note) {
-    coFiles f;
+CorrectionOpResult AddInterval(CorrectionFiles& f, uint32_t projectId, int32_t from, int32_t to,
+                               const std::string& note) {
     CorrectionOpResult r;
     if (!coRead(f, r)) return r;
     r.target = {BY_ADDED, r.serial, 0, 0};
@@ -158,12 +189,11 @@ CorrectionOpResult AddInterval(uint32_t projectId, int32_t from, int32_t to, con
     c.from = from;
     c.to = to;
     c.note = note;
-    return coCommit(r, c);
+    return coCommit(f, r, c);
 }
 
-CorrectionOpResult ChangeInterval(const IntervalName& target, uint32_t fields, int32_t from, int32_t to,
-                                  uint32_t projectId) {
-    coFiles f;
+CorrectionOpResult ChangeInterval(CorrectionFiles& f, const IntervalName& target, uint32_t fields,
+                                  int32_t from, int32_t to, uint32_t projectId) {
     CorrectionOpResult r;
     if (!coRead(f, r)) return r;
     r.target = target;
@@ -176,20 +206,18 @@ CorrectionOpResult ChangeInterval(const IntervalName& target, uint32_t fields, i
                           DosTimeNow());
     // Bits no record knows are refused as a change of nothing.
     if (r.check.refusal == CX_OK && c.fields != fields) r.check.refusal = CX_NO_CHANGE;
-    return coCommit(r, c);
+    return coCommit(f, r, c);
 }
 
-CorrectionOpResult RemoveInterval(const IntervalName& target) {
-    coFiles f;
+CorrectionOpResult RemoveInterval(CorrectionFiles& f, const IntervalName& target) {
     CorrectionOpResult r;
     if (!coRead(f, r)) return r;
     r.target = target;
     r.check = CheckRemove(f.corrected, FindNamed(f.corrected, target));
-    return coCommit(r, coOf(CK_REMOVE, target));
+    return coCommit(f, r, coOf(CK_REMOVE, target));
 }
 
-CorrectionOpResult UndoCorrection() {
-    coFiles f;
+CorrectionOpResult UndoCorrection(CorrectionFiles& f) {
     CorrectionOpResult r;
     if (!coRead(f, r)) return r;
     r.undone = NextUndo(f.corrected, f.file.records);
@@ -200,7 +228,38 @@ CorrectionOpResult UndoCorrection() {
         r.check.refusal = CX_NOTHING_TO_UNDO;
     else
         coUndoOverlap(f, c, r.check);
-    return coCommit(r, c);
+    return coCommit(f, r, c);
+}
+
+CorrectionOpResult NoteInterval(const IntervalName& target, const std::string& note) {
+    CorrectionFiles f;
+    ReadCorrectionFiles(f);
+    return NoteInterval(f, target, note);
+}
+
+CorrectionOpResult AddInterval(uint32_t projectId, int32_t from, int32_t to, const std::string& note) {
+    CorrectionFiles f;
+    ReadCorrectionFiles(f);
+    return AddInterval(f, projectId, from, to, note);
+}
+
+CorrectionOpResult ChangeInterval(const IntervalName& target, uint32_t fields, int32_t from, int32_t to,
+                                  uint32_t projectId) {
+    CorrectionFiles f;
+    ReadCorrectionFiles(f);
+    return ChangeInterval(f, target, fields, from, to, projectId);
+}
+
+CorrectionOpResult RemoveInterval(const IntervalName& target) {
+    CorrectionFiles f;
+    ReadCorrectionFiles(f);
+    return RemoveInterval(f, target);
+}
+
+CorrectionOpResult UndoCorrection() {
+    CorrectionFiles f;
+    ReadCorrectionFiles(f);
+    return UndoCorrection(f);
 }
 
 std::string CorrectionOpErrorText(const CorrectionOpResult& r, const std::string& name) {

@@ -16,6 +16,7 @@
 #include "core/correction_checks.h"
 #include "core/corrected_intervals.h"
 #include "core/corrections.h"
+#include "dos.h"
 
 enum CorrectionOpError {
     COP_OK = 0,
@@ -35,6 +36,26 @@ struct CorrectionOpResult {
     uint32_t fileAt = 0;                 // COP_FILE_DAMAGED: where client.prc's whole records end
 };
 
+// The files as an operation sees them, read once: the project file, the log's
+// intervals, client.prc's records and the overlay. A caller that must find
+// the interval first (vellmora's commands) reads them with
+// ReadCorrectionFiles, finds it in corrected and hands the same files to the
+// operation; the operations without files read them themselves. After an
+// operation that wrote its record, the record is in file and corrected is
+// the overlay with it where the operation was asked to lay it (layAfter).
+struct CorrectionFiles {
+    Corrected corrected;
+    CorrectionFile file;
+    std::vector<LogInterval> raw;  // the log's intervals, for an overlay after a record
+    DosBuffer projects;
+    CorrectionOpResult read;  // COP_READ_FAILED or COP_FILE_DAMAGED (with its end), else COP_OK
+    bool layAfter = false;    // lay the overlay again once the record is written
+};
+// Reads the three files and lays the overlay (also over a client.prc that
+// ends torn or damaged, whose whole records are laid). False when a file
+// could not be read (f.read.error COP_READ_FAILED).
+bool ReadCorrectionFiles(CorrectionFiles& f);
+
 // Sets the note of the named interval (the running one too), replacing an
 // earlier one; an empty text clears it.
 CorrectionOpResult NoteInterval(const IntervalName& target, const std::string& note);
@@ -49,6 +70,15 @@ CorrectionOpResult RemoveInterval(const IntervalName& target);
 // would be (CX_OVERLAP, CX_RUNNING_OVERLAP) when what it puts back would
 // overlap an interval of its project added or moved since.
 CorrectionOpResult UndoCorrection();
+// The same operations on files read by ReadCorrectionFiles (each reads them
+// otherwise and goes on here).
+CorrectionOpResult NoteInterval(CorrectionFiles& f, const IntervalName& target, const std::string& note);
+CorrectionOpResult AddInterval(CorrectionFiles& f, uint32_t projectId, int32_t from, int32_t to,
+                               const std::string& note);
+CorrectionOpResult ChangeInterval(CorrectionFiles& f, const IntervalName& target, uint32_t fields,
+                                  int32_t from, int32_t to, uint32_t projectId);
+CorrectionOpResult RemoveInterval(CorrectionFiles& f, const IntervalName& target);
+CorrectionOpResult UndoCorrection(CorrectionFiles& f);
 
 // The overlay of the open files, as the operations see it: the log and
 // client.prc read and laid over (file, where given, gets client.prc's

@@ -4,6 +4,7 @@
 // window holds them it is asked over the session bus. Either way the
 // interval is found in the corrected intervals before the operation, and the
 // line is read from them after it.
+#include <malloc.h>
 #include <climits>
 #include "cli/common/project_names.h"
 #include "cli/common/read_notes.h"
@@ -122,12 +123,6 @@ bool ccFind(const CliContext& ctx, const CorrectOptions& opt, const CorrectReque
     return true;
 }
 
-// Whether the command names an interval (note, change, remove), to be found
-// in the intervals before it.
-bool ccNamesInterval(const CorrectOptions& opt) {
-    return opt.verb == CORRECT_NOTE || opt.verb == CORRECT_CHANGE || opt.verb == CORRECT_REMOVE;
-}
-
 bool ccPrepare(const CliContext& ctx, const CorrectOptions& opt, const Corrected& c,
                const std::vector<CliProject>& projects, CorrectRequest& q) {
     switch (opt.verb) {
@@ -153,21 +148,21 @@ bool ccPrepare(const CliContext& ctx, const CorrectOptions& opt, const Corrected
     return ccFind(ctx, opt, q, c, projects, q.target);
 }
 
-// The operation on the locked files.
-CorrectionOpResult ccLocked(const CorrectOptions& opt, const CorrectRequest& q) {
+// The operation on the locked files, read once for the command.
+CorrectionOpResult ccLocked(CorrectionFiles& f, const CorrectOptions& opt, const CorrectRequest& q) {
     switch (opt.verb) {
     case CORRECT_NOTE:
-        return NoteInterval(q.target.name, opt.note);
+        return NoteInterval(f, q.target.name, opt.note);
     case CORRECT_ADD:
-        return AddInterval(q.projectId, q.from, q.to, opt.note);
+        return AddInterval(f, q.projectId, q.from, q.to, opt.note);
     case CORRECT_CHANGE:
-        return ChangeInterval(q.target.name, q.fields, q.from, q.to, q.projectId);
+        return ChangeInterval(f, q.target.name, q.fields, q.from, q.to, q.projectId);
     case CORRECT_REMOVE:
-        return RemoveInterval(q.target.name);
+        return RemoveInterval(f, q.target.name);
     case CORRECT_UNDO:
         break;
     }
-    return UndoCorrection();
+    return UndoCorrection(f);
 }
 
 // The same operation asked of the window.
@@ -208,21 +203,19 @@ int ccReadFailed(const CliContext& ctx) {
     return CLI_FAILED;
 }
 
+// The files are read once: the interval is found in their overlay, the
+// operation checks and writes on it, and the line is said from the overlay
+// with the record laid on.
 int ccRunLocked(const CliContext& ctx, const CorrectOptions& opt, CorrectRequest q) {
-    bool failed = false;
-    DosBuffer buf = ReadWholeFile(dataFiles.projectFile, &failed);
-    Corrected before;
-    if (failed || (ccNamesInterval(opt) && !ReadCorrectedFiles(&before))) return ccReadFailed(ctx);
+    CorrectionFiles f;
+    if (!ReadCorrectionFiles(f)) return ccReadFailed(ctx);
     const std::vector<CliProject> projects =
-        ListProjects(std::vector<uint8_t>(buf.get(), buf.get() + buf.size));
-    if (!ccPrepare(ctx, opt, before, projects, q)) return CLI_FAILED;
+        ListProjects(std::vector<uint8_t>(f.projects.get(), f.projects.get() + f.projects.size));
+    if (!ccPrepare(ctx, opt, f.corrected, projects, q)) return CLI_FAILED;
     CorrectOutcome o;
-    o.op = ccLocked(opt, q);
-    Corrected after;
-    CorrectionFile file;
-    if (o.op.error == COP_OK && CorrectLineNeedsAfter(opt, q) && !ReadCorrectedFiles(&after, &file))
-        return ccReadFailed(ctx);
-    return SayCorrectOutcome(ctx, opt, projects, q, o, after, file);
+    f.layAfter = CorrectLineNeedsAfter(opt, q);
+    o.op = ccLocked(f, opt, q);
+    return SayCorrectOutcome(ctx, opt, projects, q, o, f.corrected, f.file);
 }
 
 // The snapshot's projects and corrected intervals; false after the line.
@@ -260,6 +253,12 @@ int ccRunOnBus(const CliContext& ctx, const CorrectOptions& opt, CorrectRequest 
 }  // namespace
 
 int RunCorrect(const CliContext& ctx, const CorrectOptions& opt) {
+    // The files' bytes, the log's intervals and the overlay are whole in
+    // memory one after the other: kept on the heap (never handed back to
+    // the system between them), each reuses the pages of those freed before
+    // it instead of faulting in fresh ones.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     CorrectRequest q;
     if (!ccParse(ctx, opt, q)) return CLI_FAILED;
     WriteFiles files;

@@ -366,3 +366,42 @@ TEST(CorrectionOps, TheOpenStartShownIsTheCorrectedOne) {
 }
 
 }  // namespace
+
+// Files read once and handed to an operation (as vellmora's commands do)
+// hold its record after it, and the overlay laid on them for the line is the
+// one a reader of the files now sees: intervals, names, handles and notes.
+TEST(CorrectionOps, TheFilesHandedToAnOperationFollowItsRecord) {
+    const struct {
+        const char* what;
+        std::function<CorrectionOpResult(CorrectionFiles&)> run;
+    } cases[] = {
+        {"an add", [](CorrectionFiles& f) { return AddInterval(f, 2, 2000, 2400, "for Sandoval"); }},
+        {"an add starting with a logged interval",
+         [](CorrectionFiles& f) { return AddInterval(f, 1, 2500, 3000, ""); }},
+        {"an add before every interval", [](CorrectionFiles& f) { return AddInterval(f, 3, 100, 200, ""); }},
+        {"a moved start", [](CorrectionFiles& f) { return ChangeInterval(f, kSecondName, CHANGE_FROM, 900, 0, 0); }},
+        {"an undo", [](CorrectionFiles& f) { return UndoCorrection(f); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        SmallFiles files(AddBytes(3, 2100, 2200, "later"));
+        CorrectionFiles f;
+        ASSERT_TRUE(ReadCorrectionFiles(f));
+        f.layAfter = true;
+        ASSERT_EQ(k.run(f).error, COP_OK);
+        Corrected c;
+        CorrectionFile file;
+        ASSERT_TRUE(ReadCorrectedFiles(&c, &file));
+        EXPECT_EQ(ShowIntervals(f.corrected), ShowIntervals(c));
+        ASSERT_EQ(f.corrected.intervals.size(), c.intervals.size());
+        for (size_t i = 0; i < c.intervals.size(); i++) {
+            EXPECT_EQ(f.corrected.intervals[i].name, c.intervals[i].name) << i;
+            EXPECT_EQ(NoteOf(f.corrected, f.corrected.intervals[i]), NoteOf(c, c.intervals[i])) << i;
+        }
+        EXPECT_EQ(f.corrected.undoneBy, c.undoneBy);
+        ASSERT_EQ(f.file.records.size(), file.records.size());
+        EXPECT_EQ(f.file.endOffset, file.endOffset);
+        EXPECT_EQ(f.file.records.back().offset, file.records.back().offset);
+        EXPECT_EQ(f.file.records.back().kind, file.records.back().kind);
+    }
+}
