@@ -160,9 +160,11 @@ TEST_F(XEmbedTray, TheTooltipOfADescriptionWithMarkupOpensNoFile)
     ASSERT_TRUE(TrayUp()) << ReadTextFile(scratch.file("trayer.err"));
     xcb_window_t icon = StartProgram("<img src=fifo>");
     ASSERT_NE(icon, 0u) << Err();
-    // The guard notes whatever is still under way when its time is up, so it
-    // starts with the hover, and the tooltip is waited for longer than that.
-    FifoGuard fifo(scratch.file("fifo"), 10);
+    // The guard counts anything still under way when its time is up as a
+    // wait on the FIFO, so its time is longer than the wait for the tooltip:
+    // a slow tooltip on a loaded machine is then no wait, and a window held
+    // by the FIFO shows no tooltip at all, which fails the test below.
+    FifoGuard fifo(scratch.file("fifo"), 45);
     ASSERT_TRUE(fifo.made());
     xcb_translate_coordinates_reply_t* at =
         xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, icon, root, 0, 0), nullptr);
