@@ -9,22 +9,16 @@
 #include "tests/support/corrected_fixture.h"
 #include "tests/support/private_bus.h"
 #include "tests/support/temp_dir.h"
+#include "tests/window_bus/backend_steps.h"
 #include "tests/window_bus/window_process.h"
 
 namespace {
-
-struct Step {
-    std::vector<std::string> args;
-    int code;
-    const char* out;
-    const char* err;  // the start of the one line; "" for none
-};
 
 constexpr int32_t DAY = 1774828800;  // Mon 2026-03-30 00:00:00 UTC
 
 // P1 09:00-10:00 (@3 before any correction), P2 running since 13:00 (@1 once
 // an interval is added between them); P3 never logged.
-const Step steps[] = {
+const BackendStep steps[] = {
     {{"add", "P1", "2026-03-30T11:00", "2026-03-30T12:00", "--note", "call"},
      0,
      "added P1 2026-03-30 11:00-12:00 (@2)\n",
@@ -57,16 +51,7 @@ void writeFiles(const TempDir& dir) {
 }
 
 void runSteps(const TempDir& dir, const std::string& bus) {
-    for (const Step& s : steps) {
-        std::string shown;
-        for (const std::string& a : s.args) shown += a + " ";
-        SCOPED_TRACE(shown);
-        ProcessResult r = RunVellmoraIn(dir.path(), bus, s.args);
-        EXPECT_EQ(r.code, s.code);
-        EXPECT_EQ(r.out, s.out);
-        EXPECT_EQ(r.err.substr(0, std::string(s.err).size()), s.err);
-        if (s.err[0] == '\0') { EXPECT_EQ(r.err, ""); }
-    }
+    RunBackendSteps(dir, bus, steps);
     const Bytes log = ReadFileBytes(dir.file("client.prd"));
     EXPECT_EQ(ShowIntervals(CorrectedOf(log, ReadFileBytes(dir.file("client.prc"))).corrected), AFTER);
 }

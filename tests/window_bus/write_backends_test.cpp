@@ -7,19 +7,13 @@
 #include <vector>
 #include "tests/support/private_bus.h"
 #include "tests/support/temp_dir.h"
+#include "tests/window_bus/backend_steps.h"
 #include "tests/window_bus/window_process.h"
 
 namespace {
 
-struct Step {
-    std::vector<std::string> args;
-    int code;
-    const char* out;
-    const char* err;
-};
-
 // P1, P2, P3 (ids 1 to 3), none running; moments in the past, UTC.
-const Step steps[] = {
+const BackendStep steps[] = {
     {{"start", "P1", "--at", "2026-03-30T09:00"}, 0, "started P1 at 2026-03-30 09:00\n", ""},
     {{"start", "P2", "--id", "2", "--at", "2026-03-30T09:10"}, 0, "started P2 at 2026-03-30 09:10\n", ""},
     {{"start", "P1"}, 1, "", "vellmora: P1 (id 1) runs already\n"},
@@ -47,19 +41,7 @@ void writeFiles(const TempDir& dir) {
 }
 
 void runSteps(const TempDir& dir, const std::string& bus) {
-    for (const Step& s : steps) {
-        std::string shown;
-        for (const std::string& a : s.args) shown += a + " ";
-        SCOPED_TRACE(shown);
-        ProcessResult r = RunVellmoraIn(dir.path(), bus, s.args);
-        EXPECT_EQ(r.code, s.code);
-        EXPECT_EQ(r.out, s.out);
-        // A moment's range ends at now, which the test cannot know.
-        EXPECT_EQ(r.err.substr(0, std::string(s.err).size()), s.err);
-        if (s.err[0] == '\0') {
-            EXPECT_EQ(r.err, "");
-        }
-    }
+    RunBackendSteps(dir, bus, steps);
 }
 
 TEST(WriteBackends, TheWindowClosedAndOpenSayTheSame) {
