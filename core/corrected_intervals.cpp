@@ -5,6 +5,8 @@
 // only the notes kept are copied, once.
 #include "core/corrected_intervals.h"
 #include <algorithm>
+#include "core/log_pairing.h"
+#include "core/log_walk.h"
 
 namespace {
 
@@ -13,8 +15,7 @@ struct ciWork {
     std::vector<uint8_t> removed;  // per entry
     std::vector<uint32_t>
         noteBy;  // per entry: the serial of the note (or add) that gave its note, 0 for none
-    std::vector<int32_t> addedAt;   // per serial - 1: its entry in list, -1 for none
-    std::vector<uint32_t> offsets;  // of the log's entries, for a search that stays in the cache
+    std::vector<int32_t> addedAt;  // per serial - 1: its entry in list, -1 for none
     size_t logCount = 0;
 };
 
@@ -24,11 +25,12 @@ int64_t ciFind(const ciWork& w, const IntervalName& name) {
         if (name.ref == 0 || name.ref > w.addedAt.size()) return -1;
         return w.addedAt[name.ref - 1];
     }
-    auto it = std::lower_bound(w.offsets.begin(), w.offsets.end(), name.ref);
-    for (; it != w.offsets.end() && *it == name.ref; ++it) {
-        const int64_t at = it - w.offsets.begin();
-        if (w.list[size_t(at)].name == name) return at;
-    }
+    // The log's entries come first, by offset, and a change never renames one.
+    const auto log = w.list.begin(), logEnd = log + int64_t(w.logCount);
+    auto it = std::lower_bound(log, logEnd, name.ref,
+                               [](const CorrectedInterval& e, uint32_t ref) { return e.name.ref < ref; });
+    for (; it != logEnd && it->name.ref == name.ref; ++it)
+        if (it->name == name) return it - log;
     return -1;
 }
 
@@ -125,6 +127,9 @@ bool ciByStart(const CorrectedInterval& a, const CorrectedInterval& b) { return 
 // sorted and merged in, unless the log's part is out of order too.
 void ciFinish(ciWork& w, const std::vector<Correction>& cs, Corrected& out) {
     std::vector<CorrectedInterval>& list = w.list;
+    size_t noted = 0;
+    for (size_t i = 0; i < list.size(); i++) noted += !w.removed[i] && w.noteBy[i];
+    out.notes.reserve(noted + 1);
     size_t kept = 0, keptLog = 0;
     for (size_t i = 0; i < list.size(); i++) {
         if (i == w.logCount) keptLog = kept;
@@ -144,27 +149,24 @@ void ciFinish(ciWork& w, const std::vector<Correction>& cs, Corrected& out) {
     std::inplace_merge(list.begin(), added, list.end(), ciByStart);
 }
 
-}  // namespace
+// The log's interval as the overlay's entry, before any correction.
+CorrectedInterval ciOfLog(uint32_t offset, uint32_t id, int32_t time) {
+    CorrectedInterval e;
+    e.name = {BY_LOG, offset, id, time};
+    e.projectId = id;
+    e.start = time;
+    e.running = true;
+    return e;
+}
 
-Corrected ApplyCorrections(const std::vector<LogInterval>& raw, const std::vector<Correction>& cs) {
+// The overlay over base, the log's intervals as entries in offset order.
+Corrected ciOverlay(std::vector<CorrectedInterval>&& base, const std::vector<Correction>& cs) {
     Corrected out;
-    out.notes.reserve(cs.size() + 1);
-    ciWork w{out.intervals, {}, {}, {}, {}, 0};
-    w.logCount = raw.size();
-    w.list.resize(raw.size());
-    w.offsets.resize(raw.size());
-    for (size_t i = 0; i < raw.size(); i++) {
-        const LogInterval& r = raw[i];
-        CorrectedInterval& e = w.list[i];
-        e.name = {BY_LOG, r.offset, r.projectId, r.start};
-        e.projectId = r.projectId;
-        e.start = r.start;
-        e.stop = r.stop;
-        e.running = r.running;
-        w.offsets[i] = r.offset;
-    }
-    w.removed.assign(raw.size(), 0);
-    w.noteBy.assign(raw.size(), 0);
+    out.intervals = std::move(base);
+    ciWork w{out.intervals, {}, {}, {}, 0};
+    w.logCount = w.list.size();
+    w.removed.assign(w.logCount, 0);
+    w.noteBy.assign(w.logCount, 0);
     w.addedAt.assign(cs.size(), -1);
     ciUndos(cs, out);
     for (size_t i = 0; i < cs.size(); i++) {
@@ -179,12 +181,46 @@ Corrected ApplyCorrections(const std::vector<LogInterval>& raw, const std::vecto
     return out;
 }
 
+}  // namespace
+
+Corrected ApplyCorrections(const std::vector<LogInterval>& raw, const std::vector<Correction>& cs) {
+    std::vector<CorrectedInterval> base;
+    base.reserve(raw.size());
+    for (const LogInterval& r : raw) {
+        CorrectedInterval e = ciOfLog(r.offset, r.projectId, r.start);
+        e.stop = r.stop;
+        e.running = r.running;
+        base.push_back(e);
+    }
+    return ciOverlay(std::move(base), cs);
+}
+
 Corrected CorrectedIntervalsIn(const uint8_t* log, uint32_t logSize, const uint8_t* prc, uint32_t prcSize,
                                CorrectionFile* file) {
     CorrectionFile decoded = DecodeCorrections(prc, prcSize);
     Corrected c = ApplyCorrections(LogIntervalsIn(log, logSize), decoded.records);
     if (file) *file = std::move(decoded);
     return c;
+}
+
+bool CorrectedIntervalsOfFile(HFILE log, uint32_t logSize, const uint8_t* prc, uint32_t prcSize, Corrected& out,
+                              CorrectionFile* file) {
+    ULONG size = logSize;
+    if (size == 0 && DosQueryFileSize(log, &size) != NO_ERROR) return false;
+    // The entries are made as the walk pairs them: no list of raw intervals
+    // is held beside them.
+    std::vector<CorrectedInterval> base;
+    base.reserve(size / 32);
+    LogPairing<CorrectedInterval> pairing{base, ciOfLog, {}, {}};
+    const LogWalkResult r =
+        WalkLogBlocks(log, size, [&](uint32_t off, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids,
+                                     uint32_t n) { pairing.event(off, kind, time, ids, n); });
+    if (r.end == LOG_READ_ERROR) return false;
+    pairing.finish();
+    CorrectionFile decoded = DecodeCorrections(prc, prcSize);
+    out = ciOverlay(std::move(base), decoded.records);
+    if (file) *file = std::move(decoded);
+    return true;
 }
 
 int64_t FindHandle(const Corrected& c, uint32_t handle) {

@@ -57,6 +57,11 @@ Corrected ApplyCorrections(const std::vector<LogInterval>& raw, const std::vecto
 // them. Without client.prc, prc is null and prcSize 0.
 Corrected CorrectedIntervalsIn(const uint8_t* log, uint32_t logSize, const uint8_t* prc, uint32_t prcSize,
                                CorrectionFile* file = nullptr);
+// The same over the open log's first logSize bytes, read in blocks
+// (LogIntervalsOfFile); logSize 0 takes the log's size now. False when the
+// log cannot be read.
+bool CorrectedIntervalsOfFile(HFILE log, uint32_t logSize, const uint8_t* prc, uint32_t prcSize, Corrected& out,
+                              CorrectionFile* file = nullptr);
 
 // Handles: @1 is the latest by start, across all projects; intervals[i] has
 // the handle size - i. FindHandle gives the index of @handle, or -1.

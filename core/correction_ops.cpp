@@ -20,6 +20,18 @@ bool coRead(const CorrectionFiles& f, CorrectionOpResult& r) {
     return true;
 }
 
+// The log's raw intervals, read on the first call (the files are still held).
+const std::vector<LogInterval>* coRaw(CorrectionFiles& f) {
+    if (!f.rawRead) {
+        ULONG size = 0;
+        if (DosQueryFileSize(dataFiles.timeLog, &size) != NO_ERROR ||
+            !LogIntervalsOfFile(dataFiles.timeLog, size, f.raw))
+            return nullptr;
+        f.rawRead = true;
+    }
+    return &f.raw;
+}
+
 bool coProjectKnown(const CorrectionFiles& f, uint32_t id) {
     for (uint32_t i = 0; i < f.projects.size / RECORD_SIZE; i++)
         if (RecordId(f.projects.get() + size_t(i) * RECORD_SIZE) == id) return true;
@@ -53,6 +65,13 @@ CorrectionOpResult coCommit(CorrectionFiles& f, CorrectionOpResult r, Correction
         r.error = COP_REFUSED;
         return r;
     }
+    // An overlay laid again after the record needs the log's raw intervals:
+    // read before anything is written, so that a failed read writes nothing.
+    const bool layAgain = f.layAfter && c.kind != CK_ADD;
+    if (layAgain && !coRaw(f)) {
+        r.error = COP_READ_FAILED;
+        return r;
+    }
     c.made = DosTimeNow();
     std::vector<uint8_t> record;
     AppendCorrection(record, c);
@@ -64,11 +83,10 @@ CorrectionOpResult coCommit(CorrectionFiles& f, CorrectionOpResult r, Correction
     c.offset = f.file.endOffset;
     f.file.endOffset += uint32_t(record.size());
     f.file.records.push_back(std::move(c));
-    if (!f.layAfter) return r;
-    if (f.file.records.back().kind == CK_ADD)
-        coLayAdd(f.corrected, f.file.records.back(), r.serial);
-    else
+    if (layAgain)
         f.corrected = ApplyCorrections(f.raw, f.file.records);
+    else if (f.layAfter)
+        coLayAdd(f.corrected, f.file.records.back(), r.serial);
     return r;
 }
 
@@ -90,11 +108,14 @@ bool coUnchanged(const Corrected& before, const CorrectedInterval& e) {
 
 // An undo puts back what a correction had moved or removed, which may now
 // overlap an interval of its project added or moved since: refused as an add
-// there would be, naming the interval in the way (touching is fine).
-void coUndoOverlap(const CorrectionFiles& f, const Correction& undo, CorrectionCheck& r) {
+// there would be, naming the interval in the way (touching is fine). False
+// when the log cannot be read for it.
+bool coUndoOverlap(CorrectionFiles& f, const Correction& undo, CorrectionCheck& r) {
+    const std::vector<LogInterval>* raw = coRaw(f);
+    if (!raw) return false;
     std::vector<Correction> records = f.file.records;
     records.push_back(undo);
-    const Corrected after = ApplyCorrections(f.raw, records);
+    const Corrected after = ApplyCorrections(*raw, records);
     std::vector<size_t> order(after.intervals.size());
     for (size_t i = 0; i < order.size(); i++) order[i] = i;
     auto end = [&](const CorrectedInterval& e) { return e.running ? INT32_MAX : e.stop; };
@@ -117,41 +138,41 @@ void coUndoOverlap(const CorrectionFiles& f, const Correction& undo, CorrectionC
         r.other = other;
         const int64_t at = FindNamed(f.corrected, other.name);
         r.otherHandle = at < 0 ? 0 : HandleOf(f.corrected, size_t(at));
-        return;
+        return true;
     }
+    return true;
 }
 
 }  // namespace
 
 bool ReadCorrectionFiles(CorrectionFiles& f) {
-    bool failed = false, logFailed = false, prcFailed = false;
+    bool failed = false, prcFailed = false;
     f.projects = ReadWholeFile(dataFiles.projectFile, &failed);
     f.read = CorrectionOpResult();
-    {
-        // The files' bytes are freed before the overlay, whose memory may
-        // then reuse their pages.
-        DosBuffer log = ReadWholeFile(dataFiles.timeLog, &logFailed);
-        DosBuffer prc = ReadCorrectionsFile(&prcFailed);
-        if (failed || logFailed || prcFailed) {
-            f.read.error = COP_READ_FAILED;
-            return false;
-        }
-        f.read.fileEnd = CorrectionsEndOf(prc.get(), prc.size, &f.read.fileAt);
-        if (f.read.fileEnd != CF_END) f.read.error = COP_FILE_DAMAGED;
-        f.raw = LogIntervalsIn(log.get(), log.size);
-        f.file = DecodeCorrections(prc.get(), prc.size);
+    DosBuffer prc = ReadCorrectionsFile(&prcFailed);
+    if (failed || prcFailed) {
+        f.read.error = COP_READ_FAILED;
+        return false;
     }
-    f.corrected = ApplyCorrections(f.raw, f.file.records);
+    f.read.fileEnd = CorrectionsEndOf(prc.get(), prc.size, &f.read.fileAt);
+    if (f.read.fileEnd != CF_END) f.read.error = COP_FILE_DAMAGED;
+    // The log is read in blocks into the overlay's entries: neither its bytes
+    // nor its raw intervals are held (coRaw reads those when an operation
+    // must lay the overlay again).
+    f.raw.clear();
+    f.rawRead = false;
+    if (!CorrectedIntervalsOfFile(dataFiles.timeLog, 0, prc.get(), prc.size, f.corrected, &f.file)) {
+        f.read.error = COP_READ_FAILED;
+        return false;
+    }
     return true;
 }
 
 bool ReadCorrectedFiles(Corrected* out, CorrectionFile* file) {
-    bool logFailed = false, prcFailed = false;
-    DosBuffer log = ReadWholeFile(dataFiles.timeLog, &logFailed);
+    bool prcFailed = false;
     DosBuffer prc = ReadCorrectionsFile(&prcFailed);
-    if (logFailed || prcFailed) return false;
-    *out = CorrectedIntervalsIn(log.get(), log.size, prc.get(), prc.size, file);
-    return true;
+    if (prcFailed) return false;
+    return CorrectedIntervalsOfFile(dataFiles.timeLog, 0, prc.get(), prc.size, *out, file);
 }
 
 int64_t FindNamed(const Corrected& c, const IntervalName& name) {
@@ -224,10 +245,12 @@ CorrectionOpResult UndoCorrection(CorrectionFiles& f) {
     Correction c;
     c.kind = CK_UNDO;
     c.undoes = r.undone;
-    if (r.undone == 0)
+    if (r.undone == 0) {
         r.check.refusal = CX_NOTHING_TO_UNDO;
-    else
-        coUndoOverlap(f, c, r.check);
+    } else if (!coUndoOverlap(f, c, r.check)) {
+        r.error = COP_READ_FAILED;
+        return r;
+    }
     return coCommit(f, r, c);
 }
 

@@ -46,7 +46,8 @@ struct CorrectionOpResult {
 struct CorrectionFiles {
     Corrected corrected;
     CorrectionFile file;
-    std::vector<LogInterval> raw;  // the log's intervals, for an overlay after a record
+    std::vector<LogInterval> raw;  // the log's intervals, read only for an overlay laid again
+    bool rawRead = false;          // raw holds them
     DosBuffer projects;
     CorrectionOpResult read;  // COP_READ_FAILED or COP_FILE_DAMAGED (with its end), else COP_OK
     bool layAfter = false;    // lay the overlay again once the record is written

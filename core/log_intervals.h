@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include "dos.h"
 
 struct LogInterval {
     uint32_t offset = 0;  // of the start event in the log
@@ -17,3 +18,7 @@ struct LogInterval {
 // (so by offset); a start that a later start replaced before any stop gives
 // none. The walk ends where WalkTimeLog ends; never reads outside the buffer.
 std::vector<LogInterval> LogIntervalsIn(const uint8_t* log, uint32_t size);
+// The same of the open log's first size bytes, read in blocks (WalkLogBlocks)
+// so that memory holds the list and one block, never the log. False when a
+// read fails or the log is shorter than size.
+bool LogIntervalsOfFile(HFILE hf, uint32_t size, std::vector<LogInterval>& out);

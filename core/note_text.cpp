@@ -25,6 +25,10 @@ static int32_t ntNext(std::string_view text, size_t* i) {
 }
 
 NoteFault CheckNoteText(std::string_view text) {
+    // Most notes are printable ASCII, a byte a character: one plain pass.
+    size_t ascii = 0;
+    while (ascii < text.size() && uint8_t(text[ascii]) - 0x20u < 0x5Fu) ascii++;
+    if (ascii == text.size()) return text.size() > NOTE_MAX_CHARACTERS ? NOTE_TOO_LONG : NOTE_OK;
     size_t characters = 0;
     bool control = false;
     for (size_t i = 0; i < text.size();) {

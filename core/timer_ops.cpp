@@ -116,14 +116,12 @@ static bool toMoment(const std::vector<uint32_t>& ids, int32_t at, TimerOpResult
         return false;
     }
     if (prc.size != 0) {
-        bool failed = false;
-        DosBuffer log = ReadWholeFile(dataFiles.timeLog, &failed);
-        if (failed) {
+        Corrected c;
+        if (!CorrectedIntervalsOfFile(dataFiles.timeLog, 0, prc.get(), prc.size, c)) {
             r.error = TOP_READ_FAILED;
             return false;
         }
-        const TimerOpResult m =
-            CheckTimerMoment(CorrectedIntervalsIn(log.get(), log.size, prc.get(), prc.size), ids, at, now);
+        const TimerOpResult m = CheckTimerMoment(c, ids, at, now);
         r.error = m.error;
         r.projectId = m.projectId;
         r.earliest = m.earliest;
@@ -344,10 +342,8 @@ bool ReadTimerProjects(std::vector<TimerProject>* out) {
     DosBuffer prc;
     if (!toReadCorrections(prc)) return false;
     if (prc.size != 0) {
-        bool failed = false;
-        DosBuffer log = ReadWholeFile(dataFiles.timeLog, &failed);
-        if (failed) return false;
-        const Corrected c = CorrectedIntervalsIn(log.get(), log.size, prc.get(), prc.size);
+        Corrected c;
+        if (!CorrectedIntervalsOfFile(dataFiles.timeLog, 0, prc.get(), prc.size, c)) return false;
         for (auto& [id, s] : states)
             if (int64_t at = FindRunning(c, id); at >= 0 && s.slot.open)
                 s.slot.start = c.intervals[size_t(at)].start;

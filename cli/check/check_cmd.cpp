@@ -13,7 +13,7 @@
 #include "cli/common/exit_codes.h"
 #include "cli/common/read_notes.h"
 #include "cli/common/forgotten.h"
-#include "cli/common/log_walk.h"
+#include "core/log_walk.h"
 #include "cli/common/snapshot.h"
 #include "cli/common/times.h"
 #include "core/correction_text.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 #include "cli/common/context.h"
-#include "cli/common/log_walk.h"
+#include "core/log_walk.h"
 #include "cli/common/snapshot.h"
 
 // Takes the snapshot of the data files ctx names; false, after one line on

@@ -140,15 +140,23 @@ static bool snReadCorrections(Snapshot& s, std::string& error) {
         error = s.prcPath + ": " + snReason(rc);
         return false;
     }
-    bool failed = false;
-    DosBuffer bytes = ReadWholeFile(hf, &failed);
+    // Read straight into the snapshot's own buffer: a copy would hold the
+    // file twice. A short read keeps what was read, as ReadWholeFile does.
+    ULONG size = 0, got = 0;
+    bool read = DosQueryFileSize(hf, &size) == NO_ERROR;
+    if (read && size > 0) {
+        s.corrections.resize(size);
+        read = DosSetFilePtr(hf, 0, FILE_BEGIN, nullptr) == NO_ERROR &&
+               DosRead(hf, s.corrections.data(), size, &got) == NO_ERROR && got != 0;
+    }
     DosClose(hf);
-    if (failed) {
+    if (!read) {
+        s.corrections.clear();
         error = s.prcPath + ": cannot be read";
         return false;
     }
+    s.corrections.resize(got);
     s.hasCorrections = true;
-    if (bytes) s.corrections.assign(bytes.get(), bytes.get() + bytes.size);
     return true;
 }
 
@@ -273,13 +281,15 @@ void CloseSnapshot(Snapshot& s) {
 }
 
 bool CorrectedOfSnapshot(const Snapshot& s, Corrected& out, CorrectionFile* file, std::string& error) {
-    std::vector<uint8_t> log(s.logSize);
-    ULONG got = 0;
-    if (s.logSize > 0 && (DosSetFilePtr(s.prd, 0, FILE_BEGIN, nullptr) != NO_ERROR ||
-                          DosRead(s.prd, log.data(), s.logSize, &got) != NO_ERROR || got != s.logSize)) {
+    const uint8_t* prc = s.corrections.data();
+    const uint32_t prcSize = uint32_t(s.corrections.size());
+    if (s.logSize == 0) {
+        out = CorrectedIntervalsIn(nullptr, 0, prc, prcSize, file);
+        return true;
+    }
+    if (!CorrectedIntervalsOfFile(s.prd, s.logSize, prc, prcSize, out, file)) {
         error = s.prdPath + ": cannot be read";
         return false;
     }
-    out = CorrectedIntervalsIn(log.data(), s.logSize, s.corrections.data(), uint32_t(s.corrections.size()), file);
     return true;
 }

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <unordered_map>
-#include "cli/common/log_walk.h"
+#include "core/log_walk.h"
 #include "cli/common/text.h"
 #include "cli/common/times.h"
 #include "core/corrected_intervals.h"
@@ -229,9 +229,9 @@ bool ipCorrectedSpans(const PairTable& table, ipGroups& g) {
     g.correctionsSize = prc.size;
     g.correctionsEnd = CorrectionsEndOf(prc.get(), prc.size, &g.correctionsAt);
     if (!prc || table.slots.empty()) return true;
-    DosBuffer log = ReadWholeFile(dataFiles.timeLog, &failed);
-    if (failed || log.size < g.logSize) return false;
-    const Corrected c = CorrectedIntervalsIn(log.get(), g.logSize, prc.get(), prc.size);
+    Corrected c;
+    if (g.logSize > 0 && !CorrectedIntervalsOfFile(dataFiles.timeLog, g.logSize, prc.get(), prc.size, c)) return false;
+    if (g.logSize == 0) c = CorrectedIntervalsIn(nullptr, 0, prc.get(), prc.size);
     for (size_t k = 0; k < table.slots.size(); k++) g.spans[k].clear();
     for (const CorrectedInterval& i : c.intervals) {
         const int32_t slot = PairTableFind(table, i.projectId);

@@ -6,7 +6,7 @@
 #include <malloc.h>
 #include <algorithm>
 #include "cli/common/billing_file.h"
-#include "cli/common/log_walk.h"
+#include "core/log_walk.h"
 #include "cli/common/projects.h"
 #include "cli/common/read_notes.h"
 #include "cli/common/times.h"

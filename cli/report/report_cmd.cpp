@@ -8,7 +8,7 @@
 #include "cli/report/report.h"
 #include "cli/common/exit_codes.h"
 #include "cli/common/read_notes.h"
-#include "cli/common/log_walk.h"
+#include "core/log_walk.h"
 #include "cli/report/output.h"
 #include "cli/report/selection.h"
 #include "cli/common/projects.h"

@@ -7,7 +7,7 @@
 #include "cli/common/exit_codes.h"
 #include "cli/common/read_notes.h"
 #include "cli/common/forgotten.h"
-#include "cli/common/log_walk.h"
+#include "core/log_walk.h"
 #include "cli/common/projects.h"
 #include "cli/common/snapshot.h"
 #include "cli/common/text.h"

@@ -1,5 +1,5 @@
 // Reading the time log on, block by block, for WalkLogBlocks.
-#include "cli/common/log_walk.h"
+#include "core/log_walk.h"
 
 bool RefillLogBlocks(HFILE hf, uint32_t size, LogBlocks& b, uint32_t need) {
     uint32_t keep = b.have - b.at;
