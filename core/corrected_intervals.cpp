@@ -204,17 +204,19 @@ Corrected CorrectedIntervalsIn(const uint8_t* log, uint32_t logSize, const uint8
 }
 
 bool CorrectedIntervalsOfFile(HFILE log, uint32_t logSize, const uint8_t* prc, uint32_t prcSize, Corrected& out,
-                              CorrectionFile* file) {
+                              CorrectionFile* file, LogWalkResult* walk) {
     ULONG size = logSize;
     if (size == 0 && DosQueryFileSize(log, &size) != NO_ERROR) return false;
     // The entries are made as the walk pairs them: no list of raw intervals
-    // is held beside them.
+    // is held beside them. The walk comes first, so that its passing
+    // buffers are reused by the records and the overlay's lists.
     std::vector<CorrectedInterval> base;
     base.reserve(size / 32);
     LogPairing<CorrectedInterval> pairing{base, ciOfLog, {}, {}};
     const LogWalkResult r =
         WalkLogBlocks(log, size, [&](uint32_t off, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids,
                                      uint32_t n) { pairing.event(off, kind, time, ids, n); });
+    if (walk) *walk = r;
     if (r.end == LOG_READ_ERROR) return false;
     pairing.finish();
     CorrectionFile decoded = DecodeCorrections(prc, prcSize);

@@ -82,14 +82,15 @@ enum CorrectionStatus {
 };
 
 // One record, decoded; or, to encode, the fields of its kind.
+// (Fields ordered so that none leaves a gap: a file of many is held whole.)
 struct Correction {
     uint32_t kind = 0;
+    uint32_t fields = 0;  // change
     int64_t made = 0;
     IntervalName target;     // note, change, remove
     uint32_t projectId = 0;  // add; change with CHANGE_PROJECT
     int32_t from = 0;        // add; change with CHANGE_FROM
     int32_t to = 0;          // add; change with CHANGE_TO
-    uint32_t fields = 0;     // change
     uint32_t undoes = 0;     // undo: the serial it reverts
     std::string note;        // note, add
     // Set by the decoder.

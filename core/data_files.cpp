@@ -1,5 +1,6 @@
 // The process-wide data files and the whole-file reads and writes on them.
 #include "core/data_files.h"
+#include <new>
 
 DataFiles dataFiles;
 
@@ -54,8 +55,11 @@ DosBuffer ReadWholeFile(HFILE hf, bool* failed) {
         fail = false;
         return DosBuffer{};
     }
-    DosBuffer buf = DosAllocBuffer(size);
+    // Not zero-filled first: the read fills it, and only what it read counts.
+    DosBuffer buf;
+    buf.data.reset(new (std::nothrow) BYTE[size]);
     if (!buf) return buf;
+    buf.size = size;
     ULONG got = 0;
     if (DosSetFilePtr(hf, 0, FILE_BEGIN, nullptr) != NO_ERROR ||
         DosRead(hf, buf.get(), size, &got) != NO_ERROR || got == 0)

@@ -280,14 +280,16 @@ void CloseSnapshot(Snapshot& s) {
     s.prd = s.pro = 0;
 }
 
-bool CorrectedOfSnapshot(const Snapshot& s, Corrected& out, CorrectionFile* file, std::string& error) {
+bool CorrectedOfSnapshot(const Snapshot& s, Corrected& out, CorrectionFile* file, std::string& error,
+                         LogWalkResult* walk) {
     const uint8_t* prc = s.corrections.data();
     const uint32_t prcSize = uint32_t(s.corrections.size());
     if (s.logSize == 0) {
         out = CorrectedIntervalsIn(nullptr, 0, prc, prcSize, file);
+        if (walk) *walk = LogWalkResult();
         return true;
     }
-    if (!CorrectedIntervalsOfFile(s.prd, s.logSize, prc, prcSize, out, file)) {
+    if (!CorrectedIntervalsOfFile(s.prd, s.logSize, prc, prcSize, out, file, walk)) {
         error = s.prdPath + ": cannot be read";
         return false;
     }

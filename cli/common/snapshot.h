@@ -64,4 +64,6 @@ void CloseSnapshot(Snapshot& s);
 // logSize bytes read whole and laid under client.prc's records
 // (CorrectedIntervalsIn); file, where given, gets those records. False, with
 // a one-line reason in error, when the log cannot be read.
-bool CorrectedOfSnapshot(const Snapshot& s, Corrected& out, CorrectionFile* file, std::string& error);
+// *walk, where given, gets where the walk of the log ended (as WalkLogEnd).
+bool CorrectedOfSnapshot(const Snapshot& s, Corrected& out, CorrectionFile* file, std::string& error,
+                         LogWalkResult* walk = nullptr);

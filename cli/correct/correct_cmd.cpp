@@ -4,8 +4,8 @@
 // window holds them it is asked over the session bus. Either way the
 // interval is found in the corrected intervals before the operation, and the
 // line is read from them after it.
-#include <malloc.h>
 #include <climits>
+#include "cli/common/heap.h"
 #include "cli/common/project_names.h"
 #include "cli/common/read_notes.h"
 #include "cli/common/snapshot.h"
@@ -253,12 +253,9 @@ int ccRunOnBus(const CliContext& ctx, const CorrectOptions& opt, CorrectRequest 
 }  // namespace
 
 int RunCorrect(const CliContext& ctx, const CorrectOptions& opt) {
-    // The files' bytes, the log's intervals and the overlay are whole in
-    // memory one after the other: kept on the heap (never handed back to
-    // the system between them), each reuses the pages of those freed before
-    // it instead of faulting in fresh ones.
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    // client.prc's bytes, its records and the overlay are whole in memory
+    // one after the other.
+    KeepFreedMemoryOnTheHeap();
     CorrectRequest q;
     if (!ccParse(ctx, opt, q)) return CLI_FAILED;
     WriteFiles files;

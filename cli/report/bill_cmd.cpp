@@ -3,8 +3,8 @@
 // formats, on stdout or into the file --output names. An entry belongs to
 // the period by its start (from <= start < to); by day, each part of it by
 // the day it lies in.
-#include <malloc.h>
 #include <algorithm>
+#include "cli/common/heap.h"
 #include "cli/common/billing_file.h"
 #include "core/log_walk.h"
 #include "cli/common/projects.h"
@@ -41,12 +41,9 @@ BillFormat bcFormat(ReportFormat f) {
 }  // namespace
 
 int RunBill(const CliContext& ctx, const ReportOptions& opt) {
-    // The log's bytes, its intervals, the bill's lines and its text are each
-    // whole in memory, one after the other: kept on the heap (never handed
-    // back to the system between them), each reuses the pages of those freed
-    // before it instead of faulting in fresh ones.
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    // The log's intervals, the bill's lines and its text are each whole in
+    // memory, one after the other.
+    KeepFreedMemoryOnTheHeap();
     Snapshot snap;
     if (!TakeCliSnapshot(ctx, snap)) return CLI_FAILED;
     BillingSettings settings;

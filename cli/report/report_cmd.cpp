@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <nlohmann/json.hpp>
 #include "cli/report/report.h"
+#include "cli/common/heap.h"
 #include "cli/common/exit_codes.h"
 #include "cli/common/read_notes.h"
 #include "core/log_walk.h"
@@ -310,14 +311,20 @@ int RunReport(const CliContext& ctx, const ReportOptions& opt) {
     Corrected corrected;
     CorrectionFile prc;
     if (snap.hasCorrections) {
+        // client.prc's bytes and records, the overlay, the listing and the
+        // output are whole in memory one after the other.
+        KeepFreedMemoryOnTheHeap();
         std::string why;
-        if (!CorrectedOfSnapshot(snap, corrected, &prc, why)) {
+        if (!CorrectedOfSnapshot(snap, corrected, &prc, why, &l.walk)) {
             CloseSnapshot(snap);
             CliError(ctx, why);
             return CLI_FAILED;
         }
+        // Only where client.prc ended is needed from here on: its bytes and
+        // records are freed, so that the listing and the output reuse their pages.
+        std::vector<Correction>().swap(prc.records);
+        std::vector<uint8_t>().swap(snap.corrections);
         l.corrected = &corrected;
-        l.walk = WalkLogEnd(snap.prd, snap.logSize);
         rpListCorrected(l, table, projects, corrected, opt, ctx.now);
     } else {
         rpListLog(l, table, projects, snap, opt, ctx.now);
