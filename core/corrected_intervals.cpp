@@ -6,9 +6,56 @@
 #include "core/corrected_intervals.h"
 #include <algorithm>
 #include "core/log_pairing.h"
+#include "core/bytes.h"
 #include "core/log_walk.h"
 
 namespace {
+
+// The records as the overlay reads them: decoded ones, or each read in place
+// from client.prc's bytes when asked for (then only their offsets and
+// statuses are held, never a copy of a note).
+struct ciRecords {
+    const std::vector<Correction>* decoded = nullptr;
+    const uint8_t* bytes = nullptr;
+    std::vector<uint32_t> offsets;         // in place: of each whole record
+    std::vector<CorrectionStatus> status;  // in place: as its first decode found it
+
+    size_t size() const { return decoded ? decoded->size() : offsets.size(); }
+    CorrectionStatus statusOf(size_t i) const { return decoded ? (*decoded)[i].status : status[i]; }
+    uint32_t kindOf(size_t i) const { return decoded ? (*decoded)[i].kind : GetU32(bytes + offsets[i] + 4); }
+    CorrectionView at(size_t i) const {
+        if (!decoded) return DecodeCorrectionAt(bytes, offsets[i], &status[i]);
+        const Correction& c = (*decoded)[i];
+        CorrectionView v;
+        v.kind = c.kind;
+        v.fields = c.fields;
+        v.target = c.target;
+        v.projectId = c.projectId;
+        v.from = c.from;
+        v.to = c.to;
+        v.undoes = c.undoes;
+        v.note = c.note;
+        v.status = c.status;
+        return v;
+    }
+};
+
+ciRecords ciOfDecoded(const std::vector<Correction>& cs) {
+    ciRecords r;
+    r.decoded = &cs;
+    return r;
+}
+
+ciRecords ciInPlace(const uint8_t* prc, uint32_t prcSize) {
+    ciRecords r;
+    r.bytes = prc;
+    uint32_t end = 0;
+    WalkCorrectionRecords(prc, prcSize, &end, [&](uint32_t off) {
+        r.offsets.push_back(off);
+        r.status.push_back(DecodeCorrectionAt(prc, off).status);
+    });
+    return r;
+}
 
 struct ciWork {
     std::vector<CorrectedInterval>& list;
@@ -35,13 +82,12 @@ int64_t ciFind(const ciWork& w, const IntervalName& name) {
 }
 
 // Marks in undoneBy what each valid undo reverts; lists the invalid ones.
-void ciUndos(const std::vector<Correction>& cs, Corrected& out) {
+void ciUndos(const ciRecords& cs, Corrected& out) {
     out.undoneBy.assign(cs.size(), 0);
     for (size_t i = 0; i < cs.size(); i++) {
-        const Correction& u = cs[i];
-        if (u.status != CS_OK || u.kind != CK_UNDO) continue;
-        const uint32_t serial = uint32_t(i + 1), k = u.undoes;
-        const bool valid = k >= 1 && k < serial && cs[k - 1].status == CS_OK && cs[k - 1].kind != CK_UNDO &&
+        if (cs.statusOf(i) != CS_OK || cs.kindOf(i) != CK_UNDO) continue;
+        const uint32_t serial = uint32_t(i + 1), k = cs.at(i).undoes;
+        const bool valid = k >= 1 && k < serial && cs.statusOf(k - 1) == CS_OK && cs.kindOf(k - 1) != CK_UNDO &&
                            out.undoneBy[k - 1] == 0;
         if (valid)
             out.undoneBy[k - 1] = serial;
@@ -51,7 +97,7 @@ void ciUndos(const std::vector<Correction>& cs, Corrected& out) {
 }
 
 // Applies one counted correction; its problem, or 0.
-int ciApply(ciWork& w, const Correction& c, uint32_t serial) {
+int ciApply(ciWork& w, const CorrectionView& c, uint32_t serial) {
     if (c.kind == CK_ADD) {
         if (c.to <= c.from) return CP_BACKWARDS;
         CorrectedInterval e;
@@ -125,7 +171,7 @@ bool ciByStart(const CorrectedInterval& a, const CorrectedInterval& b) { return 
 // oldest first by start, ties in list order (file order). The log's part is
 // mostly in order already and the added part small: the added ones are
 // sorted and merged in, unless the log's part is out of order too.
-void ciFinish(ciWork& w, const std::vector<Correction>& cs, Corrected& out) {
+void ciFinish(ciWork& w, const ciRecords& cs, Corrected& out) {
     std::vector<CorrectedInterval>& list = w.list;
     size_t noted = 0;
     for (size_t i = 0; i < list.size(); i++) noted += !w.removed[i] && w.noteBy[i];
@@ -134,9 +180,12 @@ void ciFinish(ciWork& w, const std::vector<Correction>& cs, Corrected& out) {
     for (size_t i = 0; i < list.size(); i++) {
         if (i == w.logCount) keptLog = kept;
         if (w.removed[i]) continue;
-        if (w.noteBy[i] && !cs[w.noteBy[i] - 1].note.empty()) {
-            list[i].note = uint32_t(out.notes.size());
-            out.notes.push_back(cs[w.noteBy[i] - 1].note);
+        if (w.noteBy[i]) {
+            const std::string_view note = cs.at(w.noteBy[i] - 1).note;
+            if (!note.empty()) {
+                list[i].note = uint32_t(out.notes.size());
+                out.notes.emplace_back(note);
+            }
         }
         list[kept++] = list[i];
     }
@@ -159,8 +208,21 @@ CorrectedInterval ciOfLog(uint32_t offset, uint32_t id, int32_t time) {
     return e;
 }
 
+// The raw intervals as the overlay's entries.
+std::vector<CorrectedInterval> ciBaseOf(const std::vector<LogInterval>& raw) {
+    std::vector<CorrectedInterval> base;
+    base.reserve(raw.size());
+    for (const LogInterval& r : raw) {
+        CorrectedInterval e = ciOfLog(r.offset, r.projectId, r.start);
+        e.stop = r.stop;
+        e.running = r.running;
+        base.push_back(e);
+    }
+    return base;
+}
+
 // The overlay over base, the log's intervals as entries in offset order.
-Corrected ciOverlay(std::vector<CorrectedInterval>&& base, const std::vector<Correction>& cs) {
+Corrected ciOverlay(std::vector<CorrectedInterval>&& base, const ciRecords& cs) {
     Corrected out;
     out.intervals = std::move(base);
     ciWork w{out.intervals, {}, {}, {}, 0};
@@ -170,9 +232,8 @@ Corrected ciOverlay(std::vector<CorrectedInterval>&& base, const std::vector<Cor
     w.addedAt.assign(cs.size(), -1);
     ciUndos(cs, out);
     for (size_t i = 0; i < cs.size(); i++) {
-        const Correction& c = cs[i];
-        if (c.status != CS_OK || c.kind == CK_UNDO || out.undoneBy[i] != 0) continue;
-        if (int problem = ciApply(w, c, uint32_t(i + 1)))
+        if (cs.statusOf(i) != CS_OK || cs.kindOf(i) == CK_UNDO || out.undoneBy[i] != 0) continue;
+        if (int problem = ciApply(w, cs.at(i), uint32_t(i + 1)))
             out.problems.push_back({uint32_t(i + 1), CorrectionProblemKind(problem)});
     }
     std::sort(out.problems.begin(), out.problems.end(),
@@ -184,23 +245,20 @@ Corrected ciOverlay(std::vector<CorrectedInterval>&& base, const std::vector<Cor
 }  // namespace
 
 Corrected ApplyCorrections(const std::vector<LogInterval>& raw, const std::vector<Correction>& cs) {
-    std::vector<CorrectedInterval> base;
-    base.reserve(raw.size());
-    for (const LogInterval& r : raw) {
-        CorrectedInterval e = ciOfLog(r.offset, r.projectId, r.start);
-        e.stop = r.stop;
-        e.running = r.running;
-        base.push_back(e);
-    }
-    return ciOverlay(std::move(base), cs);
+    return ciOverlay(ciBaseOf(raw), ciOfDecoded(cs));
+}
+
+Corrected ApplyOverlay(const std::vector<LogInterval>& raw, const uint8_t* prc, uint32_t prcSize) {
+    return ciOverlay(ciBaseOf(raw), ciInPlace(prc, prcSize));
 }
 
 Corrected CorrectedIntervalsIn(const uint8_t* log, uint32_t logSize, const uint8_t* prc, uint32_t prcSize,
                                CorrectionFile* file) {
-    CorrectionFile decoded = DecodeCorrections(prc, prcSize);
-    Corrected c = ApplyCorrections(LogIntervalsIn(log, logSize), decoded.records);
-    if (file) *file = std::move(decoded);
-    return c;
+    if (file) {
+        *file = DecodeCorrections(prc, prcSize);
+        return ApplyCorrections(LogIntervalsIn(log, logSize), file->records);
+    }
+    return ApplyOverlay(LogIntervalsIn(log, logSize), prc, prcSize);
 }
 
 bool CorrectedIntervalsOfFile(HFILE log, uint32_t logSize, const uint8_t* prc, uint32_t prcSize, Corrected& out,
@@ -219,9 +277,12 @@ bool CorrectedIntervalsOfFile(HFILE log, uint32_t logSize, const uint8_t* prc, u
     if (walk) *walk = r;
     if (r.end == LOG_READ_ERROR) return false;
     pairing.finish();
-    CorrectionFile decoded = DecodeCorrections(prc, prcSize);
-    out = ciOverlay(std::move(base), decoded.records);
-    if (file) *file = std::move(decoded);
+    if (file) {
+        *file = DecodeCorrections(prc, prcSize);
+        out = ciOverlay(std::move(base), ciOfDecoded(file->records));
+    } else {
+        out = ciOverlay(std::move(base), ciInPlace(prc, prcSize));
+    }
     return true;
 }
 

@@ -52,6 +52,9 @@ inline const std::string& NoteOf(const Corrected& c, const CorrectedInterval& i)
 // Lays corrections (every record of client.prc, as decoded) over raw, the
 // log's intervals in offset order as LogIntervalsIn gives them.
 Corrected ApplyCorrections(const std::vector<LogInterval>& raw, const std::vector<Correction>& corrections);
+// The same over client.prc's bytes, each record read in place (no record is
+// copied out, nor its note but for the notes kept).
+Corrected ApplyOverlay(const std::vector<LogInterval>& raw, const uint8_t* prc, uint32_t prcSize);
 // The whole overlay from the bytes of the two files, as a reader holds them:
 // the log's intervals, client.prc decoded (kept in *file when given: its
 // records, counts and end, for `check` and `log --changes`) and laid over

@@ -2,6 +2,7 @@
 // cannot take and stops where the log's walk would.
 #include "core/corrections.h"
 #include <algorithm>
+#include <functional>
 #include "core/bytes.h"
 #include "core/note_text.h"
 
@@ -62,20 +63,20 @@ void AppendCorrection(std::vector<uint8_t>& out, const Correction& c) {
 }
 
 // Decodes the payload of a whole record of a known kind into c; false when it
-// does not fit the kind.
-static bool crPayload(Correction& c, const uint8_t* p, uint32_t size) {
+// does not fit the kind. A note text is checked unless checkNote is false.
+static bool crPayload(CorrectionView& c, const uint8_t* p, uint32_t size, bool checkNote) {
     const bool byInterval = c.target.by == BY_LOG || c.target.by == BY_ADDED;
     switch (c.kind) {
     case CK_NOTE:
-        c.note.assign(reinterpret_cast<const char*>(p), size);
-        return byInterval && CheckNoteText(c.note) == NOTE_OK;
+        c.note = std::string_view(reinterpret_cast<const char*>(p), size);
+        return byInterval && (!checkNote || CheckNoteText(c.note) == NOTE_OK);
     case CK_ADD:
         if (size < 12 || c.target.by != BY_NONE) return false;
         c.projectId = GetU32(p);
         c.from = GetI32(p + 4);
         c.to = GetI32(p + 8);
-        c.note.assign(reinterpret_cast<const char*>(p + 12), size - 12);
-        return CheckNoteText(c.note) == NOTE_OK;
+        c.note = std::string_view(reinterpret_cast<const char*>(p + 12), size - 12);
+        return !checkNote || CheckNoteText(c.note) == NOTE_OK;
     case CK_CHANGE:
         if (size != 16 || !byInterval) return false;
         c.fields = GetU32(p);
@@ -93,40 +94,72 @@ static bool crPayload(Correction& c, const uint8_t* p, uint32_t size) {
     return false;
 }
 
+CorrectionView DecodeCorrectionAt(const uint8_t* buf, uint32_t offset, const CorrectionStatus* known) {
+    const uint8_t* r = buf + offset;
+    const uint32_t length = GetU32(r);
+    CorrectionView c;
+    c.offset = offset;
+    c.kind = GetU32(r + 4);
+    c.made = crGetI64(r + 8);
+    c.target = {GetU32(r + 16), GetU32(r + 20), GetU32(r + 24), GetI32(r + 28)};
+    if (c.kind < CK_NOTE || c.kind > CK_UNDO) {
+        c.status = CS_UNKNOWN_KIND;
+    } else if (known && *known == CS_MALFORMED) {
+        c.status = CS_MALFORMED;
+    } else if (!crPayload(c, r + CORRECTION_HEADER_SIZE, length - CORRECTION_HEADER_SIZE, !known)) {
+        c.status = CS_MALFORMED;
+    }
+    if (c.status == CS_MALFORMED) c.note = {};  // a text that failed the rule is never handed on
+    return c;
+}
+
+CorrectionFileEnd WalkCorrectionRecords(const uint8_t* buf, uint32_t size, uint32_t* endOffset,
+                                        const std::function<void(uint32_t offset)>& visit) {
+    uint32_t off = 0;
+    CorrectionFileEnd end = CF_END;
+    while (off < size) {
+        const uint32_t left = size - off;
+        const uint32_t length = left < CORRECTION_HEADER_SIZE ? 0 : GetU32(buf + off);
+        if (left < CORRECTION_HEADER_SIZE || length > left) {
+            end = CF_TORN;
+            break;
+        }
+        if (length < CORRECTION_HEADER_SIZE) {
+            end = CF_DAMAGED;
+            break;
+        }
+        visit(off);
+        off += length;
+    }
+    *endOffset = off;
+    return end;
+}
+
+Correction CorrectionOfView(const CorrectionView& v) {
+    Correction c;
+    c.kind = v.kind;
+    c.fields = v.fields;
+    c.made = v.made;
+    c.target = v.target;
+    c.projectId = v.projectId;
+    c.from = v.from;
+    c.to = v.to;
+    c.undoes = v.undoes;
+    c.note.assign(v.note.data(), v.note.size());
+    c.status = v.status;
+    c.offset = v.offset;
+    return c;
+}
+
 CorrectionFile DecodeCorrections(const uint8_t* buf, uint32_t size) {
     CorrectionFile f;
     // About a note of a few words each; bounded, so that a large damaged file
     // asks for no more than it holds records.
     f.records.reserve(std::min<uint32_t>(size / (CORRECTION_HEADER_SIZE + 16), 1u << 16));
-    uint32_t off = 0;
-    while (off < size) {
-        const uint32_t left = size - off;
-        const uint32_t length = left < CORRECTION_HEADER_SIZE ? 0 : GetU32(buf + off);
-        if (left < CORRECTION_HEADER_SIZE || length > left) {
-            f.end = CF_TORN;
-            break;
-        }
-        if (length < CORRECTION_HEADER_SIZE) {
-            f.end = CF_DAMAGED;
-            break;
-        }
-        const uint8_t* r = buf + off;
-        Correction c;
-        c.offset = off;
-        c.kind = GetU32(r + 4);
-        c.made = crGetI64(r + 8);
-        c.target = {GetU32(r + 16), GetU32(r + 20), GetU32(r + 24), GetI32(r + 28)};
-        if (c.kind < CK_NOTE || c.kind > CK_UNDO) {
-            c.status = CS_UNKNOWN_KIND;
-            f.unknown++;
-        } else if (!crPayload(c, r + CORRECTION_HEADER_SIZE, length - CORRECTION_HEADER_SIZE)) {
-            c.status = CS_MALFORMED;
-            c.note.clear();  // a text that failed the rule is never handed on
-            f.malformed++;
-        }
-        f.records.push_back(std::move(c));
-        off += length;
-    }
-    f.endOffset = off;
+    f.end = WalkCorrectionRecords(buf, size, &f.endOffset, [&](uint32_t off) {
+        f.records.push_back(CorrectionOfView(DecodeCorrectionAt(buf, off)));
+        f.unknown += f.records.back().status == CS_UNKNOWN_KIND;
+        f.malformed += f.records.back().status == CS_MALFORMED;
+    });
     return f;
 }

@@ -44,7 +44,9 @@
 // never completed); a length below 32 is damage, and nothing behind it is read.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr uint32_t CORRECTION_HEADER_SIZE = 32;
@@ -112,7 +114,34 @@ struct CorrectionFile {
     uint32_t endOffset = 0;  // CF_TORN, CF_DAMAGED: where the walk stopped; CF_END: the size
 };
 
+// One record as read in place: the fields of Correction, its note a view
+// into the file's bytes.
+struct CorrectionView {
+    uint32_t kind = 0;
+    uint32_t fields = 0;
+    int64_t made = 0;
+    IntervalName target;
+    uint32_t projectId = 0;
+    int32_t from = 0;
+    int32_t to = 0;
+    uint32_t undoes = 0;
+    std::string_view note;
+    CorrectionStatus status = CS_OK;
+    uint32_t offset = 0;
+};
+
 // Appends the record of c (a known kind; status and offset are not used).
 void AppendCorrection(std::vector<uint8_t>& out, const Correction& c);
+// Walks the whole records of size bytes at buf as DecodeCorrections does,
+// calling visit(offset) for each; returns how the walk ended, *endOffset
+// where. Never reads outside the bytes.
+CorrectionFileEnd WalkCorrectionRecords(const uint8_t* buf, uint32_t size, uint32_t* endOffset,
+                                        const std::function<void(uint32_t offset)>& visit);
+// Decodes the whole record at buf + offset (one the walk visited). known,
+// where given, is the status an earlier decode of it found: its note is then
+// not checked again.
+CorrectionView DecodeCorrectionAt(const uint8_t* buf, uint32_t offset, const CorrectionStatus* known = nullptr);
+// The record as a Correction (its note copied).
+Correction CorrectionOfView(const CorrectionView& v);
 // Reads every whole record of size bytes at buf; never reads outside them.
 CorrectionFile DecodeCorrections(const uint8_t* buf, uint32_t size);

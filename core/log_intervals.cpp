@@ -8,7 +8,7 @@ static LogInterval liMake(uint32_t offset, uint32_t id, int32_t time) { return {
 
 std::vector<LogInterval> LogIntervalsIn(const uint8_t* log, uint32_t size) {
     std::vector<LogInterval> list;
-    list.reserve(size / 32);  // a start and a stop of 16 bytes each
+    list.reserve(LogIntervalsRoom(size));
     LogPairing<LogInterval> pairing{list, liMake, {}, {}};
     WalkTimeLog(log, size, [&](uint32_t off, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids, uint32_t n) {
         pairing.event(off, kind, time, ids, n);
@@ -20,7 +20,7 @@ std::vector<LogInterval> LogIntervalsIn(const uint8_t* log, uint32_t size) {
 
 bool LogIntervalsOfFile(HFILE hf, uint32_t size, std::vector<LogInterval>& out) {
     out.clear();
-    out.reserve(size / 32);
+    out.reserve(LogIntervalsRoom(size));
     LogPairing<LogInterval> pairing{out, liMake, {}, {}};
     const LogWalkResult r =
         WalkLogBlocks(hf, size, [&](uint32_t off, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids,

@@ -35,6 +35,13 @@ struct LogPairSlots {
     }
 };
 
+// The room a list of the intervals of size bytes of log is given: one per
+// start event of 16 bytes. A log of closed intervals fills half of it; the
+// rest is only reserved, never written, so no page of it is touched. A list
+// that outgrew a tighter guess by a few entries would be copied whole into
+// twice the memory at its very end.
+inline size_t LogIntervalsRoom(uint32_t size) { return size / START_EVENT_SIZE + 1; }
+
 template <typename Entry>
 struct LogPairing {
     std::vector<Entry>& list;

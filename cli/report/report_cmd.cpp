@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include "cli/report/report.h"
 #include "cli/common/heap.h"
+#include "core/correction_file.h"
 #include "cli/common/exit_codes.h"
 #include "cli/common/read_notes.h"
 #include "core/log_walk.h"
@@ -315,14 +316,14 @@ int RunReport(const CliContext& ctx, const ReportOptions& opt) {
         // output are whole in memory one after the other.
         KeepFreedMemoryOnTheHeap();
         std::string why;
-        if (!CorrectedOfSnapshot(snap, corrected, &prc, why, &l.walk)) {
+        if (!CorrectedOfSnapshot(snap, corrected, nullptr, why, &l.walk)) {
             CloseSnapshot(snap);
             CliError(ctx, why);
             return CLI_FAILED;
         }
-        // Only where client.prc ended is needed from here on: its bytes and
-        // records are freed, so that the listing and the output reuse their pages.
-        std::vector<Correction>().swap(prc.records);
+        // Only where client.prc ended is needed from here on: its bytes are
+        // freed, so that the listing and the output reuse their pages.
+        prc.end = CorrectionsEndOf(snap.corrections.data(), uint32_t(snap.corrections.size()), &prc.endOffset);
         std::vector<uint8_t>().swap(snap.corrections);
         l.corrected = &corrected;
         rpListCorrected(l, table, projects, corrected, opt, ctx.now);

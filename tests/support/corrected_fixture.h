@@ -2,6 +2,7 @@
 // laid over a log as every reader will lay them, and the corrected intervals
 // as one line to compare.
 #pragma once
+#include <gtest/gtest.h>
 #include <string>
 #include "core/corrected_intervals.h"
 #include "tests/support/correction_bytes.h"
@@ -20,10 +21,18 @@ struct CorrectedFiles {
     CorrectionFile file;
     Corrected corrected;
 };
+std::string ShowIntervals(const Corrected& c);
+std::string ShowProblems(const Corrected& c);
+// Every overlay is laid twice: over the decoded records, and over the bytes
+// read in place (as readers that keep no records lay it); both must agree.
 inline CorrectedFiles CorrectedOf(const Bytes& log, const Bytes& prc) {
     CorrectedFiles f;
     f.corrected =
         CorrectedIntervalsIn(log.data(), uint32_t(log.size()), prc.data(), uint32_t(prc.size()), &f.file);
+    const Corrected inPlace = CorrectedIntervalsIn(log.data(), uint32_t(log.size()), prc.data(), uint32_t(prc.size()));
+    EXPECT_EQ(ShowIntervals(inPlace), ShowIntervals(f.corrected)) << "laid over the bytes in place";
+    EXPECT_EQ(ShowProblems(inPlace), ShowProblems(f.corrected)) << "laid over the bytes in place";
+    EXPECT_EQ(inPlace.undoneBy, f.corrected.undoneBy) << "laid over the bytes in place";
     return f;
 }
 
