@@ -269,7 +269,7 @@ bool CorrectedIntervalsOfFile(HFILE log, uint32_t logSize, const uint8_t* prc, u
     // is held beside them. The walk comes first, so that its passing
     // buffers are reused by the records and the overlay's lists.
     std::vector<CorrectedInterval> base;
-    base.reserve(size / 32);
+    base.reserve(LogIntervalsRoom(size));
     LogPairing<CorrectedInterval> pairing{base, ciOfLog, {}, {}};
     const LogWalkResult r =
         WalkLogBlocks(log, size, [&](uint32_t off, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids,
