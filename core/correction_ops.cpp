@@ -16,7 +16,7 @@ namespace {
 bool coRead(const CorrectionFiles& f, CorrectionOpResult& r) {
     r = f.read;
     if (r.error != COP_OK) return false;
-    r.serial = uint32_t(f.file.records.size() + 1);
+    r.serial = f.recordCount + 1;
     return true;
 }
 
@@ -82,11 +82,12 @@ CorrectionOpResult coCommit(CorrectionFiles& f, CorrectionOpResult r, Correction
     c.status = CS_OK;
     c.offset = f.file.endOffset;
     f.file.endOffset += uint32_t(record.size());
-    f.file.records.push_back(std::move(c));
+    f.recordCount++;
+    (f.recordsRead ? f.file.records : f.written).push_back(c);
     if (layAgain)
-        f.corrected = ApplyCorrections(f.raw, f.file.records);
+        f.corrected = ApplyCorrections(f.raw, CorrectionRecords(f).records);
     else if (f.layAfter)
-        coLayAdd(f.corrected, f.file.records.back(), r.serial);
+        coLayAdd(f.corrected, c, r.serial);
     return r;
 }
 
@@ -113,7 +114,7 @@ bool coUnchanged(const Corrected& before, const CorrectedInterval& e) {
 bool coUndoOverlap(CorrectionFiles& f, const Correction& undo, CorrectionCheck& r) {
     const std::vector<LogInterval>* raw = coRaw(f);
     if (!raw) return false;
-    std::vector<Correction> records = f.file.records;
+    std::vector<Correction> records = CorrectionRecords(f).records;
     records.push_back(undo);
     const Corrected after = ApplyCorrections(*raw, records);
     std::vector<size_t> order(after.intervals.size());
@@ -161,11 +162,30 @@ bool ReadCorrectionFiles(CorrectionFiles& f) {
     // must lay the overlay again).
     f.raw.clear();
     f.rawRead = false;
-    if (!CorrectedIntervalsOfFile(dataFiles.timeLog, 0, prc.get(), prc.size, f.corrected, &f.file)) {
+    // The overlay reads client.prc's records in place; they are decoded
+    // only for an operation that needs them (CorrectionRecords).
+    if (!CorrectedIntervalsOfFile(dataFiles.timeLog, 0, prc.get(), prc.size, f.corrected)) {
         f.read.error = COP_READ_FAILED;
         return false;
     }
+    f.file = CorrectionFile();
+    f.recordCount = 0;
+    f.file.end = WalkCorrectionRecords(prc.get(), prc.size, &f.file.endOffset, [&](uint32_t) { f.recordCount++; });
+    f.written.clear();
+    f.recordsRead = false;
+    f.prc = std::move(prc);
     return true;
+}
+
+const CorrectionFile& CorrectionRecords(CorrectionFiles& f) {
+    if (f.recordsRead) return f.file;
+    CorrectionFile decoded = DecodeCorrections(f.prc.get(), f.prc.size);
+    for (Correction& c : f.written) decoded.records.push_back(std::move(c));
+    decoded.endOffset = f.file.endOffset;
+    f.file = std::move(decoded);
+    f.written.clear();
+    f.recordsRead = true;
+    return f.file;
 }
 
 bool ReadCorrectedFiles(Corrected* out, CorrectionFile* file) {
@@ -241,7 +261,7 @@ CorrectionOpResult RemoveInterval(CorrectionFiles& f, const IntervalName& target
 CorrectionOpResult UndoCorrection(CorrectionFiles& f) {
     CorrectionOpResult r;
     if (!coRead(f, r)) return r;
-    r.undone = NextUndo(f.corrected, f.file.records);
+    r.undone = NextUndo(f.corrected, CorrectionRecords(f).records);
     Correction c;
     c.kind = CK_UNDO;
     c.undoes = r.undone;

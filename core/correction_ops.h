@@ -36,16 +36,23 @@ struct CorrectionOpResult {
     uint32_t fileAt = 0;                 // COP_FILE_DAMAGED: where client.prc's whole records end
 };
 
-// The files as an operation sees them, read once: the project file, the log's
-// intervals, client.prc's records and the overlay. A caller that must find
-// the interval first (vellmora's commands) reads them with
-// ReadCorrectionFiles, finds it in corrected and hands the same files to the
-// operation; the operations without files read them themselves. After an
-// operation that wrote its record, the record is in file and corrected is
-// the overlay with it where the operation was asked to lay it (layAfter).
+// The files as an operation sees them, read once: the project file, the
+// overlay, and client.prc, whose records the overlay reads in place. A
+// caller that must find the interval first (vellmora's commands) reads them
+// with ReadCorrectionFiles, finds it in corrected and hands the same files to
+// the operation; the operations without files read them themselves. After an
+// operation that wrote its record, the record is counted (and in the records,
+// once decoded) and corrected is the overlay with it where the operation was
+// asked to lay it (layAfter).
 struct CorrectionFiles {
     Corrected corrected;
+    // client.prc: its end (end, endOffset) always; its records only once
+    // CorrectionRecords has decoded them.
     CorrectionFile file;
+    uint32_t recordCount = 0;       // its whole records, with those written since the read
+    DosBuffer prc;                  // its bytes as read
+    std::vector<Correction> written;  // records written since, while the records are not decoded
+    bool recordsRead = false;         // file.records holds every record
     std::vector<LogInterval> raw;  // the log's intervals, read only for an overlay laid again
     bool rawRead = false;          // raw holds them
     DosBuffer projects;
@@ -56,6 +63,9 @@ struct CorrectionFiles {
 // ends torn or damaged, whose whole records are laid). False when a file
 // could not be read (f.read.error COP_READ_FAILED).
 bool ReadCorrectionFiles(CorrectionFiles& f);
+// client.prc's records (those written since the read too), decoded on the
+// first call: for an undo, and for an overlay laid again.
+const CorrectionFile& CorrectionRecords(CorrectionFiles& f);
 
 // Sets the note of the named interval (the running one too), replacing an
 // earlier one; an empty text clears it.

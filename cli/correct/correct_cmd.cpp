@@ -215,7 +215,9 @@ int ccRunLocked(const CliContext& ctx, const CorrectOptions& opt, CorrectRequest
     CorrectOutcome o;
     f.layAfter = CorrectLineNeedsAfter(opt, q);
     o.op = ccLocked(f, opt, q);
-    return SayCorrectOutcome(ctx, opt, projects, q, o, f.corrected, f.file);
+    // Only an undo's line tells what it reverted, from the records.
+    return SayCorrectOutcome(ctx, opt, projects, q, o, f.corrected,
+                             opt.verb == CORRECT_UNDO ? CorrectionRecords(f) : f.file);
 }
 
 // The snapshot's projects and corrected intervals; false after the line.

@@ -399,9 +399,13 @@ TEST(CorrectionOps, TheFilesHandedToAnOperationFollowItsRecord) {
             EXPECT_EQ(NoteOf(f.corrected, f.corrected.intervals[i]), NoteOf(c, c.intervals[i])) << i;
         }
         EXPECT_EQ(f.corrected.undoneBy, c.undoneBy);
-        ASSERT_EQ(f.file.records.size(), file.records.size());
+        EXPECT_EQ(f.recordCount, file.records.size());
         EXPECT_EQ(f.file.endOffset, file.endOffset);
-        EXPECT_EQ(f.file.records.back().offset, file.records.back().offset);
-        EXPECT_EQ(f.file.records.back().kind, file.records.back().kind);
+        const CorrectionFile& records = CorrectionRecords(f);  // decoded now, with the one written
+        ASSERT_EQ(records.records.size(), file.records.size());
+        EXPECT_EQ(records.endOffset, file.endOffset);
+        EXPECT_EQ(records.records.back().offset, file.records.back().offset);
+        EXPECT_EQ(records.records.back().kind, file.records.back().kind);
+        EXPECT_EQ(records.records.back().note, file.records.back().note);
     }
 }
