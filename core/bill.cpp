@@ -16,17 +16,18 @@ struct blBuild {
 };
 
 // A note joins the day's notes unless the day has it already.
-void blAddNote(std::vector<std::string>& seen, std::string& notes, const std::string& note) {
+void blAddNote(std::vector<std::string>& seen, std::string& notes, std::string_view note) {
     if (note.empty()) return;
     for (const std::string& n : seen)
         if (n == note) return;
-    seen.push_back(note);
-    notes += (notes.empty() ? "" : "; ") + note;
+    seen.emplace_back(note);
+    if (!notes.empty()) notes += "; ";
+    notes += note;
 }
 
 // One part of an interval on its day into the project's day line.
 void blAddDayPart(blBuild& b, int32_t day, int32_t start, int32_t startClock, int32_t stop, int32_t stopClock,
-                  const std::string& note) {
+                  std::string_view note) {
     auto it = b.dayLine.find(day);
     if (it == b.dayLine.end()) {
         it = b.dayLine.emplace(day, b.project.lines.size()).first;
@@ -144,7 +145,7 @@ Bill ComputeBill(const Corrected& c, const BillingSettings& settings, const Bill
         auto found = byId.find(i.projectId);
         if (found == byId.end()) continue;
         blBuild& b = builds[found->second];
-        const std::string& note = NoteOf(c, i);
+        const std::string_view note = NoteOf(c, i);
         const int32_t stop = i.stop < i.start ? i.start : i.stop;  // a stop before its start counts 0
         // By entry the start decides; by day some part's start must lie in the period.
         if (i.start >= request.end) continue;

@@ -173,19 +173,21 @@ bool ciByStart(const CorrectedInterval& a, const CorrectedInterval& b) { return 
 // sorted and merged in, unless the log's part is out of order too.
 void ciFinish(ciWork& w, const ciRecords& cs, Corrected& out) {
     std::vector<CorrectedInterval>& list = w.list;
-    size_t noted = 0;
-    for (size_t i = 0; i < list.size(); i++) noted += !w.removed[i] && w.noteBy[i];
-    out.notes.reserve(noted + 1);
+    size_t noted = 0, bytes = 0;
+    for (size_t i = 0; i < list.size(); i++)
+        if (!w.removed[i] && w.noteBy[i]) {
+            noted++;
+            bytes += cs.at(w.noteBy[i] - 1).note.size();
+        }
+    out.noteEnds.reserve(noted + 1);
+    out.noteText.reserve(bytes);
     size_t kept = 0, keptLog = 0;
     for (size_t i = 0; i < list.size(); i++) {
         if (i == w.logCount) keptLog = kept;
         if (w.removed[i]) continue;
         if (w.noteBy[i]) {
             const std::string_view note = cs.at(w.noteBy[i] - 1).note;
-            if (!note.empty()) {
-                list[i].note = uint32_t(out.notes.size());
-                out.notes.emplace_back(note);
-            }
+            if (!note.empty()) list[i].note = AddNote(out, note);
         }
         list[kept++] = list[i];
     }

@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 #include "core/corrections.h"
 #include "core/log_intervals.h"
@@ -41,13 +42,27 @@ struct Corrected {
     // Oldest first by start; ties in file order (the log's by their start
     // events, then the added ones by serial). Removed intervals are left out.
     std::vector<CorrectedInterval> intervals;
-    std::vector<std::string> notes = {""};    // the notes the intervals hold; notes[0] is none
+    // The notes the intervals hold, one after another: note k (from 1) is
+    // noteText[noteEnds[k - 1], noteEnds[k]); note 0 is none. One block of
+    // text, not a string each: a log of many notes is read in one go.
+    std::string noteText;
+    std::vector<uint32_t> noteEnds = {0};
     std::vector<CorrectionProblem> problems;  // by serial
     std::vector<uint32_t> undoneBy;  // per record (index = serial - 1): the undo's serial, 0 for none
 };
 
-// The note of an interval, "" for none.
-inline const std::string& NoteOf(const Corrected& c, const CorrectedInterval& i) { return c.notes[i.note]; }
+// Note k of c (0: none, ""), and the note of an interval.
+inline std::string_view NoteText(const Corrected& c, uint32_t k) {
+    if (k == 0 || k >= c.noteEnds.size()) return {};
+    return std::string_view(c.noteText).substr(c.noteEnds[k - 1], c.noteEnds[k] - c.noteEnds[k - 1]);
+}
+inline std::string_view NoteOf(const Corrected& c, const CorrectedInterval& i) { return NoteText(c, i.note); }
+// Keeps text as a note of c; its number, for CorrectedInterval::note.
+inline uint32_t AddNote(Corrected& c, std::string_view text) {
+    c.noteText.append(text);
+    c.noteEnds.push_back(uint32_t(c.noteText.size()));
+    return uint32_t(c.noteEnds.size() - 1);
+}
 
 // Lays corrections (every record of client.prc, as decoded) over raw, the
 // log's intervals in offset order as LogIntervalsIn gives them.

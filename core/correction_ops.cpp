@@ -48,10 +48,7 @@ void coLayAdd(Corrected& c, const Correction& add, uint32_t serial) {
     e.start = add.from;
     e.stop = add.to;
     e.added = true;
-    if (!add.note.empty()) {
-        e.note = uint32_t(c.notes.size());
-        c.notes.push_back(add.note);
-    }
+    if (!add.note.empty()) e.note = AddNote(c, add.note);
     auto at = std::upper_bound(c.intervals.begin(), c.intervals.end(), e.start,
                                [](int32_t start, const CorrectedInterval& i) { return start < i.start; });
     c.intervals.insert(at, e);

@@ -155,7 +155,7 @@ void hdEdit(HWND hwnd, HistoryEditUse use, const CorrectedInterval& i) {
     request.use = use;
     request.projects = &hd->files.projects;
     request.interval = i;
-    request.note = NoteOf(hd->files.corrected, i);
+    request.note = std::string(NoteOf(hd->files.corrected, i));
     if (HistoryEditBox(hwnd, &request) == DID_OK) hdReload(hwnd, request.written);
 }
 

@@ -103,7 +103,7 @@ std::string HistoryLineText(const Corrected& c, const CorrectedInterval& i, int6
     line += i.running ? std::string("running") : hwLocal(i.stop, "%H:%M");
     line += "  " + HistoryHours(hwEnd(i, now) - i.start);
     line += "  " + HistoryProjectName(projects, i.projectId);
-    const std::string& note = NoteOf(c, i);
+    const std::string_view note = NoteOf(c, i);
     if (!note.empty()) {
         std::string bytes;
         Utf8ToCp1252(note, &bytes);  // a character with no byte shows as '?'

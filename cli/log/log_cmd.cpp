@@ -52,8 +52,8 @@ void lgWriteText(FILE* f, const Corrected& c, const std::vector<size_t>& shown, 
         std::fprintf(f, "%*s  %.*s  %-*.*s  %7.2f  %s\n", handleWidth, ref.c_str(), int(TEXT_TIME_SIZE), a,
                      int(TEXT_TIME_SIZE), int(TEXT_TIME_SIZE), i.running ? "running" : b,
                      double(lgSeconds(i, now)) / 3600.0, LogProjectText(names, i.projectId).c_str());
-        const std::string& note = NoteOf(c, i);
-        if (!note.empty()) std::fprintf(f, "%*s  %s\n", handleWidth, "", note.c_str());
+        const std::string_view note = NoteOf(c, i);
+        if (!note.empty()) std::fprintf(f, "%*s  %.*s\n", handleWidth, "", int(note.size()), note.data());
     }
 }
 
@@ -69,7 +69,7 @@ void lgWriteCsv(FILE* f, const Corrected& c, const std::vector<size_t>& shown, c
                            CsvField(Cp1252ToUtf8(LogDescription(names, i.projectId))) + "," +
                            std::to_string(i.projectId) + "," + lgIso(i.start) + "," +
                            (i.running ? "" : lgIso(i.stop)) + "," + std::to_string(s) + "," + hours + "," +
-                           CsvField(NoteOf(c, i)) + "\r\n";
+                           CsvField(std::string(NoteOf(c, i))) + "\r\n";
         std::fwrite(line.data(), 1, line.size(), f);
     }
 }
@@ -89,7 +89,7 @@ void lgWriteJson(FILE* f, const Corrected& c, const std::vector<size_t>& shown, 
                    {"stop", i.running ? ojson(nullptr) : ojson(lgIso(i.stop))},
                    {"seconds", s},
                    {"hours", double(s) / 3600.0},
-                   {"note", NoteOf(c, i)}};
+                   {"note", std::string(NoteOf(c, i))}};
         std::fprintf(f, "%s\n%s", first ? "" : ",", e.dump().c_str());
         first = false;
     }

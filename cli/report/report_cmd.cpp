@@ -58,9 +58,11 @@ struct Listing {
 };
 
 // The note of an interval, "" for none or without client.prc.
-const std::string& rpNote(const Listing& l, uint32_t note) {
-    static const std::string none;
-    return l.corrected ? l.corrected->notes[note] : none;
+// A note under its interval in the text.
+void rpPrintNote(FILE* f, std::string_view note) { std::fprintf(f, "    %.*s\n", int(note.size()), note.data()); }
+
+std::string_view rpNote(const Listing& l, uint32_t note) {
+    return l.corrected ? NoteText(*l.corrected, note) : std::string_view();
 }
 
 double rpHours(int64_t seconds) { return double(seconds) / 3600.0; }
@@ -121,7 +123,7 @@ void rpWriteText(FILE* f, const Listing& l, const ReportOptions& opt, int64_t no
             std::fprintf(f, "  %.*s  %.*s  %*s%s%s\n", int(TEXT_TIME_SIZE), a, int(TEXT_TIME_SIZE), b,
                          int(width), buf, i.stop < i.start ? "  " : "",
                          i.stop < i.start ? STOP_BEFORE_START : "");
-            if (i.note) std::fprintf(f, "    %s\n", rpNote(l, i.note).c_str());
+            if (i.note) rpPrintNote(f, rpNote(l, i.note));
         }
         if (h.running) {
             FormatTextTime(a, h.runningStart);
@@ -133,7 +135,7 @@ void rpWriteText(FILE* f, const Listing& l, const ReportOptions& opt, int64_t no
                 std::fprintf(f, "  %.*s  %-*s  %*s\n", int(TEXT_TIME_SIZE), a, int(TEXT_TIME_SIZE),
                              "running, not counted", int(width), "-");
             }
-            if (h.runningNote) std::fprintf(f, "    %s\n", rpNote(l, h.runningNote).c_str());
+            if (h.runningNote) rpPrintNote(f, rpNote(l, h.runningNote));
         }
         rpHoursText(buf, sizeof buf, totals.perId[r.slot]);
         std::fprintf(f, "  %-*s%*s\n", label - 2, "Total", int(width), buf);
@@ -153,7 +155,7 @@ void rpWriteCsv(FILE* f, const Listing& l, const ReportOptions& opt, int64_t now
         if (!l.corrected) return p;
         *p++ = ',';
         if (note == 0) return p;  // no note: an empty field
-        std::string field = CsvField(rpNote(l, note));
+        std::string field = CsvField(std::string(rpNote(l, note)));
         std::fwrite(line, 1, size_t(p - line), f);
         std::fwrite(field.data(), 1, field.size(), f);
         return line;
@@ -227,7 +229,7 @@ void rpWriteJson(FILE* f, const Listing& l, const ReportOptions& opt, int64_t no
             if (i.stop < i.start) e["stop_before_start"] = true;
             e["seconds"] = s;
             e["hours"] = rpHours(s);
-            if (l.corrected) e["note"] = rpNote(l, i.note);
+            if (l.corrected) e["note"] = std::string(rpNote(l, i.note));
             std::fprintf(f, "%s\n%s", first ? "" : ",", e.dump().c_str());
             first = false;
         }
@@ -240,7 +242,7 @@ void rpWriteJson(FILE* f, const Listing& l, const ReportOptions& opt, int64_t no
             int64_t s = now - h.runningStart;
             e["seconds"] = opt.includeRunning ? ojson(s) : ojson(nullptr);
             e["hours"] = opt.includeRunning ? ojson(rpHours(s)) : ojson(nullptr);
-            if (l.corrected) e["note"] = rpNote(l, h.runningNote);
+            if (l.corrected) e["note"] = std::string(rpNote(l, h.runningNote));
             std::fprintf(f, "%s\n%s", first ? "" : ",", e.dump().c_str());
         }
         std::fprintf(f, "],\"seconds\":%" PRId64 ",\"hours\":%s}", totals.perId[r.slot],

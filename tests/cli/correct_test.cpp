@@ -44,7 +44,7 @@ std::string shown(const Bytes& log, const Bytes& prc) {
         if (!out.empty()) out += ", ";
         out += std::to_string(e.projectId) + " " + hhmm(e.start) + "-" + (e.running ? "" : hhmm(e.stop)) +
                (e.added ? "+" : "") + (e.changed ? "~" : "");
-        if (!NoteOf(c, e).empty()) out += " '" + NoteOf(c, e) + "'";
+        if (!NoteOf(c, e).empty()) out += " '" + std::string(NoteOf(c, e)) + "'";
     }
     return out;
 }

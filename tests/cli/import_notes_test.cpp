@@ -40,7 +40,7 @@ std::vector<Noted> notedIntervals(const TempDir& dir) {
     EXPECT_TRUE(c.problems.empty());
     EXPECT_EQ(file.unknown + file.malformed, 0u);
     std::vector<Noted> out;
-    for (const CorrectedInterval& i : c.intervals) out.push_back({i.start, i.stop, NoteOf(c, i)});
+    for (const CorrectedInterval& i : c.intervals) out.push_back({i.start, i.stop, std::string(NoteOf(c, i))});
     return out;
 }
 

@@ -185,7 +185,7 @@ TEST(CliSnapshot, CarriesClientPrcAndGivesTheCorrectedIntervals) {
         for (const CorrectedInterval& i : corrected.intervals)
             shown += (shown.empty() ? "" : " ") + std::to_string(i.start) + "-" +
                      (i.running ? "" : std::to_string(i.stop)) +
-                     (NoteOf(corrected, i).empty() ? "" : " '" + NoteOf(corrected, i) + "'");
+                     (NoteOf(corrected, i).empty() ? "" : " '" + std::string(NoteOf(corrected, i)) + "'");
         EXPECT_EQ(shown, c.intervals);
         EXPECT_EQ(file.records.size(), c.prc == 1 ? 2u : 0u);
     }

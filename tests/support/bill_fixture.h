@@ -29,10 +29,7 @@ struct BillIntervals {
         i.start = LocalMoment(from);
         i.stop = to.empty() ? 0 : LocalMoment(to);
         i.running = to.empty();
-        if (!note.empty()) {
-            i.note = uint32_t(c.notes.size());
-            c.notes.push_back(note);
-        }
+        if (!note.empty()) i.note = AddNote(c, note);
         c.intervals.push_back(i);
         return *this;
     }

@@ -44,7 +44,7 @@ inline std::string ShowIntervals(const Corrected& c) {
         if (!out.empty()) out += ", ";
         out += std::to_string(e.projectId) + ":" + std::to_string(e.start) + "-" +
                (e.running ? "" : std::to_string(e.stop)) + (e.added ? "+" : "") + (e.changed ? "~" : "");
-        if (!NoteOf(c, e).empty()) out += " '" + NoteOf(c, e) + "'";
+        if (!NoteOf(c, e).empty()) out += " '" + std::string(NoteOf(c, e)) + "'";
     }
     return out;
 }

@@ -104,8 +104,7 @@ TEST_F(HistoryWeekData, DaysStartAtLocalMidnightAcrossAClockChange) {
 
 TEST_F(HistoryWeekData, ALineSaysDayFromToHoursProjectAndNote) {
     Corrected c = Of({Interval(10, kMonday + 9 * H, kMonday + 12 * H + 30 * 60), Interval(77, kMonday + 13 * H, 0)});
-    c.notes.push_back("call with caf\xc3\xa9 \xe2\x98\x95");  // a character with no byte shows as '?'
-    c.intervals[0].note = 1;
+    c.intervals[0].note = AddNote(c, "call with caf\xc3\xa9 \xe2\x98\x95");  // a character with no byte shows as '?'
     int64_t now = kMonday + 14 * H + 5 * 60 + 59;
     EXPECT_EQ(HistoryLineText(c, c.intervals[0], now, kProjects),
               "Mon 04 Jan  09:00-12:30  3:30  Alpha  call with caf\xe9 ?");
