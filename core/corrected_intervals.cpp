@@ -49,6 +49,10 @@ ciRecords ciOfDecoded(const std::vector<Correction>& cs) {
 ciRecords ciInPlace(const uint8_t* prc, uint32_t prcSize) {
     ciRecords r;
     r.bytes = prc;
+    // Room for the most records the bytes can hold: what is not filled is
+    // never touched, and no list is copied as it grows.
+    r.offsets.reserve(prcSize / CORRECTION_HEADER_SIZE);
+    r.status.reserve(prcSize / CORRECTION_HEADER_SIZE);
     uint32_t end = 0;
     WalkCorrectionRecords(prc, prcSize, &end, [&](uint32_t off) {
         r.offsets.push_back(off);
@@ -57,11 +61,12 @@ ciRecords ciInPlace(const uint8_t* prc, uint32_t prcSize) {
     return r;
 }
 
+// While corrections are applied, an entry's note holds the serial of the
+// note (or add) that gave it its note, 0 for none; ciFinish makes it the
+// note's number.
 struct ciWork {
     std::vector<CorrectedInterval>& list;
     std::vector<uint8_t> removed;  // per entry
-    std::vector<uint32_t>
-        noteBy;  // per entry: the serial of the note (or add) that gave its note, 0 for none
     std::vector<int32_t> addedAt;  // per serial - 1: its entry in list, -1 for none
     size_t logCount = 0;
 };
@@ -109,7 +114,7 @@ int ciApply(ciWork& w, const CorrectionView& c, uint32_t serial) {
         w.addedAt[serial - 1] = int32_t(w.list.size());
         w.list.push_back(e);
         w.removed.push_back(0);
-        w.noteBy.push_back(serial);
+        w.list.back().note = serial;
         return 0;
     }
     const int64_t at = ciFind(w, c.target);
@@ -118,7 +123,7 @@ int ciApply(ciWork& w, const CorrectionView& c, uint32_t serial) {
     CorrectedInterval& e = w.list[size_t(at)];
     switch (c.kind) {
     case CK_NOTE:
-        w.noteBy[size_t(at)] = serial;
+        e.note = serial;
         return 0;
     case CK_REMOVE:
         if (e.running) return CP_RUNNING;
@@ -175,9 +180,9 @@ void ciFinish(ciWork& w, const ciRecords& cs, Corrected& out) {
     std::vector<CorrectedInterval>& list = w.list;
     size_t noted = 0, bytes = 0;
     for (size_t i = 0; i < list.size(); i++)
-        if (!w.removed[i] && w.noteBy[i]) {
+        if (!w.removed[i] && list[i].note) {
             noted++;
-            bytes += cs.at(w.noteBy[i] - 1).note.size();
+            bytes += cs.at(list[i].note - 1).note.size();
         }
     out.noteEnds.reserve(noted + 1);
     out.noteText.reserve(bytes);
@@ -185,11 +190,12 @@ void ciFinish(ciWork& w, const ciRecords& cs, Corrected& out) {
     for (size_t i = 0; i < list.size(); i++) {
         if (i == w.logCount) keptLog = kept;
         if (w.removed[i]) continue;
-        if (w.noteBy[i]) {
-            const std::string_view note = cs.at(w.noteBy[i] - 1).note;
-            if (!note.empty()) list[i].note = AddNote(out, note);
+        if (const uint32_t by = list[i].note) {
+            const std::string_view note = cs.at(by - 1).note;
+            list[i].note = note.empty() ? 0 : AddNote(out, note);
         }
-        list[kept++] = list[i];
+        if (kept != i) list[kept] = list[i];
+        kept++;
     }
     if (list.size() == w.logCount) keptLog = kept;
     list.resize(kept);
@@ -227,10 +233,9 @@ std::vector<CorrectedInterval> ciBaseOf(const std::vector<LogInterval>& raw) {
 Corrected ciOverlay(std::vector<CorrectedInterval>&& base, const ciRecords& cs) {
     Corrected out;
     out.intervals = std::move(base);
-    ciWork w{out.intervals, {}, {}, {}, 0};
+    ciWork w{out.intervals, {}, {}, 0};
     w.logCount = w.list.size();
     w.removed.assign(w.logCount, 0);
-    w.noteBy.assign(w.logCount, 0);
     w.addedAt.assign(cs.size(), -1);
     ciUndos(cs, out);
     for (size_t i = 0; i < cs.size(); i++) {
