@@ -23,6 +23,13 @@ struct ciRecords {
     size_t size() const { return decoded ? decoded->size() : offsets.size(); }
     CorrectionStatus statusOf(size_t i) const { return decoded ? (*decoded)[i].status : status[i]; }
     uint32_t kindOf(size_t i) const { return decoded ? (*decoded)[i].kind : GetU32(bytes + offsets[i] + 4); }
+    // The size of a counted note's or add's text, read off its length.
+    size_t noteSizeOf(size_t i) const {
+        if (decoded) return (*decoded)[i].note.size();
+        const uint32_t length = GetU32(bytes + offsets[i]), kind = kindOf(i);
+        if (status[i] != CS_OK || (kind != CK_NOTE && kind != CK_ADD)) return 0;
+        return length - CORRECTION_HEADER_SIZE - (kind == CK_ADD ? 12 : 0);
+    }
     CorrectionView at(size_t i) const {
         if (!decoded) return DecodeCorrectionAt(bytes, offsets[i], &status[i]);
         const Correction& c = (*decoded)[i];
@@ -182,7 +189,7 @@ void ciFinish(ciWork& w, const ciRecords& cs, Corrected& out) {
     for (size_t i = 0; i < list.size(); i++)
         if (!w.removed[i] && list[i].note) {
             noted++;
-            bytes += cs.at(list[i].note - 1).note.size();
+            bytes += cs.noteSizeOf(list[i].note - 1);
         }
     out.noteEnds.reserve(noted + 1);
     out.noteText.reserve(bytes);
@@ -215,6 +222,9 @@ CorrectedInterval ciOfLog(uint32_t offset, uint32_t id, int32_t time) {
     e.running = true;
     return e;
 }
+struct ciMake {
+    CorrectedInterval operator()(uint32_t offset, uint32_t id, int32_t time) const { return ciOfLog(offset, id, time); }
+};
 
 // The raw intervals as the overlay's entries.
 std::vector<CorrectedInterval> ciBaseOf(const std::vector<LogInterval>& raw) {
@@ -277,7 +287,7 @@ bool CorrectedIntervalsOfFile(HFILE log, uint32_t logSize, const uint8_t* prc, u
     // buffers are reused by the records and the overlay's lists.
     std::vector<CorrectedInterval> base;
     base.reserve(LogIntervalsRoom(size));
-    LogPairing<CorrectedInterval> pairing{base, ciOfLog, {}, {}};
+    LogPairing<CorrectedInterval, ciMake> pairing{base, {}, {}, {}};
     const LogWalkResult r =
         WalkLogBlocks(log, size, [&](uint32_t off, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids,
                                      uint32_t n) { pairing.event(off, kind, time, ids, n); });

@@ -4,12 +4,16 @@
 #include "core/log_pairing.h"
 #include "core/log_walk.h"
 
-static LogInterval liMake(uint32_t offset, uint32_t id, int32_t time) { return {offset, id, time, 0, true}; }
+namespace {
+struct liMake {
+    LogInterval operator()(uint32_t offset, uint32_t id, int32_t time) const { return {offset, id, time, 0, true}; }
+};
+}  // namespace
 
 std::vector<LogInterval> LogIntervalsIn(const uint8_t* log, uint32_t size) {
     std::vector<LogInterval> list;
     list.reserve(LogIntervalsRoom(size));
-    LogPairing<LogInterval> pairing{list, liMake, {}, {}};
+    LogPairing<LogInterval, liMake> pairing{list, {}, {}, {}};
     WalkTimeLog(log, size, [&](uint32_t off, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids, uint32_t n) {
         pairing.event(off, kind, time, ids, n);
         return true;
@@ -21,7 +25,7 @@ std::vector<LogInterval> LogIntervalsIn(const uint8_t* log, uint32_t size) {
 bool LogIntervalsOfFile(HFILE hf, uint32_t size, std::vector<LogInterval>& out) {
     out.clear();
     out.reserve(LogIntervalsRoom(size));
-    LogPairing<LogInterval> pairing{out, liMake, {}, {}};
+    LogPairing<LogInterval, liMake> pairing{out, {}, {}, {}};
     const LogWalkResult r =
         WalkLogBlocks(hf, size, [&](uint32_t off, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids,
                                     uint32_t n) { pairing.event(off, kind, time, ids, n); });

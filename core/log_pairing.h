@@ -2,7 +2,8 @@
 // An interval is listed when its start opens it and filled in when a stop
 // closes it, so the list comes out in start-event order with no sort. The
 // list's entry type is the caller's (the raw LogInterval, or the overlay's
-// own entry built in place), made by make(offset, id, time) as running.
+// own entry built in place), made by make(offset, id, time) as running (a
+// function object, so that it is made in place).
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -20,18 +21,13 @@ struct LogPairSlot {
 // Ids below PROJECT_ID_LIMIT (every id the program makes) in a flat table as
 // large as the highest one seen, others in a map.
 struct LogPairSlots {
-    std::vector<int32_t> low;
-    std::unordered_map<uint32_t, int32_t> high;
-    std::vector<LogPairSlot> slots;
+    std::vector<LogPairSlot> low;
+    std::unordered_map<uint32_t, LogPairSlot> high;
 
     LogPairSlot& of(uint32_t id) {
-        if (id < PROJECT_ID_LIMIT && id >= low.size()) low.resize(std::max<size_t>(id + 1, low.size() * 2), -1);
-        int32_t& s = id < PROJECT_ID_LIMIT ? low[id] : high.try_emplace(id, -1).first->second;
-        if (s < 0) {
-            s = int32_t(slots.size());
-            slots.emplace_back();
-        }
-        return slots[size_t(s)];
+        if (id >= PROJECT_ID_LIMIT) return high[id];
+        if (id >= low.size()) low.resize(std::max<size_t>(id + 1, low.size() * 2));
+        return low[id];
     }
 };
 
@@ -42,10 +38,10 @@ struct LogPairSlots {
 // twice the memory at its very end.
 inline size_t LogIntervalsRoom(uint32_t size) { return size / START_EVENT_SIZE + 1; }
 
-template <typename Entry>
+template <typename Entry, typename Make>
 struct LogPairing {
     std::vector<Entry>& list;
-    Entry (*make)(uint32_t offset, uint32_t id, int32_t time);
+    Make make;
     std::vector<uint32_t> replaced;  // entries a later start took the place of
     LogPairSlots table;
 

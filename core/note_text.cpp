@@ -2,6 +2,7 @@
 // characters that would break a line or a terminal.
 #include "core/note_text.h"
 #include <cstdint>
+#include <cstring>
 
 // The character at text[*i], moving *i past it; -1 for a malformed sequence.
 static int32_t ntNext(std::string_view text, size_t* i) {
@@ -25,8 +26,18 @@ static int32_t ntNext(std::string_view text, size_t* i) {
 }
 
 NoteFault CheckNoteText(std::string_view text) {
-    // Most notes are printable ASCII, a byte a character: one plain pass.
+    // Most notes are printable ASCII, a byte a character: one plain pass,
+    // eight bytes at a time. A word passes when no byte is below 0x20 (the
+    // subtraction sets its top bit), 0x7F or above (the addition or the byte
+    // itself does); a borrow or carry between bytes can only fail a word, which
+    // the byte loop then looks at.
+    constexpr uint64_t ones = 0x0101010101010101u, tops = 0x8080808080808080u;
     size_t ascii = 0;
+    for (; ascii + 8 <= text.size(); ascii += 8) {
+        uint64_t w;
+        std::memcpy(&w, text.data() + ascii, 8);
+        if (((w - 0x20 * ones) | (w + ones) | w) & tops) break;
+    }
     while (ascii < text.size() && uint8_t(text[ascii]) - 0x20u < 0x5Fu) ascii++;
     if (ascii == text.size()) return text.size() > NOTE_MAX_CHARACTERS ? NOTE_TOO_LONG : NOTE_OK;
     size_t characters = 0;

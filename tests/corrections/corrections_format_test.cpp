@@ -196,6 +196,20 @@ TEST(NoteText, OneLineOfUtf8WithoutControlCharactersUpTo500Characters) {
         {"a Latin-1 byte", "caf\xE9", NOTE_NOT_UTF8},
     };
     for (const auto& c : cases) EXPECT_EQ(CheckNoteText(c.text), c.fault) << c.what;
+
+    // Long plain text is checked eight bytes at a time: a byte out of place
+    // at any position of a word, and beside each edge of the printable ones.
+    const struct {
+        char byte;
+        NoteFault fault;
+    } bytes[] = {{'\x1F', NOTE_CONTROL}, {'\x7F', NOTE_CONTROL}, {'\x00', NOTE_CONTROL},
+                 {'\x80', NOTE_NOT_UTF8}, {'\xFF', NOTE_NOT_UTF8}, {' ', NOTE_OK},  {'~', NOTE_OK}};
+    for (const auto& b : bytes)
+        for (size_t at = 0; at < 24; at++) {
+            std::string text(24, 'm');
+            text[at] = b.byte;
+            EXPECT_EQ(CheckNoteText(text), b.fault) << int(uint8_t(b.byte)) << " at " << at;
+        }
 }
 
 }  // namespace
