@@ -23,6 +23,12 @@ struct ciRecords {
     size_t size() const { return decoded ? decoded->size() : offsets.size(); }
     CorrectionStatus statusOf(size_t i) const { return decoded ? (*decoded)[i].status : status[i]; }
     uint32_t kindOf(size_t i) const { return decoded ? (*decoded)[i].kind : GetU32(bytes + offsets[i] + 4); }
+    // The interval the record names (its header's fields, whatever its kind).
+    IntervalName targetOf(size_t i) const {
+        if (decoded) return (*decoded)[i].target;
+        const uint8_t* r = bytes + offsets[i];
+        return {GetU32(r + 16), GetU32(r + 20), GetU32(r + 24), GetI32(r + 28)};
+    }
     // The size of a counted note's or add's text, read off its length.
     size_t noteSizeOf(size_t i) const {
         if (decoded) return (*decoded)[i].note.size();
@@ -75,22 +81,46 @@ struct ciWork {
     std::vector<CorrectedInterval>& list;
     std::vector<uint8_t> removed;  // per entry
     std::vector<int32_t> addedAt;  // per serial - 1: its entry in list, -1 for none
+    std::vector<int32_t> logTarget;  // per serial - 1: the log's entry its target names, -1 for none
     size_t logCount = 0;
 };
 
-// The entry the name refers to, or -1.
-int64_t ciFind(const ciWork& w, const IntervalName& name) {
+// Finds the log's entries the counted corrections name, all in one pass: a
+// name never changes, so it can be looked up before any correction applies.
+// The names sorted by offset are merged with the log's entries, which are in
+// offset order: the list is read once, in order, rather than searched for
+// each correction.
+void ciFindLogTargets(ciWork& w, const ciRecords& cs, const Corrected& out) {
+    w.logTarget.assign(cs.size(), -1);
+    std::vector<uint64_t> wanted;  // offset << 32 | index
+    for (size_t i = 0; i < cs.size(); i++) {
+        if (cs.statusOf(i) != CS_OK || out.undoneBy[i] != 0) continue;
+        const uint32_t kind = cs.kindOf(i);
+        if (kind == CK_ADD || kind == CK_UNDO) continue;
+        const IntervalName t = cs.targetOf(i);
+        if (t.by == BY_LOG) wanted.push_back(uint64_t(t.ref) << 32 | i);
+    }
+    std::sort(wanted.begin(), wanted.end());
+    size_t e = 0;
+    for (const uint64_t x : wanted) {
+        const uint32_t ref = uint32_t(x >> 32), i = uint32_t(x);
+        while (e < w.logCount && w.list[e].name.ref < ref) e++;
+        const IntervalName t = cs.targetOf(i);
+        for (size_t k = e; k < w.logCount && w.list[k].name.ref == ref; k++)
+            if (w.list[k].name == t) {
+                w.logTarget[i] = int32_t(k);
+                break;
+            }
+    }
+}
+
+// The entry the target of correction serial refers to, or -1.
+int64_t ciFind(const ciWork& w, const IntervalName& name, uint32_t serial) {
     if (name.by == BY_ADDED) {
         if (name.ref == 0 || name.ref > w.addedAt.size()) return -1;
         return w.addedAt[name.ref - 1];
     }
-    // The log's entries come first, by offset, and a change never renames one.
-    const auto log = w.list.begin(), logEnd = log + int64_t(w.logCount);
-    auto it = std::lower_bound(log, logEnd, name.ref,
-                               [](const CorrectedInterval& e, uint32_t ref) { return e.name.ref < ref; });
-    for (; it != logEnd && it->name.ref == name.ref; ++it)
-        if (it->name == name) return it - log;
-    return -1;
+    return w.logTarget[serial - 1];
 }
 
 // Marks in undoneBy what each valid undo reverts; lists the invalid ones.
@@ -124,7 +154,7 @@ int ciApply(ciWork& w, const CorrectionView& c, uint32_t serial) {
         w.list.back().note = serial;
         return 0;
     }
-    const int64_t at = ciFind(w, c.target);
+    const int64_t at = ciFind(w, c.target, serial);
     if (at < 0) return CP_NOT_FOUND;
     if (w.removed[size_t(at)]) return CP_REMOVED;
     CorrectedInterval& e = w.list[size_t(at)];
@@ -243,11 +273,12 @@ std::vector<CorrectedInterval> ciBaseOf(const std::vector<LogInterval>& raw) {
 Corrected ciOverlay(std::vector<CorrectedInterval>&& base, const ciRecords& cs) {
     Corrected out;
     out.intervals = std::move(base);
-    ciWork w{out.intervals, {}, {}, 0};
+    ciWork w{out.intervals, {}, {}, {}, 0};
     w.logCount = w.list.size();
     w.removed.assign(w.logCount, 0);
     w.addedAt.assign(cs.size(), -1);
     ciUndos(cs, out);
+    ciFindLogTargets(w, cs, out);
     for (size_t i = 0; i < cs.size(); i++) {
         if (cs.statusOf(i) != CS_OK || cs.kindOf(i) == CK_UNDO || out.undoneBy[i] != 0) continue;
         if (int problem = ciApply(w, cs.at(i), uint32_t(i + 1)))
