@@ -4,7 +4,8 @@
 // the files hold: nothing is read outside them; every record the decoder
 // takes whole encodes back to its own bytes; the corrected intervals are
 // sorted by start, each added or changed closed one ends after it starts,
-// and every handle finds its interval; each check and text ends.
+// and every handle finds its interval; the overlay laid over the bytes in
+// place is the one laid over the decoded records; each check and text ends.
 #include <string>
 #include "core/bytes.h"
 #include "core/correction_checks.h"
@@ -46,6 +47,20 @@ void checkCorrected(const Corrected& c, const CorrectionFile& f) {
     FUZZ_CHECK(undo <= f.records.size());
 }
 
+// Two overlays of the same files agree entry by entry, notes and problems too.
+void checkSame(const Corrected& x, const Corrected& y) {
+    FUZZ_CHECK(x.intervals.size() == y.intervals.size() && x.undoneBy == y.undoneBy);
+    for (size_t i = 0; i < x.intervals.size(); i++) {
+        const CorrectedInterval &a = x.intervals[i], &b = y.intervals[i];
+        FUZZ_CHECK(a.name == b.name && a.projectId == b.projectId && a.start == b.start && a.stop == b.stop);
+        FUZZ_CHECK(a.running == b.running && a.added == b.added && a.changed == b.changed);
+        FUZZ_CHECK(NoteOf(x, a) == NoteOf(y, b));
+    }
+    FUZZ_CHECK(x.problems.size() == y.problems.size());
+    for (size_t i = 0; i < x.problems.size(); i++)
+        FUZZ_CHECK(x.problems[i].serial == y.problems[i].serial && x.problems[i].kind == y.problems[i].kind);
+}
+
 void checkChecks(const Corrected& c, uint32_t a, uint32_t b) {
     const int32_t when = NOW - int32_t(a % 100000) + 50;
     const int64_t index = c.intervals.empty() ? -1 : int64_t(b % c.intervals.size());
@@ -73,8 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in = SplitFuzzInput(data, size);
     CorrectionFile f = DecodeCorrections(in.pro.data(), uint32_t(in.pro.size()));
     checkDecoded(in.pro, f);
-    Corrected c = ApplyCorrections(LogIntervalsIn(in.prd.data(), uint32_t(in.prd.size())), f.records);
+    const std::vector<LogInterval> raw = LogIntervalsIn(in.prd.data(), uint32_t(in.prd.size()));
+    Corrected c = ApplyCorrections(raw, f.records);
     checkCorrected(c, f);
+    checkSame(c, ApplyOverlay(raw, in.pro.data(), uint32_t(in.pro.size())));
     checkChecks(c, in.a, in.b);
     return 0;
 }
