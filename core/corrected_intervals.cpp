@@ -79,8 +79,8 @@ ciRecords ciInPlace(const uint8_t* prc, uint32_t prcSize) {
 // note's number.
 struct ciWork {
     std::vector<CorrectedInterval>& list;
-    std::vector<uint8_t> removed;  // per entry
-    std::vector<int32_t> addedAt;  // per serial - 1: its entry in list, -1 for none
+    std::vector<uint8_t> removed;    // per entry
+    std::vector<int32_t> addedAt;    // per serial - 1: its entry in list, -1 for none
     std::vector<int32_t> logTarget;  // per serial - 1: the log's entry its target names, -1 for none
     size_t logCount = 0;
 };
@@ -129,8 +129,8 @@ void ciUndos(const ciRecords& cs, Corrected& out) {
     for (size_t i = 0; i < cs.size(); i++) {
         if (cs.statusOf(i) != CS_OK || cs.kindOf(i) != CK_UNDO) continue;
         const uint32_t serial = uint32_t(i + 1), k = cs.at(i).undoes;
-        const bool valid = k >= 1 && k < serial && cs.statusOf(k - 1) == CS_OK && cs.kindOf(k - 1) != CK_UNDO &&
-                           out.undoneBy[k - 1] == 0;
+        const bool valid = k >= 1 && k < serial && cs.statusOf(k - 1) == CS_OK &&
+                           cs.kindOf(k - 1) != CK_UNDO && out.undoneBy[k - 1] == 0;
         if (valid)
             out.undoneBy[k - 1] = serial;
         else
@@ -253,7 +253,9 @@ CorrectedInterval ciOfLog(uint32_t offset, uint32_t id, int32_t time) {
     return e;
 }
 struct ciMake {
-    CorrectedInterval operator()(uint32_t offset, uint32_t id, int32_t time) const { return ciOfLog(offset, id, time); }
+    CorrectedInterval operator()(uint32_t offset, uint32_t id, int32_t time) const {
+        return ciOfLog(offset, id, time);
+    }
 };
 
 // The raw intervals as the overlay's entries.
@@ -309,8 +311,8 @@ Corrected CorrectedIntervalsIn(const uint8_t* log, uint32_t logSize, const uint8
     return ApplyOverlay(LogIntervalsIn(log, logSize), prc, prcSize);
 }
 
-bool CorrectedIntervalsOfFile(HFILE log, uint32_t logSize, const uint8_t* prc, uint32_t prcSize, Corrected& out,
-                              CorrectionFile* file, LogWalkResult* walk) {
+bool CorrectedIntervalsOfFile(HFILE log, uint32_t logSize, const uint8_t* prc, uint32_t prcSize,
+                              Corrected& out, CorrectionFile* file, LogWalkResult* walk) {
     ULONG size = logSize;
     if (size == 0 && DosQueryFileSize(log, &size) != NO_ERROR) return false;
     // The entries are made as the walk pairs them: no list of raw intervals
@@ -319,9 +321,10 @@ bool CorrectedIntervalsOfFile(HFILE log, uint32_t logSize, const uint8_t* prc, u
     std::vector<CorrectedInterval> base;
     base.reserve(LogIntervalsRoom(size));
     LogPairing<CorrectedInterval, ciMake> pairing{base, {}, {}, {}};
-    const LogWalkResult r =
-        WalkLogBlocks(log, size, [&](uint32_t off, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids,
-                                     uint32_t n) { pairing.event(off, kind, time, ids, n); });
+    const LogWalkResult r = WalkLogBlocks(
+        log, size, [&](uint32_t off, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids, uint32_t n) {
+            pairing.event(off, kind, time, ids, n);
+        });
     if (walk) *walk = r;
     if (r.end == LOG_READ_ERROR) return false;
     pairing.finish();

@@ -80,8 +80,8 @@ Corrected CorrectedIntervalsIn(const uint8_t* log, uint32_t logSize, const uint8
 // (LogIntervalsOfFile); logSize 0 takes the log's size now. False when the
 // log cannot be read.
 // *walk, where given, gets where the walk of the log ended.
-bool CorrectedIntervalsOfFile(HFILE log, uint32_t logSize, const uint8_t* prc, uint32_t prcSize, Corrected& out,
-                              CorrectionFile* file = nullptr, LogWalkResult* walk = nullptr);
+bool CorrectedIntervalsOfFile(HFILE log, uint32_t logSize, const uint8_t* prc, uint32_t prcSize,
+                              Corrected& out, CorrectionFile* file = nullptr, LogWalkResult* walk = nullptr);
 
 // Handles: @1 is the latest by start, across all projects; intervals[i] has
 // the handle size - i. FindHandle gives the index of @handle, or -1.

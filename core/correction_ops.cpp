@@ -167,7 +167,8 @@ bool ReadCorrectionFiles(CorrectionFiles& f) {
     }
     f.file = CorrectionFile();
     f.recordCount = 0;
-    f.file.end = WalkCorrectionRecords(prc.get(), prc.size, &f.file.endOffset, [&](uint32_t) { f.recordCount++; });
+    f.file.end =
+        WalkCorrectionRecords(prc.get(), prc.size, &f.file.endOffset, [&](uint32_t) { f.recordCount++; });
     f.written.clear();
     f.recordsRead = false;
     f.prc = std::move(prc);

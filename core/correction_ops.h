@@ -49,12 +49,12 @@ struct CorrectionFiles {
     // client.prc: its end (end, endOffset) always; its records only once
     // CorrectionRecords has decoded them.
     CorrectionFile file;
-    uint32_t recordCount = 0;       // its whole records, with those written since the read
-    DosBuffer prc;                  // its bytes as read
+    uint32_t recordCount = 0;         // its whole records, with those written since the read
+    DosBuffer prc;                    // its bytes as read
     std::vector<Correction> written;  // records written since, while the records are not decoded
     bool recordsRead = false;         // file.records holds every record
-    std::vector<LogInterval> raw;  // the log's intervals, read only for an overlay laid again
-    bool rawRead = false;          // raw holds them
+    std::vector<LogInterval> raw;     // the log's intervals, read only for an overlay laid again
+    bool rawRead = false;             // raw holds them
     DosBuffer projects;
     CorrectionOpResult read;  // COP_READ_FAILED or COP_FILE_DAMAGED (with its end), else COP_OK
     bool layAfter = false;    // lay the overlay again once the record is written

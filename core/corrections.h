@@ -140,7 +140,8 @@ CorrectionFileEnd WalkCorrectionRecords(const uint8_t* buf, uint32_t size, uint3
 // Decodes the whole record at buf + offset (one the walk visited). known,
 // where given, is the status an earlier decode of it found: its note is then
 // not checked again.
-CorrectionView DecodeCorrectionAt(const uint8_t* buf, uint32_t offset, const CorrectionStatus* known = nullptr);
+CorrectionView DecodeCorrectionAt(const uint8_t* buf, uint32_t offset,
+                                  const CorrectionStatus* known = nullptr);
 // The record as a Correction (its note copied).
 Correction CorrectionOfView(const CorrectionView& v);
 // Reads every whole record of size bytes at buf; never reads outside them.

@@ -6,7 +6,9 @@
 
 namespace {
 struct liMake {
-    LogInterval operator()(uint32_t offset, uint32_t id, int32_t time) const { return {offset, id, time, 0, true}; }
+    LogInterval operator()(uint32_t offset, uint32_t id, int32_t time) const {
+        return {offset, id, time, 0, true};
+    }
 };
 }  // namespace
 
@@ -14,10 +16,11 @@ std::vector<LogInterval> LogIntervalsIn(const uint8_t* log, uint32_t size) {
     std::vector<LogInterval> list;
     list.reserve(LogIntervalsRoom(size));
     LogPairing<LogInterval, liMake> pairing{list, {}, {}, {}};
-    WalkTimeLog(log, size, [&](uint32_t off, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids, uint32_t n) {
-        pairing.event(off, kind, time, ids, n);
-        return true;
-    });
+    WalkTimeLog(log, size,
+                [&](uint32_t off, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids, uint32_t n) {
+                    pairing.event(off, kind, time, ids, n);
+                    return true;
+                });
     pairing.finish();
     return list;
 }
@@ -26,9 +29,10 @@ bool LogIntervalsOfFile(HFILE hf, uint32_t size, std::vector<LogInterval>& out) 
     out.clear();
     out.reserve(LogIntervalsRoom(size));
     LogPairing<LogInterval, liMake> pairing{out, {}, {}, {}};
-    const LogWalkResult r =
-        WalkLogBlocks(hf, size, [&](uint32_t off, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids,
-                                    uint32_t n) { pairing.event(off, kind, time, ids, n); });
+    const LogWalkResult r = WalkLogBlocks(
+        hf, size, [&](uint32_t off, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids, uint32_t n) {
+            pairing.event(off, kind, time, ids, n);
+        });
     pairing.finish();
     return r.end != LOG_READ_ERROR;
 }

@@ -57,10 +57,12 @@ struct Listing {
     const Corrected* corrected = nullptr;
 };
 
-// The note of an interval, "" for none or without client.prc.
 // A note under its interval in the text.
-void rpPrintNote(FILE* f, std::string_view note) { std::fprintf(f, "    %.*s\n", int(note.size()), note.data()); }
+void rpPrintNote(FILE* f, std::string_view note) {
+    std::fprintf(f, "    %.*s\n", int(note.size()), note.data());
+}
 
+// The note of an interval, "" for none or without client.prc.
 std::string_view rpNote(const Listing& l, uint32_t note) {
     return l.corrected ? NoteText(*l.corrected, note) : std::string_view();
 }
@@ -325,7 +327,8 @@ int RunReport(const CliContext& ctx, const ReportOptions& opt) {
         }
         // Only where client.prc ended is needed from here on: its bytes are
         // freed, so that the listing and the output reuse their pages.
-        prc.end = CorrectionsEndOf(snap.corrections.data(), uint32_t(snap.corrections.size()), &prc.endOffset);
+        prc.end =
+            CorrectionsEndOf(snap.corrections.data(), uint32_t(snap.corrections.size()), &prc.endOffset);
         std::vector<uint8_t>().swap(snap.corrections);
         l.corrected = &corrected;
         rpListCorrected(l, table, projects, corrected, opt, ctx.now);

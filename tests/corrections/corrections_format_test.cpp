@@ -202,8 +202,9 @@ TEST(NoteText, OneLineOfUtf8WithoutControlCharactersUpTo500Characters) {
     const struct {
         char byte;
         NoteFault fault;
-    } bytes[] = {{'\x1F', NOTE_CONTROL}, {'\x7F', NOTE_CONTROL}, {'\x00', NOTE_CONTROL},
-                 {'\x80', NOTE_NOT_UTF8}, {'\xFF', NOTE_NOT_UTF8}, {' ', NOTE_OK},  {'~', NOTE_OK}};
+    } bytes[] = {{'\x1F', NOTE_CONTROL},  {'\x7F', NOTE_CONTROL},  {'\x00', NOTE_CONTROL},
+                 {'\x80', NOTE_NOT_UTF8}, {'\xFF', NOTE_NOT_UTF8}, {' ', NOTE_OK},
+                 {'~', NOTE_OK}};
     for (const auto& b : bytes)
         for (size_t at = 0; at < 24; at++) {
             std::string text(24, 'm');

@@ -28,8 +28,8 @@ struct OpenLog {
     explicit OpenLog(const Bytes& log) {
         EXPECT_TRUE(WriteFileBytes(dir.file("client.prd"), log));
         ULONG action = 0;
-        EXPECT_EQ(DosOpen(dir.file("client.prd").c_str(), &hf, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
-                          OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr),
+        EXPECT_EQ(DosOpen(dir.file("client.prd").c_str(), &hf, &action, 0, FILE_NORMAL,
+                          OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr),
                   NO_ERROR);
     }
     ~OpenLog() { DosClose(hf); }
@@ -113,16 +113,16 @@ TEST(LogIntervals, ReadInBlocksGivesWhatTheWholeBytesGive) {
     // a removal of the last interval before the damage.
     const std::vector<LogInterval> raw = LogIntervalsIn(log.data(), uint32_t(log.size()));
     const LogInterval &first = raw[1], &late = raw[raw.size() - 1000], &last = raw.back();
-    const Bytes prc = Concat({NoteBytes(LogTarget(first.offset, first.projectId, first.start), "in the first block"),
-                              ChangeBytes(LogTarget(late.offset, late.projectId, late.start), 2, 0, late.stop + 1, 0),
-                              RemoveBytes(LogTarget(last.offset, last.projectId, last.start)),
-                              AddBytes(7, 1, 2, "added")});
+    const Bytes prc =
+        Concat({NoteBytes(LogTarget(first.offset, first.projectId, first.start), "in the first block"),
+                ChangeBytes(LogTarget(late.offset, late.projectId, late.start), 2, 0, late.stop + 1, 0),
+                RemoveBytes(LogTarget(last.offset, last.projectId, last.start)), AddBytes(7, 1, 2, "added")});
     const CorrectedFiles whole = CorrectedOf(log, prc);
     OpenLog open(log);
     Corrected blocks;
     CorrectionFile file;
-    ASSERT_TRUE(CorrectedIntervalsOfFile(open.hf, uint32_t(log.size()), prc.data(), uint32_t(prc.size()), blocks,
-                                         &file));
+    ASSERT_TRUE(CorrectedIntervalsOfFile(open.hf, uint32_t(log.size()), prc.data(), uint32_t(prc.size()),
+                                         blocks, &file));
     EXPECT_EQ(ShowIntervals(blocks), ShowIntervals(whole.corrected));
     EXPECT_EQ(ShowProblems(blocks), "");
     EXPECT_EQ(file.records.size(), 4u);

@@ -29,7 +29,8 @@ inline CorrectedFiles CorrectedOf(const Bytes& log, const Bytes& prc) {
     CorrectedFiles f;
     f.corrected =
         CorrectedIntervalsIn(log.data(), uint32_t(log.size()), prc.data(), uint32_t(prc.size()), &f.file);
-    const Corrected inPlace = CorrectedIntervalsIn(log.data(), uint32_t(log.size()), prc.data(), uint32_t(prc.size()));
+    const Corrected inPlace =
+        CorrectedIntervalsIn(log.data(), uint32_t(log.size()), prc.data(), uint32_t(prc.size()));
     EXPECT_EQ(ShowIntervals(inPlace), ShowIntervals(f.corrected)) << "laid over the bytes in place";
     EXPECT_EQ(ShowProblems(inPlace), ShowProblems(f.corrected)) << "laid over the bytes in place";
     EXPECT_EQ(inPlace.undoneBy, f.corrected.undoneBy) << "laid over the bytes in place";
