@@ -37,19 +37,7 @@ struct ciRecords {
         return length - CORRECTION_HEADER_SIZE - (kind == CK_ADD ? 12 : 0);
     }
     CorrectionView at(size_t i) const {
-        if (!decoded) return DecodeCorrectionAt(bytes, offsets[i], &status[i]);
-        const Correction& c = (*decoded)[i];
-        CorrectionView v;
-        v.kind = c.kind;
-        v.fields = c.fields;
-        v.target = c.target;
-        v.projectId = c.projectId;
-        v.from = c.from;
-        v.to = c.to;
-        v.undoes = c.undoes;
-        v.note = c.note;
-        v.status = c.status;
-        return v;
+        return decoded ? ViewOfCorrection((*decoded)[i]) : DecodeCorrectionAt(bytes, offsets[i], &status[i]);
     }
 };
 

@@ -135,6 +135,22 @@ CorrectionFileEnd WalkCorrectionRecords(const uint8_t* buf, uint32_t size, uint3
     return end;
 }
 
+CorrectionView ViewOfCorrection(const Correction& c) {
+    CorrectionView v;
+    v.kind = c.kind;
+    v.fields = c.fields;
+    v.made = c.made;
+    v.target = c.target;
+    v.projectId = c.projectId;
+    v.from = c.from;
+    v.to = c.to;
+    v.undoes = c.undoes;
+    v.note = c.note;
+    v.status = c.status;
+    v.offset = c.offset;
+    return v;
+}
+
 Correction CorrectionOfView(const CorrectionView& v) {
     Correction c;
     c.kind = v.kind;

@@ -142,7 +142,9 @@ CorrectionFileEnd WalkCorrectionRecords(const uint8_t* buf, uint32_t size, uint3
 // not checked again.
 CorrectionView DecodeCorrectionAt(const uint8_t* buf, uint32_t offset,
                                   const CorrectionStatus* known = nullptr);
-// The record as a Correction (its note copied).
+// The record as a Correction (its note copied), and a Correction as a view
+// (its note seen in place: the view lives no longer than c).
 Correction CorrectionOfView(const CorrectionView& v);
+CorrectionView ViewOfCorrection(const Correction& c);
 // Reads every whole record of size bytes at buf; never reads outside them.
 CorrectionFile DecodeCorrections(const uint8_t* buf, uint32_t size);
