@@ -17,11 +17,13 @@ namespace {
 struct ciRecords {
     const std::vector<Correction>* decoded = nullptr;
     const uint8_t* bytes = nullptr;
-    std::vector<uint32_t> offsets;         // in place: of each whole record
-    std::vector<CorrectionStatus> status;  // in place: as its first decode found it
+    std::vector<uint32_t> offsets;  // in place: of each whole record
+    std::vector<uint8_t> status;    // in place: its CorrectionStatus, as its first decode found it
 
     size_t size() const { return decoded ? decoded->size() : offsets.size(); }
-    CorrectionStatus statusOf(size_t i) const { return decoded ? (*decoded)[i].status : status[i]; }
+    CorrectionStatus statusOf(size_t i) const {
+        return decoded ? (*decoded)[i].status : CorrectionStatus(status[i]);
+    }
     uint32_t kindOf(size_t i) const { return decoded ? (*decoded)[i].kind : GetU32(bytes + offsets[i] + 4); }
     // The interval the record names (its header's fields, whatever its kind).
     IntervalName targetOf(size_t i) const {
@@ -33,11 +35,13 @@ struct ciRecords {
     size_t noteSizeOf(size_t i) const {
         if (decoded) return (*decoded)[i].note.size();
         const uint32_t length = GetU32(bytes + offsets[i]), kind = kindOf(i);
-        if (status[i] != CS_OK || (kind != CK_NOTE && kind != CK_ADD)) return 0;
+        if (statusOf(i) != CS_OK || (kind != CK_NOTE && kind != CK_ADD)) return 0;
         return length - CORRECTION_HEADER_SIZE - (kind == CK_ADD ? 12 : 0);
     }
     CorrectionView at(size_t i) const {
-        return decoded ? ViewOfCorrection((*decoded)[i]) : DecodeCorrectionAt(bytes, offsets[i], &status[i]);
+        if (decoded) return ViewOfCorrection((*decoded)[i]);
+        const CorrectionStatus known = statusOf(i);
+        return DecodeCorrectionAt(bytes, offsets[i], &known);
     }
 };
 
@@ -57,7 +61,7 @@ ciRecords ciInPlace(const uint8_t* prc, uint32_t prcSize) {
     uint32_t end = 0;
     WalkCorrectionRecords(prc, prcSize, &end, [&](uint32_t off) {
         r.offsets.push_back(off);
-        r.status.push_back(DecodeCorrectionAt(prc, off).status);
+        r.status.push_back(uint8_t(DecodeCorrectionAt(prc, off).status));
     });
     return r;
 }
@@ -67,9 +71,10 @@ ciRecords ciInPlace(const uint8_t* prc, uint32_t prcSize) {
 // note's number.
 struct ciWork {
     std::vector<CorrectedInterval>& list;
-    std::vector<uint8_t> removed;    // per entry
-    std::vector<int32_t> addedAt;    // per serial - 1: its entry in list, -1 for none
-    std::vector<int32_t> logTarget;  // per serial - 1: the log's entry its target names, -1 for none
+    std::vector<uint8_t> removed;  // per entry
+    // Per serial - 1: for an add, the entry it made once it applied; for
+    // another correction, the log's entry its target names; -1 for none.
+    std::vector<int32_t> entryOf;
     size_t logCount = 0;
 };
 
@@ -79,7 +84,7 @@ struct ciWork {
 // offset order: the list is read once, in order, rather than searched for
 // each correction.
 void ciFindLogTargets(ciWork& w, const ciRecords& cs, const Corrected& out) {
-    w.logTarget.assign(cs.size(), -1);
+    w.entryOf.assign(cs.size(), -1);
     std::vector<uint64_t> wanted;  // offset << 32 | index
     for (size_t i = 0; i < cs.size(); i++) {
         if (cs.statusOf(i) != CS_OK || out.undoneBy[i] != 0) continue;
@@ -96,19 +101,18 @@ void ciFindLogTargets(ciWork& w, const ciRecords& cs, const Corrected& out) {
         const IntervalName t = cs.targetOf(i);
         for (size_t k = e; k < w.logCount && w.list[k].name.ref == ref; k++)
             if (w.list[k].name == t) {
-                w.logTarget[i] = int32_t(k);
+                w.entryOf[i] = int32_t(k);
                 break;
             }
     }
 }
 
-// The entry the target of correction serial refers to, or -1.
-int64_t ciFind(const ciWork& w, const IntervalName& name, uint32_t serial) {
-    if (name.by == BY_ADDED) {
-        if (name.ref == 0 || name.ref > w.addedAt.size()) return -1;
-        return w.addedAt[name.ref - 1];
-    }
-    return w.logTarget[serial - 1];
+// The entry the target of correction serial refers to, or -1. An add is
+// found only once it applied, so only by a later correction.
+int64_t ciFind(const ciWork& w, const ciRecords& cs, const IntervalName& name, uint32_t serial) {
+    if (name.by != BY_ADDED) return w.entryOf[serial - 1];
+    if (name.ref == 0 || name.ref >= serial || cs.kindOf(name.ref - 1) != CK_ADD) return -1;
+    return w.entryOf[name.ref - 1];
 }
 
 // Marks in undoneBy what each valid undo reverts; lists the invalid ones.
@@ -127,7 +131,7 @@ void ciUndos(const ciRecords& cs, Corrected& out) {
 }
 
 // Applies one counted correction; its problem, or 0.
-int ciApply(ciWork& w, const CorrectionView& c, uint32_t serial) {
+int ciApply(ciWork& w, const ciRecords& cs, const CorrectionView& c, uint32_t serial) {
     if (c.kind == CK_ADD) {
         if (c.to <= c.from) return CP_BACKWARDS;
         CorrectedInterval e;
@@ -136,13 +140,13 @@ int ciApply(ciWork& w, const CorrectionView& c, uint32_t serial) {
         e.start = c.from;
         e.stop = c.to;
         e.added = true;
-        w.addedAt[serial - 1] = int32_t(w.list.size());
+        w.entryOf[serial - 1] = int32_t(w.list.size());
         w.list.push_back(e);
         w.removed.push_back(0);
         w.list.back().note = serial;
         return 0;
     }
-    const int64_t at = ciFind(w, c.target, serial);
+    const int64_t at = ciFind(w, cs, c.target, serial);
     if (at < 0) return CP_NOT_FOUND;
     if (w.removed[size_t(at)]) return CP_REMOVED;
     CorrectedInterval& e = w.list[size_t(at)];
@@ -263,15 +267,14 @@ std::vector<CorrectedInterval> ciBaseOf(const std::vector<LogInterval>& raw) {
 Corrected ciOverlay(std::vector<CorrectedInterval>&& base, const ciRecords& cs) {
     Corrected out;
     out.intervals = std::move(base);
-    ciWork w{out.intervals, {}, {}, {}, 0};
+    ciWork w{out.intervals, {}, {}, 0};
     w.logCount = w.list.size();
     w.removed.assign(w.logCount, 0);
-    w.addedAt.assign(cs.size(), -1);
     ciUndos(cs, out);
     ciFindLogTargets(w, cs, out);
     for (size_t i = 0; i < cs.size(); i++) {
         if (cs.statusOf(i) != CS_OK || cs.kindOf(i) == CK_UNDO || out.undoneBy[i] != 0) continue;
-        if (int problem = ciApply(w, cs.at(i), uint32_t(i + 1)))
+        if (int problem = ciApply(w, cs, cs.at(i), uint32_t(i + 1)))
             out.problems.push_back({uint32_t(i + 1), CorrectionProblemKind(problem)});
     }
     std::sort(out.problems.begin(), out.problems.end(),

@@ -166,9 +166,9 @@ bool ReadCorrectionFiles(CorrectionFiles& f) {
         return false;
     }
     f.file = CorrectionFile();
-    f.recordCount = 0;
-    f.file.end =
-        WalkCorrectionRecords(prc.get(), prc.size, &f.file.endOffset, [&](uint32_t) { f.recordCount++; });
+    f.file.end = f.read.fileEnd;
+    f.file.endOffset = f.read.fileAt;
+    f.recordCount = uint32_t(f.corrected.undoneBy.size());  // one per whole record
     f.written.clear();
     f.recordsRead = false;
     f.prc = std::move(prc);
