@@ -19,11 +19,15 @@ struct CorrectedInterval {
     uint32_t projectId = 0;
     int32_t start = 0;
     int32_t stop = 0;   // 0 while running
-    uint32_t note = 0;  // its note in Corrected::notes; 0 for none
-    bool running = false;
-    bool added = false;    // made by an add
-    bool changed = false;  // an edge or the project moved by a change
+    // Its note's number (NoteText); 0 for none. The flags share its word, so
+    // that a list of a long log's intervals takes 32 bytes an entry: no file
+    // the 32-bit offsets can address holds 2^29 notes.
+    uint32_t note : 29 = 0;
+    bool running : 1 = false;
+    bool added : 1 = false;    // made by an add
+    bool changed : 1 = false;  // an edge or the project moved by a change
 };
+static_assert(sizeof(CorrectedInterval) == 32);
 
 enum CorrectionProblemKind {
     CP_NOT_FOUND = 1,  // the interval it names is neither in the log nor added
