@@ -205,10 +205,10 @@ bool ciByStart(const CorrectedInterval& a, const CorrectedInterval& b) { return 
 // oldest first by start, ties in list order (file order). The log's part is
 // mostly in order already and the added part small: the added ones are
 // sorted and merged in, unless the log's part is out of order too.
-void ciFinish(ciWork& w, const ciRecords& cs, Corrected& out) {
+void ciFinish(ciWork& w, const ciRecords& cs, Corrected& out, OverlayNotes notes) {
     std::vector<CorrectedInterval>& list = w.list;
     size_t noted = 0, bytes = 0;
-    for (size_t i = 0; i < list.size(); i++)
+    for (size_t i = 0; notes == WITH_NOTES && i < list.size(); i++)
         if (!w.removed[i] && list[i].note) {
             noted++;
             bytes += cs.noteSizeOf(list[i].note - 1);
@@ -220,7 +220,7 @@ void ciFinish(ciWork& w, const ciRecords& cs, Corrected& out) {
         if (i == w.logCount) keptLog = kept;
         if (w.removed[i]) continue;
         if (const uint32_t by = list[i].note) {
-            const std::string_view note = cs.at(by - 1).note;
+            const std::string_view note = notes == WITH_NOTES ? cs.at(by - 1).note : std::string_view();
             list[i].note = note.empty() ? 0 : AddNote(out, note);
         }
         if (kept != i) list[kept] = list[i];
@@ -264,7 +264,7 @@ std::vector<CorrectedInterval> ciBaseOf(const std::vector<LogInterval>& raw) {
 }
 
 // The overlay over base, the log's intervals as entries in offset order.
-Corrected ciOverlay(std::vector<CorrectedInterval>&& base, const ciRecords& cs) {
+Corrected ciOverlay(std::vector<CorrectedInterval>&& base, const ciRecords& cs, OverlayNotes notes) {
     Corrected out;
     out.intervals = std::move(base);
     ciWork w{out.intervals, {}, {}, 0};
@@ -279,18 +279,19 @@ Corrected ciOverlay(std::vector<CorrectedInterval>&& base, const ciRecords& cs) 
     }
     std::sort(out.problems.begin(), out.problems.end(),
               [](const CorrectionProblem& a, const CorrectionProblem& b) { return a.serial < b.serial; });
-    ciFinish(w, cs, out);
+    ciFinish(w, cs, out, notes);
     return out;
 }
 
 }  // namespace
 
-Corrected ApplyCorrections(const std::vector<LogInterval>& raw, const std::vector<Correction>& cs) {
-    return ciOverlay(ciBaseOf(raw), ciOfDecoded(cs));
+Corrected ApplyCorrections(const std::vector<LogInterval>& raw, const std::vector<Correction>& cs,
+                           OverlayNotes notes) {
+    return ciOverlay(ciBaseOf(raw), ciOfDecoded(cs), notes);
 }
 
 Corrected ApplyOverlay(const std::vector<LogInterval>& raw, const uint8_t* prc, uint32_t prcSize) {
-    return ciOverlay(ciBaseOf(raw), ciInPlace(prc, prcSize));
+    return ciOverlay(ciBaseOf(raw), ciInPlace(prc, prcSize), WITH_NOTES);
 }
 
 Corrected CorrectedIntervalsIn(const uint8_t* log, uint32_t logSize, const uint8_t* prc, uint32_t prcSize,
@@ -303,7 +304,7 @@ Corrected CorrectedIntervalsIn(const uint8_t* log, uint32_t logSize, const uint8
 }
 
 bool CorrectedIntervalsOfFile(HFILE log, uint32_t logSize, const uint8_t* prc, uint32_t prcSize,
-                              Corrected& out, CorrectionFile* file, LogWalkResult* walk) {
+                              Corrected& out, CorrectionFile* file, LogWalkResult* walk, OverlayNotes notes) {
     ULONG size = logSize;
     if (size == 0 && DosQueryFileSize(log, &size) != NO_ERROR) return false;
     // The entries are made as the walk pairs them: no list of raw intervals
@@ -321,9 +322,9 @@ bool CorrectedIntervalsOfFile(HFILE log, uint32_t logSize, const uint8_t* prc, u
     pairing.finish();
     if (file) {
         *file = DecodeCorrections(prc, prcSize);
-        out = ciOverlay(std::move(base), ciOfDecoded(file->records));
+        out = ciOverlay(std::move(base), ciOfDecoded(file->records), notes);
     } else {
-        out = ciOverlay(std::move(base), ciInPlace(prc, prcSize));
+        out = ciOverlay(std::move(base), ciInPlace(prc, prcSize), notes);
     }
     return true;
 }

@@ -18,7 +18,7 @@ struct CorrectedInterval {
     IntervalName name;  // its stable name, as a correction of it names it
     uint32_t projectId = 0;
     int32_t start = 0;
-    int32_t stop = 0;   // 0 while running
+    int32_t stop = 0;  // 0 while running
     // Its note's number (NoteText); 0 for none. The flags share its word, so
     // that a list of a long log's intervals takes 32 bytes an entry: no file
     // the 32-bit offsets can address holds 2^29 notes.
@@ -68,9 +68,14 @@ inline uint32_t AddNote(Corrected& c, std::string_view text) {
     return uint32_t(c.noteEnds.size() - 1);
 }
 
+// Whether an overlay copies the notes its intervals keep: a caller that never
+// shows one (the correction operations) leaves them out, every note 0.
+enum OverlayNotes { WITH_NOTES, WITHOUT_NOTES };
+
 // Lays corrections (every record of client.prc, as decoded) over raw, the
 // log's intervals in offset order as LogIntervalsIn gives them.
-Corrected ApplyCorrections(const std::vector<LogInterval>& raw, const std::vector<Correction>& corrections);
+Corrected ApplyCorrections(const std::vector<LogInterval>& raw, const std::vector<Correction>& corrections,
+                           OverlayNotes notes = WITH_NOTES);
 // The same over client.prc's bytes, each record read in place (no record is
 // copied out, nor its note but for the notes kept).
 Corrected ApplyOverlay(const std::vector<LogInterval>& raw, const uint8_t* prc, uint32_t prcSize);
@@ -85,7 +90,8 @@ Corrected CorrectedIntervalsIn(const uint8_t* log, uint32_t logSize, const uint8
 // log cannot be read.
 // *walk, where given, gets where the walk of the log ended.
 bool CorrectedIntervalsOfFile(HFILE log, uint32_t logSize, const uint8_t* prc, uint32_t prcSize,
-                              Corrected& out, CorrectionFile* file = nullptr, LogWalkResult* walk = nullptr);
+                              Corrected& out, CorrectionFile* file = nullptr, LogWalkResult* walk = nullptr,
+                              OverlayNotes notes = WITH_NOTES);
 
 // Handles: @1 is the latest by start, across all projects; intervals[i] has
 // the handle size - i. FindHandle gives the index of @handle, or -1.

@@ -48,7 +48,6 @@ void coLayAdd(Corrected& c, const Correction& add, uint32_t serial) {
     e.start = add.from;
     e.stop = add.to;
     e.added = true;
-    if (!add.note.empty()) e.note = AddNote(c, add.note);
     auto at = std::upper_bound(c.intervals.begin(), c.intervals.end(), e.start,
                                [](int32_t start, const CorrectedInterval& i) { return start < i.start; });
     c.intervals.insert(at, e);
@@ -82,7 +81,7 @@ CorrectionOpResult coCommit(CorrectionFiles& f, CorrectionOpResult r, Correction
     f.recordCount++;
     (f.recordsRead ? f.file.records : f.written).push_back(c);
     if (layAgain)
-        f.corrected = ApplyCorrections(f.raw, CorrectionRecords(f).records);
+        f.corrected = ApplyCorrections(f.raw, CorrectionRecords(f).records, WITHOUT_NOTES);
     else if (f.layAfter)
         coLayAdd(f.corrected, c, r.serial);
     return r;
@@ -113,7 +112,7 @@ bool coUndoOverlap(CorrectionFiles& f, const Correction& undo, CorrectionCheck& 
     if (!raw) return false;
     std::vector<Correction> records = CorrectionRecords(f).records;
     records.push_back(undo);
-    const Corrected after = ApplyCorrections(*raw, records);
+    const Corrected after = ApplyCorrections(*raw, records, WITHOUT_NOTES);
     std::vector<size_t> order(after.intervals.size());
     for (size_t i = 0; i < order.size(); i++) order[i] = i;
     auto end = [&](const CorrectedInterval& e) { return e.running ? INT32_MAX : e.stop; };
@@ -161,7 +160,8 @@ bool ReadCorrectionFiles(CorrectionFiles& f) {
     f.rawRead = false;
     // The overlay reads client.prc's records in place; they are decoded
     // only for an operation that needs them (CorrectionRecords).
-    if (!CorrectedIntervalsOfFile(dataFiles.timeLog, 0, prc.get(), prc.size, f.corrected)) {
+    if (!CorrectedIntervalsOfFile(dataFiles.timeLog, 0, prc.get(), prc.size, f.corrected, nullptr, nullptr,
+                                  WITHOUT_NOTES)) {
         f.read.error = COP_READ_FAILED;
         return false;
     }

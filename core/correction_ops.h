@@ -45,7 +45,7 @@ struct CorrectionOpResult {
 // once decoded) and corrected is the overlay with it where the operation was
 // asked to lay it (layAfter).
 struct CorrectionFiles {
-    Corrected corrected;
+    Corrected corrected;  // the overlay, without its notes (WITHOUT_NOTES): no operation shows one
     // client.prc: its end (end, endOffset) always; its records only once
     // CorrectionRecords has decoded them.
     CorrectionFile file;
