@@ -87,7 +87,8 @@ static bool toReadLog(toLogStates& states) {
                         auto it = states.find(GetU32(ids + 4 * k));
                         if (it == states.end()) continue;
                         PairEvent(it->second.slot, kind, time);
-                        it->second.latestMoment = it->second.seen ? std::max(it->second.latestMoment, time) : time;
+                        it->second.latestMoment =
+                            it->second.seen ? std::max(it->second.latestMoment, time) : time;
                         it->second.seen = true;
                     }
                     return true;
@@ -117,7 +118,8 @@ static bool toMoment(const std::vector<uint32_t>& ids, int32_t at, TimerOpResult
     }
     if (prc.size != 0) {
         Corrected c;
-        if (!CorrectedIntervalsOfFile(dataFiles.timeLog, 0, prc.get(), prc.size, c)) {
+        if (!CorrectedIntervalsOfFile(dataFiles.timeLog, 0, prc.get(), prc.size, c, nullptr, nullptr,
+                                      WITHOUT_NOTES)) {
             r.error = TOP_READ_FAILED;
             return false;
         }
@@ -343,7 +345,9 @@ bool ReadTimerProjects(std::vector<TimerProject>* out) {
     if (!toReadCorrections(prc)) return false;
     if (prc.size != 0) {
         Corrected c;
-        if (!CorrectedIntervalsOfFile(dataFiles.timeLog, 0, prc.get(), prc.size, c)) return false;
+        if (!CorrectedIntervalsOfFile(dataFiles.timeLog, 0, prc.get(), prc.size, c, nullptr, nullptr,
+                                      WITHOUT_NOTES))
+            return false;
         for (auto& [id, s] : states)
             if (int64_t at = FindRunning(c, id); at >= 0 && s.slot.open)
                 s.slot.start = c.intervals[size_t(at)].start;

@@ -230,7 +230,8 @@ bool ipCorrectedSpans(const PairTable& table, ipGroups& g) {
     g.correctionsEnd = CorrectionsEndOf(prc.get(), prc.size, &g.correctionsAt);
     if (!prc || table.slots.empty()) return true;
     Corrected c;
-    if (g.logSize > 0 && !CorrectedIntervalsOfFile(dataFiles.timeLog, g.logSize, prc.get(), prc.size, c))
+    if (g.logSize > 0 && !CorrectedIntervalsOfFile(dataFiles.timeLog, g.logSize, prc.get(), prc.size, c,
+                                                   nullptr, nullptr, WITHOUT_NOTES))
         return false;
     if (g.logSize == 0) c = CorrectedIntervalsIn(nullptr, 0, prc.get(), prc.size);
     for (size_t k = 0; k < table.slots.size(); k++) g.spans[k].clear();
