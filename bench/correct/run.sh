@@ -7,6 +7,13 @@
 # the corrected intervals, so it lays the same overlay over the whole log as
 # a correction does, where a stop now only looks at the log's tail.
 #   [BUILD_DIR=build] bench/correct/run.sh [DATA_DIR]   (after scripts/build)
+# On a 15-core virtual machine (RelWithDebInfo, tmpfs), 2027-01-03: stop 1.3
+# ms, add, change and note 2.6 to 2.9 ms: 1.85 to 2.2 times the stop over
+# several runs, about 2.0 at the median (before: 3.2). What is left is the
+# overlay itself: its 30,000 entries of 32 bytes (235 fresh pages, at 2 to 3 us
+# each here) and about 12 million instructions; client.prc's bytes, which the
+# overlay reads in place, are read whole by the stop's own check of the files
+# as well.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(cd "${BUILD_DIR:-$root/build}" && pwd)"
@@ -32,8 +39,9 @@ hyperfine -N --warmup 10 --runs 100 \
 cat "$data/result.md"
 python3 - "$data/result.json" <<'PY'
 import json, sys
-r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
+res = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
 for c in ("add", "change", "note"):
-    print("vellmora %-6s / vellmora stop: %.2f (goal <= 2); / vellmora stop --at: %.2f"
-          % (c, r["vellmora " + c] / r["vellmora stop"], r["vellmora " + c] / r["vellmora stop --at"]))
+    a, s, t = res["vellmora " + c], res["vellmora stop"], res["vellmora stop --at"]
+    print("vellmora %-6s / vellmora stop: %.2f by the means, %.2f by the medians (goal <= 2); / stop --at: %.2f"
+          % (c, a["mean"] / s["mean"], a["median"] / s["median"], a["mean"] / t["mean"]))
 PY
