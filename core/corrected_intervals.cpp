@@ -86,6 +86,7 @@ struct ciWork {
 void ciFindLogTargets(ciWork& w, const ciRecords& cs, const Corrected& out) {
     w.entryOf.assign(cs.size(), -1);
     std::vector<uint64_t> wanted;  // offset << 32 | index
+    wanted.reserve(cs.size());
     for (size_t i = 0; i < cs.size(); i++) {
         if (cs.statusOf(i) != CS_OK || out.undoneBy[i] != 0) continue;
         const uint32_t kind = cs.kindOf(i);
