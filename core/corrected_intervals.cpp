@@ -5,9 +5,8 @@
 // only the notes kept are copied, once.
 #include "core/corrected_intervals.h"
 #include <algorithm>
-#include "core/log_pairing.h"
 #include "core/bytes.h"
-#include "core/log_walk.h"
+#include "core/log_pairing.h"
 
 namespace {
 
@@ -135,14 +134,8 @@ void ciUndos(const ciRecords& cs, Corrected& out) {
 int ciApply(ciWork& w, const ciRecords& cs, const CorrectionView& c, uint32_t serial) {
     if (c.kind == CK_ADD) {
         if (c.to <= c.from) return CP_BACKWARDS;
-        CorrectedInterval e;
-        e.name = {BY_ADDED, serial, 0, 0};
-        e.projectId = c.projectId;
-        e.start = c.from;
-        e.stop = c.to;
-        e.added = true;
         w.entryOf[serial - 1] = int32_t(w.list.size());
-        w.list.push_back(e);
+        w.list.push_back(AddedInterval(serial, c.projectId, c.from, c.to));
         w.removed.push_back(0);
         w.list.back().note = serial;
         return 0;
@@ -312,15 +305,9 @@ bool CorrectedIntervalsOfFile(HFILE log, uint32_t logSize, const uint8_t* prc, u
     // is held beside them. The walk comes first, so that its passing
     // buffers are reused by the records and the overlay's lists.
     std::vector<CorrectedInterval> base;
-    base.reserve(LogIntervalsRoom(size));
-    LogPairing<CorrectedInterval, ciMake> pairing{base, {}, {}, {}};
-    const LogWalkResult r = WalkLogBlocks(
-        log, size, [&](uint32_t off, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids, uint32_t n) {
-            pairing.event(off, kind, time, ids, n);
-        });
+    const LogWalkResult r = PairLogFile<CorrectedInterval, ciMake>(log, size, base);
     if (walk) *walk = r;
     if (r.end == LOG_READ_ERROR) return false;
-    pairing.finish();
     if (file) {
         *file = DecodeCorrections(prc, prcSize);
         out = ciOverlay(std::move(base), ciOfDecoded(file->records), notes);

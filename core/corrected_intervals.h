@@ -37,6 +37,17 @@ enum CorrectionProblemKind {
     CP_BAD_UNDO,       // an undo of no earlier correction, of an undo, or of one undone already
 };
 
+// The interval an add (record serial) makes, before anything else applies to it.
+inline CorrectedInterval AddedInterval(uint32_t serial, uint32_t projectId, int32_t from, int32_t to) {
+    CorrectedInterval e;
+    e.name = {BY_ADDED, serial, 0, 0};
+    e.projectId = projectId;
+    e.start = from;
+    e.stop = to;
+    e.added = true;
+    return e;
+}
+
 struct CorrectionProblem {
     uint32_t serial = 0;  // of the correction
     CorrectionProblemKind kind = CP_NOT_FOUND;

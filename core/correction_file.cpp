@@ -66,23 +66,7 @@ DosBuffer ReadCorrectionsFile(bool* failed) {
 }
 
 CorrectionFileEnd CorrectionsEndOf(const uint8_t* bytes, uint32_t size, uint32_t* at) {
-    uint32_t off = 0;
-    CorrectionFileEnd end = CF_END;
-    while (off < size) {
-        const uint32_t left = size - off;
-        const uint32_t length = left < CORRECTION_HEADER_SIZE ? 0 : GetU32(bytes + off);
-        if (left < CORRECTION_HEADER_SIZE || length > left) {
-            end = CF_TORN;
-            break;
-        }
-        if (length < CORRECTION_HEADER_SIZE) {
-            end = CF_DAMAGED;
-            break;
-        }
-        off += length;
-    }
-    *at = off;
-    return end;
+    return WalkCorrectionRecords(bytes, size, at, [](uint32_t) {});
 }
 
 int AppendCorrectionRecord(const std::vector<uint8_t>& record) {

@@ -42,12 +42,7 @@ bool coProjectKnown(const CorrectionFiles& f, uint32_t id) {
 // among the intervals of its start it comes last (the highest serial), and it
 // changes no other interval.
 void coLayAdd(Corrected& c, const Correction& add, uint32_t serial) {
-    CorrectedInterval e;
-    e.name = {BY_ADDED, serial, 0, 0};
-    e.projectId = add.projectId;
-    e.start = add.from;
-    e.stop = add.to;
-    e.added = true;
+    const CorrectedInterval e = AddedInterval(serial, add.projectId, add.from, add.to);
     auto at = std::upper_bound(c.intervals.begin(), c.intervals.end(), e.start,
                                [](int32_t start, const CorrectedInterval& i) { return start < i.start; });
     c.intervals.insert(at, e);

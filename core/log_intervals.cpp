@@ -2,7 +2,6 @@
 // blocks, through the one pairing walk (LogPairing).
 #include "core/log_intervals.h"
 #include "core/log_pairing.h"
-#include "core/log_walk.h"
 
 namespace {
 struct liMake {
@@ -26,13 +25,5 @@ std::vector<LogInterval> LogIntervalsIn(const uint8_t* log, uint32_t size) {
 }
 
 bool LogIntervalsOfFile(HFILE hf, uint32_t size, std::vector<LogInterval>& out) {
-    out.clear();
-    out.reserve(LogIntervalsRoom(size));
-    LogPairing<LogInterval, liMake> pairing{out, {}, {}, {}};
-    const LogWalkResult r = WalkLogBlocks(
-        hf, size, [&](uint32_t off, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids, uint32_t n) {
-            pairing.event(off, kind, time, ids, n);
-        });
-    pairing.finish();
-    return r.end != LOG_READ_ERROR;
+    return PairLogFile<LogInterval, liMake>(hf, size, out).end != LOG_READ_ERROR;
 }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 #include "core/bytes.h"
+#include "core/log_walk.h"
 #include "core/project_file.h"
 #include "core/time_log.h"
 
@@ -79,3 +80,18 @@ struct LogPairing {
         list.resize(kept);
     }
 };
+
+// Pairs the open log's first size bytes, read in blocks, into list (room
+// given at once); make as LogPairing takes it. Returns where the walk ended.
+template <typename Entry, typename Make>
+LogWalkResult PairLogFile(HFILE hf, uint32_t size, std::vector<Entry>& list) {
+    list.clear();
+    list.reserve(LogIntervalsRoom(size));
+    LogPairing<Entry, Make> pairing{list, {}, {}, {}};
+    const LogWalkResult r = WalkLogBlocks(
+        hf, size, [&](uint32_t off, uint32_t, uint32_t kind, int32_t time, const uint8_t* ids, uint32_t n) {
+            pairing.event(off, kind, time, ids, n);
+        });
+    pairing.finish();
+    return r;
+}
